@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# deps.sh: installs the Debian packages the build needs; does nothing when all are present.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ make pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
+  libcli11-dev libfmt-dev libspdlog-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,90 @@
+// AtomicFile.cpp: temporary file + fsync + rename, and moving bad files aside.
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+std::string Errno(const char* what) { return fmt::format("{}: {}", what, std::strerror(errno)); }
+}  // namespace
+
+std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return Errno("cannot create temporary file");
+  const char* p = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string err = Errno("cannot write temporary file");
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return err;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  fchmod(fd, 0644);
+  if (::fsync(fd) != 0) {
+    std::string err = Errno("cannot sync temporary file");
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return err;
+  }
+  ::close(fd);
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    std::string err = Errno("cannot replace file");
+    ::unlink(tmpl.c_str());
+    return err;
+  }
+  // Sync the directory so that the rename itself survives a power loss.
+  int dfd = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path) {
+  auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  std::string stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", now);
+  fs::path target = path;
+  target += ".unreadable-" + stamp;
+  for (int i = 2; fs::exists(target); ++i) {
+    target = path;
+    target += fmt::format(".unreadable-{}-{}", stamp, i);
+  }
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// Prefs.cpp: JSON persistence of the stored preferences.
+#include "platform/Prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+
+namespace platform {
+using nlohmann::json;
+
+Prefs::Prefs(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+
+void Prefs::Load() {
+  auto text = ReadWholeFile(_file);
+  if (!text) return;  // first start
+  try {
+    json j = json::parse(*text);
+    std::map<std::string, int> ints;
+    std::map<std::string, float> floats;
+    std::map<std::string, std::string> strings;
+    for (auto& [k, v] : j.at("int").items()) ints[k] = v.get<int>();
+    for (auto& [k, v] : j.at("float").items()) floats[k] = v.get<float>();
+    for (auto& [k, v] : j.at("string").items()) strings[k] = v.get<std::string>();
+    _ints = std::move(ints);
+    _floats = std::move(floats);
+    _strings = std::move(strings);
+  } catch (const std::exception& e) {
+    auto aside = MoveAside(_file);
+    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(),
+               e.what(), aside ? aside->filename().string() : std::string("(could not move it)"));
+  }
+}
+
+int Prefs::GetInt(const std::string& key, int d) const {
+  auto it = _ints.find(key);
+  return it == _ints.end() ? d : it->second;
+}
+float Prefs::GetFloat(const std::string& key, float d) const {
+  auto it = _floats.find(key);
+  return it == _floats.end() ? d : it->second;
+}
+std::string Prefs::GetString(const std::string& key, const std::string& d) const {
+  auto it = _strings.find(key);
+  return it == _strings.end() ? d : it->second;
+}
+void Prefs::SetInt(const std::string& key, int v) {
+  DeleteKey(key);
+  _ints[key] = v;
+}
+void Prefs::SetFloat(const std::string& key, float v) {
+  DeleteKey(key);
+  _floats[key] = v;
+}
+void Prefs::SetString(const std::string& key, const std::string& v) {
+  DeleteKey(key);
+  _strings[key] = v;
+}
+bool Prefs::HasKey(const std::string& key) const {
+  return _ints.count(key) || _floats.count(key) || _strings.count(key);
+}
+void Prefs::DeleteKey(const std::string& key) {
+  _ints.erase(key);
+  _floats.erase(key);
+  _strings.erase(key);
+}
+void Prefs::DeleteAll() {
+  _ints.clear();
+  _floats.clear();
+  _strings.clear();
+}
+
+bool Prefs::Save() {
+  if (_file.empty()) return true;
+  json j = {{"int", _ints}, {"float", _floats}, {"string", _strings}};
+  if (auto err = WriteFileAtomically(_file, j.dump(1))) {
+    Log().error("cannot save preferences: {}", *err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Prefs.h: the stored-preferences store: integer, float and string values by key.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace platform {
+
+// Values live in memory until Save() writes them, atomically, to one JSON file. A file that
+// cannot be read is moved aside (never overwritten) with a logged warning and the store starts
+// empty. A key holds one type; asking for another type gives the default.
+class Prefs {
+ public:
+  Prefs() = default;  // in memory only: Save() does nothing
+  explicit Prefs(std::filesystem::path file);
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Writes the store to its file; false (and a logged error) if that failed.
+  bool Save();
+
+  const std::filesystem::path& file() const { return _file; }
+
+ private:
+  void Load();
+  std::filesystem::path _file;
+  std::map<std::string, int> _ints;
+  std::map<std::string, float> _floats;
+  std::map<std::string, std::string> _strings;
+};
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+// Runtime.h: the engine stand-in: scenes, the frame loop, clocks, input, tweens, sequences
+// and the platform facilities.
+//
+// The frame, in one fixed order (Runtime::Step):
+//   1. clocks advance by the frame's delta
+//   2. scene loads and unloads requested earlier complete (a load wakes all its objects)
+//   3. input: queued pointer and back-key events are applied
+//   4. Start of components that are active and not started, then Update of every active
+//      component, both in creation order
+//   5. tweens advance
+//   6. sequences resume (those whose wait has come), in the order they were started
+//   7. objects and components destroyed during the frame are removed (OnDestroy)
+//   8. render, through the backend's frame sink
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Math.h"
+#include "platform/Scene.h"
+#include "platform/Sequence.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+// The state of an asynchronous scene load or unload.
+struct AsyncOperation {
+  bool isDone = false;
+};
+
+// Screen facts the game adapts to.
+struct Screen {
+  int width = 720;   // pixels
+  int height = 1280;
+  float dpi = 0;     // 0: not reported
+  Rect safeArea{0, 0, 720, 1280};  // pixels, origin bottom-left
+};
+
+// Draws one frame of the loaded scenes; set by the backend.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual void RenderFrame(Runtime& runtime) = 0;
+};
+
+class SequenceScheduler {
+ public:
+  SequenceHandle Start(Component* owner, Sequence sequence);
+  void ResumeDue(double time, uint64_t frame);
+  void CancelOwner(const Component* owner);
+  void Sweep();  // frees finished and cancelled sequences that are not running
+  size_t Count() const { return _sequences.size(); }
+  void CancelAll();
+
+ private:
+  void Finish(detail::SequenceState& s);
+  std::vector<std::shared_ptr<detail::SequenceState>> _sequences;
+  int _depth = 0;  // sequences currently on the stack
+};
+
+class Runtime {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime whose frame is running (the last one created, in tests).
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  // --- scenes
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasSceneBuilder(const std::string& name) const;
+  // Builds and wakes the start scene at once; it is never unloaded.
+  Scene& LoadStartScene(const std::string& name);
+  // Additive, asynchronous: done in the load phase of the next frame.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+  bool IsSceneLoaded(std::string_view name) const;
+  Scene* GetScene(std::string_view name) const;
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return _scenes; }
+
+  // First object with this name among the loaded scenes, in load order (inactive included).
+  GameObject* FindObject(std::string_view name) const;
+  // An object by its path, "Scene:Root/Child" or "Root/Child" searched in every scene.
+  GameObject* FindPath(std::string_view path) const;
+  // The component of type T on the object with this name, or nullptr.
+  template <class T>
+  T* FindComponent(std::string_view objectName) const {
+    GameObject* o = FindObject(objectName);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
+  // Builds an object from a template (a function) under `parent`; its components wake
+  // when the template has run.
+  GameObject& Instantiate(GameObject& parent, std::string name, const std::function<void(GameObject&)>& build);
+
+  // --- the frame
+  void Step(float deltaSeconds);
+  Time& time() { return _time; }
+  const Time& time() const { return _time; }
+  Input& input() { return _input; }
+  Tweens& tweens() { return _tweens; }
+  SequenceScheduler& sequences() { return _sequences; }
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
+  void SetFrameSink(FrameSink* sink) { _sink = sink; }
+  // Reports whether something requested the end of the run (quit command, window closed).
+  bool quitRequested() const { return _quit; }
+  void RequestQuit() { _quit = true; }
+
+  // --- facilities, by type: backends and the application register them once.
+  template <class T>
+  void SetService(T* service) {
+    _services[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* TryService() const {
+    auto it = _services.find(std::type_index(typeid(T)));
+    return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& Service() const {
+    T* s = TryService<T>();
+    if (!s) throw std::logic_error(std::string("platform service missing: ") + typeid(T).name());
+    return *s;
+  }
+
+  // --- internals used by GameObject and Component
+  uint64_t NextObjectId() { return ++_lastObjectId; }
+  void Register(Component* c);
+  void RequestDestroy(GameObject& o);
+  void RequestDestroy(Component& c);
+  void OnActiveChanged(Component& c, bool nowActive);
+  void RunGuarded(const char* what, Component& c, void (Component::*fn)());
+  bool inBuild() const { return _buildDepth > 0; }
+
+ private:
+  struct Pending {
+    enum Kind { Load, Unload } kind;
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  void BeginBuild() { ++_buildDepth; }
+  void EndBuild();
+  void WakeComponent(Component& c);
+  void ProcessSceneRequests();
+  void RunUpdates();
+  void FinishDestroys();
+  void DestroyNow(GameObject& o);
+  void TearDown(GameObject& o);
+  void CompactComponents();
+
+  Time _time;
+  Input _input;
+  Tweens _tweens;
+  SequenceScheduler _sequences;
+  Screen _screen;
+  FrameSink* _sink = nullptr;
+  bool _quit = false;
+  std::unordered_map<std::type_index, void*> _services;
+  std::unordered_map<std::string, SceneBuilder> _builders;
+  std::vector<std::unique_ptr<Scene>> _scenes;
+  std::string _startScene;
+  std::vector<Pending> _pending;
+  std::vector<Component*> _components;  // creation order
+  std::vector<Component*> _toWake;
+  std::vector<GameObject*> _destroyObjects;
+  std::vector<Component*> _destroyComponents;
+  uint64_t _lastObjectId = 0;
+  uint64_t _lastComponentOrder = 0;
+  int _buildDepth = 0;
+  bool _componentsDirty = false;
+  Runtime* _previous = nullptr;
+};
+
+// Shorthand used throughout the game for the frame clock.
+inline const Time& FrameTime() { return Runtime::Current().time(); }
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+// Sequence.cpp: the scheduler that resumes sequences once per frame.
+#include "platform/Sequence.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace platform {
+
+namespace detail {
+void Suspend(SequenceState* s, std::coroutine_handle<> h, WaitKind kind) {
+  s->current = h;
+  s->wait = kind;
+}
+}  // namespace detail
+
+namespace {
+// Seconds waited are compared with a little slack so that 0.1 s steps reach 0.3 s in three.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+SequenceHandle SequenceScheduler::Start(Component* owner, Sequence sequence) {
+  auto h = sequence.Release();
+  if (!h) return {};
+  auto state = std::make_shared<detail::SequenceState>();
+  state->root = h;
+  state->current = h;
+  state->owner = owner;
+  h.promise().state = state.get();
+  _sequences.push_back(state);
+  if (owner && !owner->gameObject().activeInHierarchy()) {
+    state->cancelled = true;  // a sequence cannot start on an inactive object
+    return SequenceHandle(state);
+  }
+  state->running = true;
+  ++_depth;
+  state->current.resume();
+  --_depth;
+  state->running = false;
+  Finish(*state);
+  return SequenceHandle(state);
+}
+
+void SequenceScheduler::Finish(detail::SequenceState& s) {
+  if (s.done && s.error) {
+    try {
+      std::rethrow_exception(s.error);
+    } catch (const std::exception& e) {
+      Log().error("sequence on {}: {}", s.owner ? s.owner->gameObject().Path() : std::string("?"), e.what());
+    } catch (...) {
+      Log().error("sequence on {}: unknown error", s.owner ? s.owner->gameObject().Path() : std::string("?"));
+    }
+    s.error = nullptr;
+  }
+}
+
+void SequenceScheduler::ResumeDue(double time, uint64_t frame) {
+  const size_t n = _sequences.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto s = _sequences[i];
+    if (s->done || s->cancelled || s->running) continue;
+    if (frame <= s->waitFrame) continue;  // every wait lasts into a later frame
+    bool due = false;
+    try {
+      switch (s->wait) {
+        case detail::WaitKind::None: due = false; break;
+        case detail::WaitKind::Frame: due = true; break;
+        case detail::WaitKind::Seconds: due = time - s->waitStart >= s->waitSeconds - kTimeSlack; break;
+        case detail::WaitKind::Until: due = s->predicate(); break;
+        case detail::WaitKind::While: due = !s->predicate(); break;
+      }
+    } catch (const std::exception& e) {
+      Log().error("sequence condition on {}: {}", s->owner ? s->owner->gameObject().Path() : std::string("?"), e.what());
+      s->cancelled = true;
+      continue;
+    }
+    if (!due) continue;
+    s->wait = detail::WaitKind::None;
+    s->predicate = nullptr;
+    s->running = true;
+    ++_depth;
+    s->current.resume();
+    --_depth;
+    s->running = false;
+    Finish(*s);
+  }
+}
+
+void SequenceScheduler::CancelOwner(const Component* owner) {
+  for (auto& s : _sequences)
+    if (s->owner == owner) s->cancelled = true;
+}
+
+void SequenceScheduler::CancelAll() {
+  for (auto& s : _sequences) s->cancelled = true;
+}
+
+void SequenceScheduler::Sweep() {
+  if (_depth > 0) return;
+  std::erase_if(_sequences, [](const std::shared_ptr<detail::SequenceState>& s) {
+    if (!(s->done || s->cancelled) || s->running) return false;
+    if (s->root) s->root.destroy();
+    s->root = {};
+    s->done = true;
+    return true;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// Sequence.h: multi-frame sequences as C++20 coroutines, owned by a component.
+//
+// A sequence starts when its owner starts it (Component::StartSequence) and runs at once up to
+// its first suspension. It then resumes once per frame, in the sequence phase, when what it
+// waits for has come:
+//   co_await WaitSeconds{0.3f};           // seconds of the frame clock, counted from the next frame
+//   co_await NextFrame{};                 // the next frame's sequence phase
+//   co_await WaitUntil{[&]{ return f; }}; // tested at once, then once per frame
+//   co_await WaitWhile{[&]{ return f; }};
+//   co_await Child();                     // a nested sequence; runs at once, the parent waits for it
+// A sequence dies with its owner (destroyed or deactivated) and never resumes after that; it
+// stops at its next suspension point, so the rest of the step that cancelled it still runs.
+// An error thrown inside a sequence ends that sequence (and the parents waiting for it) and is
+// logged; the frame goes on.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+class Component;
+class SequenceScheduler;
+
+namespace detail {
+
+enum class WaitKind { None, Seconds, Frame, Until, While };
+
+// The scheduler's record of one root sequence; shared with its handles so that they can tell
+// whether it still runs.
+struct SequenceState {
+  std::coroutine_handle<> root;     // outermost frame; destroying it destroys the whole chain
+  std::coroutine_handle<> current;  // innermost suspended frame, resumed next
+  Component* owner = nullptr;
+  WaitKind wait = WaitKind::None;
+  double waitSeconds = 0;
+  double waitStart = 0;
+  uint64_t waitFrame = 0;
+  std::function<bool()> predicate;
+  bool cancelled = false;
+  bool done = false;
+  bool running = false;
+  std::exception_ptr error;
+};
+
+}  // namespace detail
+
+// The coroutine type of a sequence. Move-only; owns its frame until handed to a scheduler
+// (StartSequence) or awaited by a parent sequence.
+class Sequence {
+ public:
+  struct promise_type {
+    detail::SequenceState* state = nullptr;
+    std::coroutine_handle<> continuation;  // the parent waiting for this one, if nested
+    std::exception_ptr error;
+
+    Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        auto& p = h.promise();
+        if (p.continuation) return p.continuation;
+        if (p.state) {
+          p.state->done = true;
+          p.state->error = p.error;
+        }
+        return std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : _handle(h) {}
+  Sequence(Sequence&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      _handle = std::exchange(o._handle, {});
+    }
+    return *this;
+  }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { Reset(); }
+
+  bool valid() const { return static_cast<bool>(_handle); }
+  Handle Release() { return std::exchange(_handle, {}); }
+
+  // Awaiting a sequence from another sequence runs it at once as a nested child.
+  struct Awaiter {
+    Handle child;
+    bool await_ready() const noexcept { return !child || child.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+      child.promise().state = parent.promise().state;
+      child.promise().continuation = parent;
+      return child;
+    }
+    void await_resume() {
+      if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+    }
+  };
+  Awaiter operator co_await() & noexcept { return Awaiter{_handle}; }
+  Awaiter operator co_await() && noexcept { return Awaiter{_handle}; }
+
+ private:
+  void Reset() {
+    if (_handle) _handle.destroy();
+    _handle = {};
+  }
+  Handle _handle;
+};
+
+// A handle on a started sequence: tells whether it still runs and can stop it.
+class SequenceHandle {
+ public:
+  SequenceHandle() = default;
+  explicit SequenceHandle(std::weak_ptr<detail::SequenceState> s) : _state(std::move(s)) {}
+  bool IsRunning() const {
+    auto s = _state.lock();
+    return s && !s->done && !s->cancelled;
+  }
+  // Stops the sequence at its current (or next) suspension point; it never resumes.
+  void Stop() const {
+    if (auto s = _state.lock()) s->cancelled = true;
+  }
+
+ private:
+  std::weak_ptr<detail::SequenceState> _state;
+};
+
+// --- awaitables -------------------------------------------------------------------------
+
+namespace detail {
+// Records what the innermost frame waits for; the scheduler resumes it when that has come.
+void Suspend(SequenceState* s, std::coroutine_handle<> h, WaitKind kind);
+double SchedulerTime();
+uint64_t SchedulerFrame();
+}  // namespace detail
+
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    auto* s = h.promise().state;
+    s->waitSeconds = seconds;
+    s->waitStart = detail::SchedulerTime();
+    s->waitFrame = detail::SchedulerFrame();
+    detail::Suspend(s, h, detail::WaitKind::Seconds);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    auto* s = h.promise().state;
+    s->waitFrame = detail::SchedulerFrame();
+    detail::Suspend(s, h, detail::WaitKind::Frame);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    auto* s = h.promise().state;
+    s->predicate = predicate;
+    s->waitFrame = detail::SchedulerFrame();
+    detail::Suspend(s, h, detail::WaitKind::Until);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+  std::function<bool()> predicate;
+  bool await_ready() const { return !predicate(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    auto* s = h.promise().state;
+    s->predicate = predicate;
+    s->waitFrame = detail::SchedulerFrame();
+    detail::Suspend(s, h, detail::WaitKind::While);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Readable form of awaiting a nested sequence: co_await Run(Child());
+inline Sequence Run(Sequence child) {
+  co_await std::move(child);
+}
+
+}  // namespace platform
