@@ -148,7 +148,10 @@ double SchedulerTime();
 uint64_t SchedulerFrame();
 }  // namespace detail
 
+// The awaitables have constructors on purpose: g++ 12 mishandles aggregate temporaries with
+// non-trivial members inside co_await expressions.
 struct WaitSeconds {
+  explicit WaitSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   template <class P>
@@ -163,6 +166,7 @@ struct WaitSeconds {
 };
 
 struct NextFrame {
+  NextFrame() {}
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
@@ -174,6 +178,8 @@ struct NextFrame {
 };
 
 struct WaitUntil {
+  template <class F>
+  explicit WaitUntil(F f) : predicate(std::move(f)) {}
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }
   template <class P>
@@ -187,6 +193,8 @@ struct WaitUntil {
 };
 
 struct WaitWhile {
+  template <class F>
+  explicit WaitWhile(F f) : predicate(std::move(f)) {}
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate(); }
   template <class P>

@@ -1,0 +1,235 @@
+// Ui.cpp: rectangle layout, canvas scaling, button tints, slider values and tap delivery.
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+
+namespace platform {
+
+// --- RectTransform -----------------------------------------------------------------------
+
+RectTransform* RectTransform::parentRect() const {
+  GameObject* p = gameObject().parent();
+  return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+  for (GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+Rect RectTransform::CanvasRect() const {
+  if (auto* c = GetComponent<Canvas>()) {
+    Vec2 s = c->size();
+    return {0, 0, s.x, s.y};
+  }
+  RectTransform* pr = parentRect();
+  Rect parent = pr ? pr->CanvasRect() : Rect{0, 0, 0, 0};
+  Rect local = rect();
+  float ax0 = parent.width * anchorMin.x, ax1 = parent.width * anchorMax.x;
+  float ay0 = parent.height * anchorMin.y, ay1 = parent.height * anchorMax.y;
+  float px = parent.x + ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+  float py = parent.y + ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+  return {px + local.x, py + local.y, local.width, local.height};
+}
+
+Rect RectTransform::rect() const {
+  if (auto* c = GetComponent<Canvas>()) {
+    Vec2 s = c->size();
+    return {-s.x * pivot.x, -s.y * pivot.y, s.x, s.y};
+  }
+  RectTransform* pr = parentRect();
+  Rect parent = pr ? pr->rect() : Rect{0, 0, 0, 0};
+  float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+  float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+  return {-w * pivot.x, -h * pivot.y, w, h};
+}
+
+Rect RectTransform::ScreenRect() const {
+  Canvas* c = canvas();
+  if (!c) return {};
+  float s = c->scaleFactor();
+  Rect r = CanvasRect();
+  float screenH = static_cast<float>(runtime().screen().height);
+  return {r.x * s, screenH - (r.y + r.height) * s, r.width * s, r.height * s};
+}
+
+// --- Canvas ------------------------------------------------------------------------------
+
+float Canvas::scaleFactor() const {
+  const Screen& sc = runtime().screen();
+  float lw = std::log2(static_cast<float>(sc.width) / referenceResolution.x);
+  float lh = std::log2(static_cast<float>(sc.height) / referenceResolution.y);
+  return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Vec2 Canvas::size() const {
+  const Screen& sc = runtime().screen();
+  float s = scaleFactor();
+  return {sc.width / s, sc.height / s};
+}
+
+namespace {
+void Collect(const GameObject& o, std::vector<Graphic*>& out) {
+  if (!o.activeInHierarchy()) return;
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyed()) out.push_back(g);
+  for (auto& ch : o.children()) Collect(*ch, out);
+}
+
+void FindCanvases(const GameObject& o, std::vector<Canvas*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* c = o.GetComponent<Canvas>(); c && c->enabled()) {
+    out.push_back(c);
+    return;  // nested canvases draw with their parent
+  }
+  for (auto& ch : o.children()) FindCanvases(*ch, out);
+}
+}  // namespace
+
+void CollectCanvasGraphics(Runtime& runtime, std::vector<Canvas*>& canvases) {
+  for (auto& s : runtime.scenes())
+    for (auto& r : s->roots()) FindCanvases(*r, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+}
+
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out) { Collect(canvas.gameObject(), out); }
+
+// --- Button ------------------------------------------------------------------------------
+
+void Button::Awake() {
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+  if (targetGraphic) targetGraphic->tint = interactable ? normalColor : disabledColor;
+}
+
+void Button::OnPointerClick(Vec2) {
+  if (interactable && isActiveAndEnabled() && onClick) onClick();
+}
+
+void Button::Update() {
+  if (_pressed && !runtime().input().pointerHeld()) _pressed = false;
+  if (!targetGraphic) return;
+  Color target = !interactable ? disabledColor : _pressed ? pressedColor : normalColor;
+  Color& t = targetGraphic->tint;
+  if (t == target) return;
+  // Move towards the state's tint so that the whole fade takes fadeDuration.
+  float dt = runtime().time().unscaledDeltaTime;
+  float step = fadeDuration > 0 ? std::min(1.0f, dt / fadeDuration) : 1.0f;
+  auto approach = [step](float from, float to) {
+    float d = to - from;
+    return std::fabs(d) <= step ? to : from + (d > 0 ? step : -step);
+  };
+  t = {approach(t.r, target.r), approach(t.g, target.g), approach(t.b, target.b), approach(t.a, target.a)};
+}
+
+// --- Slider ------------------------------------------------------------------------------
+
+float Slider::Clamp(float v) const {
+  v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float v) {
+  v = Clamp(v);
+  if (v == _value) return;
+  _value = v;
+  if (onValueChanged) onValueChanged(_value);
+}
+
+void Slider::SetValueWithoutNotify(float v) { _value = Clamp(v); }
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0 : (_value - minValue) / (maxValue - minValue);
+}
+
+void Slider::SetFromScreenPoint(Vec2 p) {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt || !interactable) return;
+  Rect r = rt->ScreenRect();
+  float n = r.width > 0 ? std::clamp((p.x - r.x) / r.width, 0.0f, 1.0f) : 0;
+  SetValue(minValue + n * (maxValue - minValue));
+}
+
+// --- EventSystem -------------------------------------------------------------------------
+
+EventSystem* EventSystem::Current() {
+  for (auto& s : Runtime::Current().scenes())
+    for (auto& r : s->roots())
+      if (auto* e = r->GetComponentInChildren<EventSystem>()) return e;
+  return nullptr;
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vec2 p) const {
+  std::vector<Canvas*> canvases;
+  CollectCanvasGraphics(runtime(), canvases);
+  std::vector<Graphic*> hits;
+  for (auto cit = canvases.rbegin(); cit != canvases.rend(); ++cit) {
+    std::vector<Graphic*> gs;
+    CollectGraphics(**cit, gs);
+    for (auto it = gs.rbegin(); it != gs.rend(); ++it) {
+      Graphic* g = *it;
+      if (!g->raycastTarget) continue;
+      auto* rt = g->rectTransform();
+      if (!rt) continue;
+      Rect r = rt->ScreenRect();
+      if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) hits.push_back(g);
+    }
+  }
+  return hits;
+}
+
+Graphic* EventSystem::Raycast(Vec2 p) const {
+  auto hits = RaycastAll(p);
+  return hits.empty() ? nullptr : hits.front();
+}
+
+namespace {
+// The click handler or slider on the hit object or the nearest parent that has one.
+Component* HandlerFor(Graphic* g) {
+  for (GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent()) {
+    for (auto& c : o->components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (dynamic_cast<PointerClickHandler*>(c.get()) || dynamic_cast<Slider*>(c.get())) return c.get();
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+void EventSystem::Update() {
+  Input& in = runtime().input();
+  Vec2 pos = in.pointerPosition();
+  if (in.pointerDown()) {
+    Component* h = HandlerFor(Raycast(pos));
+    _pressedObject = h ? h->gameObject().id() : 0;
+    _pressPosition = pos;
+    _dragging = nullptr;
+    if (auto* s = dynamic_cast<Slider*>(h)) {
+      _dragging = s;
+      s->SetFromScreenPoint(pos);
+    } else if (auto* b = dynamic_cast<Button*>(h)) {
+      b->SetPressed(b->interactable);
+    }
+  }
+  if (_dragging) {
+    // The slider may have gone with its scene since the press.
+    Component* h = HandlerFor(Raycast(_pressPosition));
+    if (h != _dragging) _dragging = nullptr;
+  }
+  if (_dragging && in.pointerHeld()) _dragging->SetFromScreenPoint(pos);
+  if (!in.pointerHeld() && _pressedObject != 0) {
+    Component* h = HandlerFor(Raycast(pos));
+    if (h && h->gameObject().id() == _pressedObject && !dynamic_cast<Slider*>(h)) {
+      if (auto* click = dynamic_cast<PointerClickHandler*>(h)) click->OnPointerClick(pos);
+    }
+    _pressedObject = 0;
+    _dragging = nullptr;
+  }
+}
+
+}  // namespace platform

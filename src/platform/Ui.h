@@ -1,0 +1,162 @@
+// Ui.h: the user-interface layer: canvas, rectangles with anchors, graphics, buttons, slider.
+//
+// A Canvas sits on a root object and covers the screen; it is scaled from a reference
+// resolution. Every UI element carries a RectTransform whose rectangle is placed inside its
+// parent's by anchors (fractions of the parent), pivot, anchored position and size delta, in
+// canvas units with y up. Graphics draw in hierarchy order within a canvas; canvases draw by
+// sortOrder above the world. Taps go to the top-most graphic with raycastTarget set.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class Canvas;
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+
+  // Fills the parent exactly.
+  void Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    sizeDelta = {0, 0};
+  }
+  // This rectangle in its own coordinates (relative to the pivot), canvas units.
+  Rect rect() const;
+  // This rectangle in canvas coordinates (origin at the canvas's lower-left corner).
+  Rect CanvasRect() const;
+  // This rectangle on screen, in pixels with the origin at the top-left corner.
+  Rect ScreenRect() const;
+  Canvas* canvas() const;
+  RectTransform* parentRect() const;
+};
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height (logarithmic blend)
+  int sortOrder = 0;
+
+  float scaleFactor() const;  // screen pixels per canvas unit
+  Vec2 size() const;          // the canvas in canvas units (the screen divided by the scale)
+};
+
+// Base of what a canvas draws. The colour shown is color × tint (tint is a button's state).
+class Graphic : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  Color tint{1, 1, 1, 1};
+  bool raycastTarget = true;
+  Color shownColor() const { return color * tint; }
+  RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+};
+
+// A filled rectangle, optionally with rounded corners, or a simple vector icon.
+class Image : public Graphic {
+ public:
+  enum class Icon { None, Play, Check, Cross, Gear, Info, Menu, Chart, Circle };
+  float cornerRadius = 0;  // canvas units
+  Icon icon = Icon::None;  // drawn inside the rectangle in `color` when set
+};
+
+class Text : public Graphic {
+ public:
+  enum class Align { Left, Center, Right };
+  enum class VAlign { Top, Middle, Bottom };
+  std::string text;
+  float fontSize = 40;  // canvas units
+  Align align = Align::Center;
+  VAlign valign = VAlign::Middle;
+  bool bold = false;
+  bool wrap = true;
+  float lineSpacing = 1.2f;
+  Text() { raycastTarget = false; }
+};
+
+// Something that reacts to a tap on its graphic (or on a child's).
+class PointerClickHandler {
+ public:
+  virtual ~PointerClickHandler() = default;
+  // `screenPixels` is where the tap landed.
+  virtual void OnPointerClick(Vec2 screenPixels) = 0;
+};
+
+class Button : public Component, public PointerClickHandler {
+ public:
+  bool interactable = true;
+  Color normalColor{1, 1, 1, 1};
+  Color pressedColor{0.85f, 0.85f, 0.85f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  float fadeDuration = 0.1f;  // seconds for the tint to follow a state change
+  Graphic* targetGraphic = nullptr;  // defaults to the graphic on the same object
+  std::function<void()> onClick;
+
+  void OnPointerClick(Vec2 screenPixels) override;
+  void SetPressed(bool pressed) { _pressed = pressed; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  bool _pressed = false;
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0, maxValue = 1;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  std::function<void(float)> onValueChanged;
+
+  float value() const { return _value; }
+  void SetValue(float v);                     // clamps, rounds, notifies on change
+  void SetValueWithoutNotify(float v);
+  float normalizedValue() const;
+  // Sets the value from a pointer position over the slider's rectangle.
+  void SetFromScreenPoint(Vec2 screenPixels);
+
+ private:
+  float Clamp(float v) const;
+  float _value = 0;
+};
+
+// Delivers taps to the top-most UI element; drags move sliders. One per start scene.
+class EventSystem : public Component {
+ public:
+  int pixelDragThreshold = 10;
+
+  static EventSystem* Current();
+  // The top-most raycast target under a screen point, or nullptr.
+  Graphic* Raycast(Vec2 screenPixels) const;
+  // Every raycast target, top-most first (for drivers and tests).
+  std::vector<Graphic*> RaycastAll(Vec2 screenPixels) const;
+
+ protected:
+  void Update() override;
+
+ private:
+  Component* _pressed = nullptr;  // the handler that took the press
+  uint64_t _pressedObject = 0;
+  Slider* _dragging = nullptr;
+  Vec2 _pressPosition{};
+};
+
+// The canvases of the loaded scenes, back to front, with their graphics in draw order.
+void CollectCanvasGraphics(class Runtime& runtime, std::vector<Canvas*>& canvases);
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+// SequenceTest.cpp: sequences and tweens resume on the right frames and die with their owner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Fixtures.h"
+
+using namespace platform;
+using testing_support::RuntimeFixture;
+
+namespace {
+
+struct Host : Component {
+  std::vector<std::pair<std::string, uint64_t>> marks;  // what happened in which frame
+  float value = 0;
+  void Mark(const std::string& m) { marks.emplace_back(m, runtime().time().frameCount); }
+  uint64_t FrameOf(const std::string& m) const {
+    for (auto& [k, f] : marks)
+      if (k == m) return f;
+    return 0;
+  }
+};
+
+class SequenceTest : public RuntimeFixture {
+ protected:
+  Host& host = Create("Host").AddComponent<Host>();
+};
+
+Sequence Child(Host& h) {
+  h.Mark("child-start");
+  co_await NextFrame{};
+  h.Mark("child-end");
+}
+
+Sequence TweenThenChild(Host& h) {
+  h.Mark("start");
+  Tween t = h.runtime().tweens().To<float>([&] { return h.value; }, [&](const float& v) { h.value = v; }, 1.0f, 0.5f,
+                                           &h.gameObject());
+  co_await WaitUntil{[t] { return !IsActiveAndPlaying(t); }};
+  h.Mark("tween-done");
+  co_await Child(h);
+  h.Mark("after-child");
+  co_await WaitSeconds{0.3f};
+  h.Mark("waited");
+}
+
+TEST_F(SequenceTest, AwaitsATweenThenANestedSequenceOnTheRightFrames) {
+  Step();  // frame 1
+  host.StartSequence(TweenThenChild(host));
+  EXPECT_EQ(host.FrameOf("start"), 1u);  // ran at once
+  // 0.1 s frames: the tween counts from frame 2 and ends in frame 6 (0.5 s).
+  Step(5, 0.1f);
+  EXPECT_FLOAT_EQ(host.value, 1.0f);
+  EXPECT_EQ(host.FrameOf("tween-done"), 6u);  // sequences resume after tweens in the same frame
+  EXPECT_EQ(host.FrameOf("child-start"), 6u);
+  Step(1, 0.1f);
+  EXPECT_EQ(host.FrameOf("child-end"), 7u);
+  EXPECT_EQ(host.FrameOf("after-child"), 7u);  // the parent goes on as soon as the child ends
+  Step(2, 0.1f);
+  EXPECT_EQ(host.FrameOf("waited"), 0u);
+  Step(1, 0.1f);
+  EXPECT_EQ(host.FrameOf("waited"), 10u);  // 0.3 s after frame 7
+}
+
+Sequence WaitForever(Host& h, bool& resumed) {
+  co_await WaitSeconds{1.0f};
+  resumed = true;
+  h.value = 42;
+}
+
+TEST_F(SequenceTest, DestroyingTheOwnerMidSequenceAndMidTweenIsClean) {
+  bool resumed = false;
+  host.StartSequence(WaitForever(host, resumed));
+  Host* h = &host;
+  runtime.tweens().To<float>([h] { return h->value; }, [h](const float& v) { h->value = v; }, 5.0f, 1.0f,
+                             &host.gameObject());
+  Step();
+  Destroy(host.gameObject());
+  Step(20, 0.1f);  // neither the sequence nor the tween may touch the freed component (ASan)
+  EXPECT_FALSE(resumed);
+  EXPECT_EQ(runtime.tweens().ActiveCount(), 0u);
+  EXPECT_EQ(runtime.sequences().Count(), 0u);
+}
+
+Sequence DeactivateSelf(Host& h) {
+  h.Mark("before");
+  h.gameObject().SetActive(false);
+  h.Mark("rest-of-step");  // still runs: the sequence stops at its next suspension
+  co_await NextFrame{};
+  h.Mark("never");
+}
+
+TEST_F(SequenceTest, DeactivationStopsASequenceAtItsNextSuspension) {
+  host.StartSequence(DeactivateSelf(host));
+  Step(3);
+  bool sawRest = false, sawNever = false;
+  for (auto& [m, f] : host.marks) {
+    sawRest |= m == "rest-of-step";
+    sawNever |= m == "never";
+  }
+  EXPECT_TRUE(sawRest);
+  EXPECT_FALSE(sawNever);
+}
+
+Sequence Throws(Host& h) {
+  co_await NextFrame{};
+  h.Mark("threw");
+  throw std::runtime_error("sequence broke");
+}
+
+Sequence Parent(Host& h) {
+  co_await Throws(h);
+  h.Mark("parent-after");  // never: the error ends the parents too
+}
+
+TEST_F(SequenceTest, AnErrorEndsTheSequenceAndIsLogged) {
+  testing_support::LogCapture log;
+  auto handle = host.StartSequence(Parent(host));
+  EXPECT_TRUE(handle.IsRunning());
+  Step(2);
+  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_TRUE(log.Contains("sequence broke"));
+  EXPECT_EQ(host.FrameOf("parent-after"), 0u);
+}
+
+Sequence UntilFlag(Host& h, const bool& flag) {
+  co_await WaitUntil{[&] { return flag; }};
+  h.Mark("flag");
+}
+
+TEST_F(SequenceTest, WaitUntilTestsAtOnceThenOncePerFrame) {
+  bool flag = true;
+  host.StartSequence(UntilFlag(host, flag));
+  EXPECT_EQ(host.marks.size(), 1u);  // true at once: no suspension
+  flag = false;
+  host.marks.clear();
+  host.StartSequence(UntilFlag(host, flag));
+  Step(2);
+  EXPECT_TRUE(host.marks.empty());
+  flag = true;
+  Step();
+  EXPECT_EQ(host.FrameOf("flag"), 3u);
+}
+
+struct TweenCase {
+  Ease ease;
+  float at;      // fraction of the duration
+  float expect;  // eased value
+};
+
+TEST(EaseTest, CurvesHitTheirKnownPoints) {
+  const TweenCase cases[] = {
+      {Ease::Linear, 0.25f, 0.25f},     {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::InOutCubic, 1.0f, 1.0f},
+  };
+  for (auto& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.at), c.expect, 1e-6) << static_cast<int>(c.ease) << " at " << c.at;
+}
+
+TEST_F(SequenceTest, TweenKillStopsWhereItStandsAndDelayHoldsTheStart) {
+  float v = 0;
+  Tween t = runtime.tweens().To<float>([&] { return v; }, [&](const float& x) { v = x; }, 10.0f, 1.0f, nullptr);
+  t.SetEase(Ease::Linear);
+  Step(1, 0.5f);
+  EXPECT_NEAR(v, 5.0f, 1e-5);
+  t.Kill();
+  Step(1, 0.5f);
+  EXPECT_NEAR(v, 5.0f, 1e-5);
+  EXPECT_FALSE(t.IsActive());
+
+  bool completed = false;
+  float w = 0;
+  Tween d = runtime.tweens().To<float>([&] { return w; }, [&](const float& x) { w = x; }, 1.0f, 0.25f, nullptr);
+  d.SetDelay(0.25f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+  Step(1, 0.125f);
+  EXPECT_EQ(w, 0.0f);
+  w = 0.5f;  // the start value is read when the delay is over
+  Step(1, 0.125f);
+  EXPECT_EQ(w, 0.5f);
+  Step(1, 0.125f);
+  EXPECT_NEAR(w, 0.75f, 1e-5);
+  EXPECT_FALSE(completed);
+  Step(1, 0.125f);
+  EXPECT_TRUE(completed);
+  EXPECT_FALSE(IsActiveAndPlaying(d));
+}
+
+}  // namespace

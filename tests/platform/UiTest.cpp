@@ -1,0 +1,99 @@
+// UiTest.cpp: rectangle layout in canvas and screen space, and taps reaching the top-most button.
+#include <gtest/gtest.h>
+
+#include "platform/Camera.h"
+#include "platform/Ui.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using testing_support::RuntimeFixture;
+
+namespace {
+
+class UiTest : public RuntimeFixture {
+ protected:
+  UiTest() {
+    runtime.screen().width = 1080;
+    runtime.screen().height = 1920;
+    auto& root = Create("Canvas");
+    root.AddComponent<RectTransform>();
+    canvas = &root.AddComponent<Canvas>();
+    Create("EventSystem").AddComponent<EventSystem>();
+    canvasObject = &root;
+  }
+  GameObject& Element(GameObject& parent, const std::string& name, Vec2 amin, Vec2 amax) {
+    auto& o = parent.CreateChild(name);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = amin;
+    rt.anchorMax = amax;
+    rt.sizeDelta = {0, 0};
+    return o;
+  }
+  Canvas* canvas = nullptr;
+  GameObject* canvasObject = nullptr;
+};
+
+TEST_F(UiTest, AnchorsPlaceRectanglesInCanvasAndScreenSpace) {
+  auto& header = Element(*canvasObject, "Header", {0, 0.9f}, {1, 1});
+  auto& button = header.CreateChild("Button");
+  auto& rt = button.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 0.5f};
+  rt.pivot = {0, 0.5f};
+  rt.anchoredPosition = {20, 0};
+  rt.sizeDelta = {100, 80};
+  Rect h = header.GetComponent<RectTransform>()->CanvasRect();
+  EXPECT_NEAR(h.y, 1728, 1e-3);
+  EXPECT_NEAR(h.height, 192, 1e-3);
+  Rect b = rt.CanvasRect();
+  EXPECT_NEAR(b.x, 20, 1e-3);
+  EXPECT_NEAR(b.y, 1728 + 96 - 40, 1e-3);
+  // On a half-size screen the canvas scales by 0.5; screen y runs downwards.
+  runtime.screen().width = 540;
+  runtime.screen().height = 960;
+  Rect s = rt.ScreenRect();
+  EXPECT_NEAR(s.x, 10, 1e-3);
+  EXPECT_NEAR(s.width, 50, 1e-3);
+  EXPECT_NEAR(s.y, 960 - (1728 + 96 + 40) * 0.5f, 1e-3);
+}
+
+TEST_F(UiTest, ATapReachesOnlyTheTopMostButton) {
+  int below = 0, above = 0;
+  auto& lower = Element(*canvasObject, "Lower", {0, 0}, {1, 1});
+  lower.AddComponent<Image>();
+  lower.AddComponent<Button>().onClick = [&] { ++below; };
+  auto& upper = Element(*canvasObject, "Upper", {0.25f, 0.25f}, {0.75f, 0.75f});
+  upper.AddComponent<Image>();
+  upper.AddComponent<Button>().onClick = [&] { ++above; };
+  runtime.input().QueuePress({540, 960});
+  runtime.input().QueueRelease({540, 960});
+  Step();
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 0);
+  runtime.input().QueuePress({10, 10});
+  runtime.input().QueueRelease({10, 10});
+  Step();
+  EXPECT_EQ(below, 1);
+  // A disabled button swallows the tap without acting.
+  upper.GetComponent<Button>()->interactable = false;
+  runtime.input().QueuePress({540, 960});
+  runtime.input().QueueRelease({540, 960});
+  Step();
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 1);
+}
+
+TEST_F(UiTest, CameraConvertsScreenPixelsToWorldUnits) {
+  auto& cam = Create("Camera").AddComponent<Camera>();
+  cam.orthographicSize = 5;
+  runtime.screen().width = 500;
+  runtime.screen().height = 1000;
+  EXPECT_FLOAT_EQ(cam.worldWidth(), 5);
+  Vec3 w = cam.ScreenToWorldPoint({500, 0});
+  EXPECT_FLOAT_EQ(w.x, 2.5f);
+  EXPECT_FLOAT_EQ(w.y, 5);
+  Vec2 back = cam.WorldToScreenPoint({0, 0, 0});
+  EXPECT_FLOAT_EQ(back.x, 250);
+  EXPECT_FLOAT_EQ(back.y, 500);
+}
+
+}  // namespace
