@@ -64,6 +64,28 @@ TEST(PrefsTest, AFileCutOffInTheMiddleLeavesTheStoreEmptyAndIsKeptBeside) {
   EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
 }
 
+TEST(PrefsTest, BadValuesMakeTheWholeTextUnreadable) {
+  const char* cases[] = {
+      R"({"int":{"times_run":5000000000},"float":{},"string":{}})",
+      R"({"int":{"times_run":-5000000000},"float":{},"string":{}})",
+      R"({"int":{"times_run":1.5},"float":{},"string":{}})",
+      R"({"int":{},"float":{"volume_sound":"loud"},"string":{}})",
+      R"({"int":{},"float":{},"string":{"rate_asked_time":7}})",
+      R"({"int":{}})",
+      "\x00\xff garbage",
+      "",
+  };
+  for (const char* text : cases) {
+    Prefs p;
+    p.SetInt("kept", 1);
+    EXPECT_TRUE(p.ParseText(text).has_value()) << text;
+    EXPECT_EQ(p.GetInt("kept"), 1) << "a bad text leaves the store unchanged: " << text;
+  }
+  Prefs ok;
+  EXPECT_FALSE(ok.ParseText(R"({"int":{"times_run":2147483647},"float":{"v":1},"string":{"s":"x"}})"));
+  EXPECT_EQ(ok.GetInt("times_run"), 2147483647);
+}
+
 TEST(ResourcesTest, KeysMapUnderTheAssetsDirectoryAndNeverLeaveIt) {
   testing_support::TempDir dir;
   fs::create_directories(dir / "Levels");
