@@ -103,10 +103,10 @@ std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
     ++recordNumber;
     fields.clear();
     Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
-    if (fields.size() < 5)
-      throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
     Result r;
     r.LevelType = LevelTypeNames::FromId(fields[0]);
+    if (fields.size() < 5)
+      throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
     r.Level = ParseInt32(fields[1]);
     r.State = StateFromLetter(fields[2]);
     r.TimeMsec = ParseInt32(fields[3]);
