@@ -22,11 +22,13 @@ ResultsManager* ResultsManager::Get() {
 
 void ResultsManager::Awake() { Open(runtime().Service<platform::DataDirectory>().path / kFileName); }
 
-void ResultsManager::Open(fs::path file) {
+void ResultsManager::Open(fs::path file, bool readOnly) {
   _path = std::move(file);
+  _readOnly = readOnly;
   _results.clear();
   _index.clear();
   _unreadableFilePresent = false;
+  _loadError.clear();
   Load();
 }
 
@@ -90,6 +92,8 @@ void ResultsManager::Load() {
     _results.clear();
     _index.clear();
     _unreadableFilePresent = true;
+    _loadError = e.what();
+    if (_readOnly) return;
     platform::Log().error("results file {} is unreadable ({}); the store starts empty", _path.string(), e.what());
     SetAsideUnreadable();
   }
@@ -108,6 +112,7 @@ bool ResultsManager::SetAsideUnreadable() {
 }
 
 void ResultsManager::Save() {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
   if (!SetAsideUnreadable())
     throw std::runtime_error(
         fmt::format("not writing {}: an unreadable file stands there and cannot be moved aside", _path.string()));
