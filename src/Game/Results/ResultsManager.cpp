@@ -2,6 +2,7 @@
 #include "Game/Results/ResultsManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -33,7 +34,13 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
 }
 
 std::string ResultsManager::GetKey(Level::LevelType levelType, int32_t level) {
-  return fmt::format("{};{}", LevelTypeNames::EnumName(levelType), level);
+  std::string_view name = LevelTypeNames::EnumName(levelType);
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+  std::string key;
+  key.reserve(name.size() + 1 + static_cast<size_t>(end - digits));
+  key.append(name).append(1, ';').append(digits, end);
+  return key;
 }
 
 std::optional<Result> ResultsManager::GetResult(Level::LevelType levelType, int32_t level) const {

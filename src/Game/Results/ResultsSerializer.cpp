@@ -27,12 +27,6 @@ ResultState StateFromLetter(std::string_view s) {
   throw std::out_of_range(fmt::format("result state \"{}\" out of range", s));
 }
 
-void AppendInt(std::string& out, int32_t v) {
-  char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Calls fn(piece) for every piece between separators; an empty input is one empty piece.
@@ -73,24 +67,33 @@ int32_t ResultsSerializer::ParseInt32(std::string_view field) {
 }
 
 std::string ResultsSerializer::Serialize(std::span<const Result> results) {
-  std::string out;
-  out.reserve(std::max<size_t>(1024, results.size() * 32));
+  // Written straight into a buffer sized for the longest possible text; the file is rewritten
+  // after every change, so this runs often on a long history.
+  constexpr size_t kMaxInt = 11;  // "-2147483648"
+  size_t bound = 0;
+  for (const Result& r : results) bound += 1 + 4 + 4 * (1 + kMaxInt) + 2 + r.CorrectColors.size() * (1 + kMaxInt);
+  std::string out(std::max<size_t>(bound, 1024), '\0');
+  char* p = out.data();
+  char* const end = out.data() + out.size();
+  auto putInt = [&](int32_t v) { p = std::to_chars(p, end, v).ptr; };
   for (const Result& r : results) {
-    if (!out.empty()) out += ';';
-    out += LevelTypeNames::GetId(r.LevelType);
-    out += ',';
-    AppendInt(out, r.Level);
-    out += ',';
-    out += StateLetter(r.State);
-    out += ',';
-    AppendInt(out, r.TimeMsec);
-    out += ',';
-    AppendInt(out, r.Attempts);
+    if (p != out.data()) *p++ = ';';
+    std::string_view id = LevelTypeNames::GetId(r.LevelType);
+    p = std::copy(id.begin(), id.end(), p);
+    *p++ = ',';
+    putInt(r.Level);
+    *p++ = ',';
+    *p++ = StateLetter(r.State);
+    *p++ = ',';
+    putInt(r.TimeMsec);
+    *p++ = ',';
+    putInt(r.Attempts);
     for (int32_t c : r.CorrectColors) {
-      out += ',';
-      AppendInt(out, c);
+      *p++ = ',';
+      putInt(c);
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
