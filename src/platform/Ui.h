@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // the inline component lookups need its template definitions
 #include "platform/Math.h"
 
 namespace platform {
