@@ -22,4 +22,9 @@ void RecordingShareSheet::Share(const std::string& text, const std::string& subj
   if (done) done(answer);
 }
 
+void RecordingUrlOpener::Open(const std::string& url) {
+  _opened.push_back(url);
+  Log().info("open URL: {}", url);
+}
+
 }  // namespace platform::headless

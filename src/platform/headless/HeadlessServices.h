@@ -41,7 +41,7 @@ class RecordingShareSheet final : public ShareSheet {
 
 class RecordingUrlOpener final : public UrlOpener {
  public:
-  void Open(const std::string& url) override { _opened.push_back(url); }
+  void Open(const std::string& url) override;
   const std::vector<std::string>& opened() const { return _opened; }
 
  private:
