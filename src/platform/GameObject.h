@@ -35,7 +35,7 @@ class GameObject {
   const Transform& transform() const { return _transform; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
 
-  // "Scene/Parent/Child" style path from the scene root, for drivers and logs.
+  // "Root/Parent/Child": the path of names from the scene root, for drivers and logs.
   std::string Path() const;
   // Finds a descendant by a relative path of names ("Header/MenuButton"); nullptr if none.
   GameObject* Find(std::string_view path) const;
