@@ -12,8 +12,10 @@
 #include "app/Automation.h"
 #include "app/CommandSource.h"
 #include "platform/BuildInfo.h"
+#include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/DrawList.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
@@ -88,7 +90,14 @@ int main(int argc, char** argv) {
   app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
   app.add_flag("--version", o.version, "Print the version and quit");
+  platform::BuildSettings settings;
+  app.add_option("--telemetry-url", settings.TelemetryUrl, "Telemetry server base URL, for testing (empty: telemetry off)")
+      ->check([](const std::string& url) -> std::string {
+        if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
+        return "must start with http:// or https:// (or be empty)";
+      });
   CLI11_PARSE(app, argc, argv);
+  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // request paths add their own
   if (o.version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
+    platform::HttpClient http;  // outlives the runtime: components may use it while it tears down
     platform::Runtime runtime;
     platform::Prefs prefs(data / "prefs.json");
     platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
@@ -141,6 +151,9 @@ int main(int argc, char** argv) {
     runtime.SetService(&prefs);
     runtime.SetService(&resources);
     runtime.SetService(&dataDirectory);
+    runtime.SetService(&settings);
+    runtime.SetService(&http);
+    runtime.AddFrameService(&http);  // replies complete at the start of each frame
 
     // The device clock: given (--now) and stepped with the frames, or the system's; headless
     // runs are stepped from the system's time of start when no --now is given.
