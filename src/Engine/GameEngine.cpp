@@ -1,10 +1,14 @@
 // GameEngine.cpp: start-up steps, the first scene and the two navigation operations.
 #include "Engine/GameEngine.h"
 
+#include <cassert>
+
 #include "Engine/Scenes/ScenesManager.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/AskForRateManager.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/BuildInfo.h"
+#include "platform/BuildSettings.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
@@ -24,10 +28,20 @@ void GameEngine::Awake() {
   _prefsManager = std::make_unique<Engine::PrefsManager>(prefs);
   _askForRateManager = std::make_unique<MainMenu::AskForRateManager>(*_prefsManager, prefs);
   StartTelemetry();
+  _prefsManager->IncreaseTimesRun();
+  // Queued after the counter has grown, once per application start.
+  if (_statsSender) _statsSender->Event("start", {{"version", platform::build::kVersion}});
 }
 
 void GameEngine::StartTelemetry() {
-  _prefsManager->IncreaseTimesRun();
+  _statsSender = StatsClient::StatsSender::Get();
+  if (!_statsSender) {
+    // Telemetry never affects the game: without a client the run goes on unreported.
+    platform::Log().warn("{}: no StatsSender in the start scene; telemetry is off", gameObject().Path());
+    return;
+  }
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  _statsSender->Init(settings ? settings->TelemetryUrl : platform::BuildSettings{}.TelemetryUrl, kTelemetryGame);
 }
 
 void GameEngine::Update() {
@@ -53,12 +67,18 @@ void GameEngine::PrepareFirstScene() {
 }
 
 void GameEngine::StartGame(Game::Level::LevelType levelType, int32_t levelNumber) {
-  scenesManager->Transition(SceneName::Game, [levelType, levelNumber] {
-    (void)levelType;
-    (void)levelNumber;
-  });
+  assert(scenesManager && "the start scene sets GameEngine::scenesManager");
+  scenesManager->Transition(SceneName::Game,
+                            [levelType, levelNumber] { InitGameInLoadedScene(levelType, levelNumber); });
 }
 
-void GameEngine::OpenMainMenu() { scenesManager->Transition(SceneName::MainMenu, nullptr); }
+void GameEngine::InitGameInLoadedScene(Game::Level::LevelType, int32_t) {
+  // The game scene's GameController (object "Controllers") is handed the puzzle here.
+}
+
+void GameEngine::OpenMainMenu() {
+  assert(scenesManager && "the start scene sets GameEngine::scenesManager");
+  scenesManager->Transition(SceneName::MainMenu, nullptr);
+}
 
 }  // namespace Engine
