@@ -12,6 +12,7 @@
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/ScreenSafeArea.h"
+#include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Audio.h"
@@ -30,6 +31,15 @@ void AddMainLoopServices(platform::Scene& scene) {
 
 void AddStores(platform::Scene& scene) {
   scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+}
+
+void AddLevelClock(platform::Scene& scene) {
+  auto& timer = scene.CreateRoot("LevelTimer").AddComponent<Game::Level::LevelTimer>();
+  // Level 1 of every pack is the puzzle of this day; a new level starts at this local hour.
+  timer.firstDayYear = 2026;
+  timer.firstDayMonth = 12;
+  timer.firstDayDay = 1;
+  timer.hourOfNextLevel = 6;
 }
 
 void AddTelemetry(platform::Scene& scene) {
@@ -70,6 +80,7 @@ void AddApplicationRoot(platform::Scene& scene) {
 void BuildStartScene(platform::Scene& scene) {
   AddMainLoopServices(scene);
   AddStores(scene);
+  AddLevelClock(scene);
   AddTelemetry(scene);
   AddAudio(scene);
   AddScreenAdaptation(scene);
