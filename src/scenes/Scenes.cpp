@@ -3,6 +3,7 @@
 
 #include "Engine/MainThreadExecutor.h"
 #include "Engine/TimedLocks.h"
+#include "StatsClient/StatsSender.h"
 
 namespace scenes {
 
@@ -10,6 +11,8 @@ namespace {
 void BuildStartScene(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
   scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+  // Sends nothing until the application root calls Init with BuildSettings::TelemetryUrl.
+  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 }  // namespace
 
