@@ -6,6 +6,7 @@
 
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
+#include "platform/DataDirectory.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -47,12 +48,14 @@ int main(int argc, char** argv) {
 
   // The facilities outlive the runtime: components may still use them while it tears down.
   platform::Prefs prefs(data / "prefs.json");
+  platform::DataDirectory dataDirectory{data};
   platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
   platform::HttpClient http;
   platform::SystemDeviceClock deviceClock;
   platform::Runtime runtime;
   runtime.SetService(&prefs);
   runtime.SetService(&resources);
+  runtime.SetService(&dataDirectory);
   runtime.SetService(&settings);
   runtime.SetService(&http);
   runtime.AddFrameService(&http);  // replies complete at the start of each frame
