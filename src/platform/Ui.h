@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // the inline component lookups need its template definitions
 #include "platform/Math.h"
 
 namespace platform {
@@ -121,6 +122,9 @@ class Slider : public Component {
   bool wholeNumbers = false;
   bool interactable = true;
   std::function<void(float)> onValueChanged;
+  // Optional parts that follow the value: the fill's right edge and the handle's anchors.
+  RectTransform* fillRect = nullptr;
+  RectTransform* handleRect = nullptr;
 
   float value() const { return _value; }
   void SetValue(float v);                     // clamps, rounds, notifies on change
@@ -129,8 +133,12 @@ class Slider : public Component {
   // Sets the value from a pointer position over the slider's rectangle.
   void SetFromScreenPoint(Vec2 screenPixels);
 
+ protected:
+  void Update() override { UpdateVisuals(); }
+
  private:
   float Clamp(float v) const;
+  void UpdateVisuals();
   float _value = 0;
 };
 
