@@ -9,6 +9,11 @@
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
+#include "Engine/Ad/InterstitialAdDisplayer.h"
+#include "Engine/Scenes/ScenesManager.h"
+#include "Game/Results/ResultsManager.h"
+#include "MainMenu/AskForRateManager.h"
+#include "platform/BuildInfo.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
@@ -53,7 +58,7 @@ void GameEngine::Update() {
 
 void GameEngine::PrepareFirstScene() {
   if (auto* results = Game::Results::ResultsManager::Get(); results && results->EnoughLevelsForAds()) {
-    // The interstitial displayer is told here that enough puzzles are solved.
+    if (auto* displayer = Engine::Ad::InterstitialAdDisplayer::Get()) displayer->EnoughSolvedLevels();
   }
   if (!scenesManager) {
     platform::Log().error("{}: no ScenesManager set; no scene is shown", gameObject().Path());

@@ -11,6 +11,7 @@
 
 #include "app/Automation.h"
 #include "app/CommandSource.h"
+#include "platform/AdNetwork.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
@@ -20,6 +21,7 @@
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
+#include "platform/Time.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
@@ -38,7 +40,15 @@ struct Options {
   int frames = 0;
   std::string dataDir, window, now, script, control, safeArea;
   bool version = false, headless = false, realtime = false, demo = false;
+  int adLatencyMs = 800;
+  double adFillRate = 1.0;
 };
+
+// A base URL for the paths the clients add themselves: http(s) or empty.
+std::string CheckBaseUrl(const std::string& url) {
+  if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
+  return "must start with http:// or https:// (or be empty)";
+}
 
 bool ParseSize(const std::string& s, int& w, int& h) {
   char x = 0, extra = 0;
@@ -91,13 +101,19 @@ int main(int argc, char** argv) {
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
   app.add_flag("--version", o.version, "Print the version and quit");
   platform::BuildSettings settings;
-  app.add_option("--telemetry-url", settings.TelemetryUrl, "Telemetry server base URL, for testing (empty: telemetry off)")
-      ->check([](const std::string& url) -> std::string {
-        if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
-        return "must start with http:// or https:// (or be empty)";
-      });
+  app.add_option("--telemetry-url", settings.TelemetryUrl,
+                 "Telemetry server base URL, for testing (empty: telemetry off)")
+      ->check(CheckBaseUrl);
+  app.add_option("--consent-url", settings.ConsentUrl,
+                 "Consent-region service base URL, for testing (empty: the lookup fails at once)")
+      ->check(CheckBaseUrl);
+  app.add_option("--ad-latency-ms", o.adLatencyMs, "The local ad network's answer time")->check(CLI::Range(0, 60000));
+  app.add_option("--ad-fill-rate", o.adFillRate, "Share of ad loads the local network fills, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
   CLI11_PARSE(app, argc, argv);
-  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // request paths add their own
+  // The clients add their own paths.
+  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();
+  while (settings.ConsentUrl.ends_with('/')) settings.ConsentUrl.pop_back();
   if (o.version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
@@ -143,17 +159,20 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
-    platform::HttpClient http;  // outlives the runtime: components may use it while it tears down
-    platform::Runtime runtime;
+    // The facilities outlive the runtime: components may still use them while it tears down.
     platform::Prefs prefs(data / "prefs.json");
     platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
     platform::DataDirectory dataDirectory{data};
+    platform::HttpClient http;
+    platform::AdNetwork adNetwork({std::chrono::milliseconds(o.adLatencyMs), o.adFillRate, 1});
+    platform::Runtime runtime;
     runtime.SetService(&prefs);
     runtime.SetService(&resources);
     runtime.SetService(&dataDirectory);
     runtime.SetService(&settings);
     runtime.SetService(&http);
     runtime.AddFrameService(&http);  // replies complete at the start of each frame
+    runtime.SetService(&adNetwork);
 
     // The device clock: given (--now) and stepped with the frames, or the system's; headless
     // runs are stepped from the system's time of start when no --now is given.

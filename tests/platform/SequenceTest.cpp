@@ -143,6 +143,26 @@ TEST_F(SequenceTest, WaitUntilTestsAtOnceThenOncePerFrame) {
   EXPECT_EQ(host.FrameOf("flag"), 3u);
 }
 
+struct TweenOnUpdate : Component {
+  float value = 0;
+  bool made = false;
+  void Update() override {
+    if (made) return;
+    made = true;
+    runtime().tweens().To<float>([this] { return value; }, [this](const float& v) { value = v; }, 1.0f, 0.5f,
+                                 &gameObject()).SetEase(Ease::Linear);
+  }
+};
+
+TEST_F(SequenceTest, ATweenMadeDuringUpdateLeavesItsValueAloneInThatFrame) {
+  auto& t = Create("Tweener").AddComponent<TweenOnUpdate>();
+  Step(1, 0.125f);
+  EXPECT_TRUE(t.made);
+  EXPECT_EQ(t.value, 0.0f);  // drawn unchanged in the frame it was made
+  Step(4, 0.125f);
+  EXPECT_EQ(t.value, 1.0f);  // 0.5 s later
+}
+
 struct TweenCase {
   Ease ease;
   float at;      // fraction of the duration
