@@ -1,0 +1,33 @@
+// LevelLoader.h: reads one level record out of a level pack.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Game/Level/LevelData.h"
+#include "Game/Level/LevelType.h"
+
+namespace platform {
+class Resources;
+}
+
+namespace Game::Level {
+
+// A pack is a flat run of records of 4C+L bytes, level n at offset (4C+L)(n-1). Every read is
+// bounded by the pack: a level whose record is not wholly inside it throws std::out_of_range,
+// a missing pack std::runtime_error; nothing of the record is otherwise validated.
+class LevelLoader {
+ public:
+  // Reads through the running application's packaged resources.
+  static LevelData Load(LevelType levelType, int32_t levelNumber);
+  static LevelData Load(const platform::Resources& resources, LevelType levelType, int32_t levelNumber);
+  static std::vector<uint8_t> LoadAsset(LevelType levelType);
+  static std::vector<uint8_t> LoadAsset(const platform::Resources& resources, LevelType levelType);
+
+  static LevelData Decode(LevelType levelType, std::span<const uint8_t> asset, int32_t levelNumber);
+  static LevelData Decode(LevelType levelType, std::span<const uint8_t> asset, int32_t levelNumber,
+                          int32_t colorCount, int32_t lockedColorCount);
+};
+
+}  // namespace Game::Level
