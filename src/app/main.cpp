@@ -6,10 +6,13 @@
 
 #include "platform/BuildInfo.h"
 #include "platform/DataDirectory.h"
+#include "platform/BuildSettings.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
+#include "platform/Time.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +20,18 @@ int main(int argc, char** argv) {
   int frames = 0;
   std::string dataDir;
   bool version = false;
+  platform::BuildSettings settings;
   app.add_option("--frames", frames, "Run this many frames, then quit (headless)")->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", dataDir, "Where the player's files live (default: XDG data home)");
   app.add_flag("--version", version, "Print the version and quit");
+  app.add_option("--telemetry-url", settings.TelemetryUrl,
+                 "Telemetry server base URL, for testing (empty: telemetry off)")
+      ->check([](const std::string& url) -> std::string {
+        if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
+        return "must start with http:// or https:// (or be empty)";
+      });
   CLI11_PARSE(app, argc, argv);
+  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // paths add their own
   if (version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
@@ -35,13 +46,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  platform::Runtime runtime;
+  // The facilities outlive the runtime: components may still use them while it tears down.
   platform::Prefs prefs(data / "prefs.json");
   platform::DataDirectory dataDirectory{data};
   platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
+  platform::HttpClient http;
+  platform::SystemDeviceClock deviceClock;
+  platform::Runtime runtime;
   runtime.SetService(&prefs);
   runtime.SetService(&resources);
   runtime.SetService(&dataDirectory);
+  runtime.SetService(&settings);
+  runtime.SetService(&http);
+  runtime.AddFrameService(&http);  // replies complete at the start of each frame
+  runtime.SetService<platform::DeviceClock>(&deviceClock);
   scenes::RegisterAll(runtime);
   runtime.LoadStartScene(scenes::kStartScene);
 

@@ -4,6 +4,7 @@
 #include "Engine/MainThreadExecutor.h"
 #include "Engine/TimedLocks.h"
 #include "Game/Results/ResultsManager.h"
+#include "StatsClient/StatsSender.h"
 
 namespace scenes {
 
@@ -12,6 +13,8 @@ void BuildStartScene(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
   scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
   scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+  // Sends nothing until the application root calls Init with BuildSettings::TelemetryUrl.
+  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 }  // namespace
 
