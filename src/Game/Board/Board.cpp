@@ -128,10 +128,8 @@ Sequence Board::PlaceSequence(Slot* slot) {
 
 // --- between attempts and at the end -----------------------------------------------------------
 
-Sequence Board::WaitUntilNoneTweening(std::vector<Tile*> tiles) {
-  co_await platform::WaitUntil{[tiles] {
-    return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->tweening; });
-  }};
+bool Board::NoneTweening(const std::vector<Tile*>& tiles) {
+  return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->tweening; });
 }
 
 void Board::StartNextAttempt() { StartSequence(NextAttemptSequence()); }
@@ -145,7 +143,7 @@ Sequence Board::NextAttemptSequence() {
   for (Tile* t : _tiles)
     if (t->side == TileSide::Left && !IsRowLocked(t->row)) toRemove.push_back(t);
   for (Tile* t : toRemove) t->FadeOut();
-  co_await WaitUntilNoneTweening(toRemove);
+  co_await platform::WaitUntil{[&toRemove] { return NoneTweening(toRemove); }};
   for (Tile* t : toRemove) RemoveTile(t);
 
   // What is left unlocked is exactly what the player placed in the attempt just judged.
@@ -153,7 +151,7 @@ Sequence Board::NextAttemptSequence() {
   for (Tile* t : _tiles)
     if (!IsRowLocked(t->row)) toSlide.push_back(t);
   for (Tile* t : toSlide) t->SlideToLeftColumn();
-  co_await WaitUntilNoneTweening(toSlide);
+  co_await platform::WaitUntil{[&toSlide] { return NoneTweening(toSlide); }};
 
   for (Tile* t : _tiles)
     if (!IsRowLocked(t->row)) GetSlotAtRow(t->row)->SetSlotEnabled(true);
@@ -173,10 +171,10 @@ Sequence Board::FinishSequence() {
   for (Tile* t : right) t->SlideToCenterColumn();
   std::vector<Tile*> all = left;
   all.insert(all.end(), right.begin(), right.end());
-  co_await WaitUntilNoneTweening(all);
+  co_await platform::WaitUntil{[&all] { return NoneTweening(all); }};
   for (Tile* t : left) RemoveTile(t);
   for (Tile* t : right) t->GrowToFullSize();
-  co_await WaitUntilNoneTweening(right);
+  co_await platform::WaitUntil{[&right] { return NoneTweening(right); }};
   co_await WaitSeconds{kEndDelay};
   if (gameController) gameController->GameOver();
 }
@@ -193,7 +191,7 @@ Sequence Board::LostSequence() {
   for (Tile* t : right) t->SlideToCenterColumn();
   std::vector<Tile*> all = left;
   all.insert(all.end(), right.begin(), right.end());
-  co_await WaitUntilNoneTweening(all);
+  co_await platform::WaitUntil{[&all] { return NoneTweening(all); }};
   for (Tile* t : left) RemoveTile(t);
   co_await WaitSeconds{kEndDelay};
   if (gameController) gameController->GameOver();
@@ -210,7 +208,7 @@ Sequence Board::EndStateSequence(ResultState resultState) {
   co_await WaitSeconds{kEndDelay};
   if (resultState == ResultState::Finished) {
     for (Tile* t : right) t->GrowToFullSize();
-    co_await WaitUntilNoneTweening(right);
+    co_await platform::WaitUntil{[&right] { return NoneTweening(right); }};
   }
   co_await WaitSeconds{kEndDelay};
   if (gameController) gameController->GameOver();

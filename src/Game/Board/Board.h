@@ -89,7 +89,9 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   platform::Sequence FinishSequence();
   platform::Sequence LostSequence();
   platform::Sequence EndStateSequence(Results::ResultState resultState);
-  static platform::Sequence WaitUntilNoneTweening(std::vector<Tile*> tiles);
+  // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
+  // value to a nested sequence twice.
+  static bool NoneTweening(const std::vector<Tile*>& tiles);
 
   std::vector<int32_t> PreparePlacementOrder() const;
   Tile* CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row);

@@ -53,15 +53,17 @@ void Tile::ApplyPosition() {
 
 // --- sliding along the columns -------------------------------------------------------------
 
-Tween Tile::TweenX(float end, float duration) {
+void Tile::StartSlide(float end, float duration, bool becomesLeft) {
   tweening = true;
-  return runtime()
-      .tweens()
-      .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, duration, &gameObject())
-      .SetEase(Ease::InOutCubic);
+  _becomesLeft = becomesLeft;
+  _tween = runtime()
+               .tweens()
+               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, duration, &gameObject())
+               .SetEase(Ease::InOutCubic);
 }
 
-Sequence Tile::FollowX(Tween tween, bool becomesLeft) {
+Sequence Tile::FollowX() {
+  Tween tween = _tween;
   while (IsActiveAndPlaying(tween)) {
     ApplyPosition();
     co_await NextFrame{};
@@ -70,12 +72,13 @@ Sequence Tile::FollowX(Tween tween, bool becomesLeft) {
   // The tween's last step moved `x` after the previous frame's placement; without this the
   // tile would rest a hair short of its column.
   ApplyPosition();
-  if (becomesLeft) side = TileSide::Left;
+  if (_becomesLeft) side = TileSide::Left;
 }
 
 void Tile::SlideForPlacement() {
-  _slideForPlacementTween = TweenX(0.25f, kSlideDuration);
-  StartSequence(FollowX(_slideForPlacementTween, false));
+  StartSlide(0.25f, kSlideDuration, false);
+  _slideForPlacementTween = _tween;
+  StartSequence(FollowX());
 }
 
 void Tile::SlideAfterPlacement() {
@@ -84,19 +87,27 @@ void Tile::SlideAfterPlacement() {
     StartSequence(SlideBackAfterStop());
     return;
   }
-  StartSequence(FollowX(TweenX(0, kSlideDuration), false));
+  StartSlide(0, kSlideDuration, false);
+  StartSequence(FollowX());
 }
 
 Sequence Tile::SlideBackAfterStop() {
   // Two frames let the stopped slide see its end and clear `tweening` before this one starts.
   co_await NextFrame{};
   co_await NextFrame{};
-  co_await FollowX(TweenX(0, kSlideDuration), false);
+  StartSlide(0, kSlideDuration, false);
+  co_await FollowX();
 }
 
-void Tile::SlideToLeftColumn() { StartSequence(FollowX(TweenX(0, kColumnDuration), true)); }
+void Tile::SlideToLeftColumn() {
+  StartSlide(0, kColumnDuration, true);
+  StartSequence(FollowX());
+}
 
-void Tile::SlideToCenterColumn() { StartSequence(FollowX(TweenX(1, kColumnDuration), false)); }
+void Tile::SlideToCenterColumn() {
+  StartSlide(1, kColumnDuration, false);
+  StartSequence(FollowX());
+}
 
 void Tile::MoveToCenterColumn() {
   x = 1;
@@ -108,18 +119,19 @@ void Tile::MoveToCenterColumn() {
 void Tile::FadeOut() {
   tweening = true;
   platform::SpriteRenderer* sprite = backgroundSprite;
-  Tween t = runtime()
-                .tweens()
-                .To<float>([sprite] { return sprite ? sprite->color.a : 0.0f; },
-                           [sprite](const float& a) {
-                             if (sprite) sprite->color.a = a;
-                           },
-                           0.0f, kFadeDuration, &gameObject())
-                .SetEase(Ease::OutCubic);
-  StartSequence(FollowFade(t));
+  _tween = runtime()
+               .tweens()
+               .To<float>([sprite] { return sprite ? sprite->color.a : 0.0f; },
+                          [sprite](const float& a) {
+                            if (sprite) sprite->color.a = a;
+                          },
+                          0.0f, kFadeDuration, &gameObject())
+               .SetEase(Ease::OutCubic);
+  StartSequence(FollowFade());
 }
 
-Sequence Tile::FollowFade(Tween tween) {
+Sequence Tile::FollowFade() {
+  Tween tween = _tween;
   while (IsActiveAndPlaying(tween)) co_await NextFrame{};
   tweening = false;
 }
@@ -133,33 +145,38 @@ Sequence Tile::FillY() {
                     .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, kFillDuration,
                               &gameObject())
                     .SetEase(Ease::InOutCubic);
-  co_await platform::WaitUntil{[tween] { return !IsActiveAndPlaying(tween); }};
+  while (IsActiveAndPlaying(tween)) co_await NextFrame{};
 }
 
 void Tile::GrowToFullSize() {
   if (!_screenPositioner) return;
   const float w = _screenPositioner->tileWidth;
   const float h = _screenPositioner->tileHeight;
-  const float gw = _screenPositioner->tileFullWidth - w;
-  const float gh = _screenPositioner->tileFullHeight - h;
+  _growFrom = {w, h};
+  _growBy = {_screenPositioner->tileFullWidth - w, _screenPositioner->tileFullHeight - h};
   _growRatio = 0;
   tweening = true;
-  Tween t = runtime()
-                .tweens()
-                .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f, kGrowDuration,
-                           &gameObject())
-                .SetEase(Ease::InCubic);
-  StartSequence(FollowGrow(t, w, h, gw, gh));
+  _tween = runtime()
+               .tweens()
+               .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f, kGrowDuration,
+                          &gameObject())
+               .SetEase(Ease::InCubic);
+  StartSequence(FollowGrow());
 }
 
-Sequence Tile::FollowGrow(Tween tween, float w, float h, float gw, float gh) {
-  auto apply = [&] { transform().localScale = {(w + gw * _growRatio) / w, (h + gh * _growRatio) / h, 1}; };
+void Tile::ApplyGrowScale() {
+  transform().localScale = {(_growFrom.x + _growBy.x * _growRatio) / _growFrom.x,
+                            (_growFrom.y + _growBy.y * _growRatio) / _growFrom.y, 1};
+}
+
+Sequence Tile::FollowGrow() {
+  Tween tween = _tween;
   while (IsActiveAndPlaying(tween)) {
-    apply();
+    ApplyGrowScale();
     co_await NextFrame{};
   }
   tweening = false;
-  apply();  // the last step reached r = 1: the bands must meet
+  ApplyGrowScale();  // the last step reached r = 1: the bands must meet
 }
 
 }  // namespace Game::Board

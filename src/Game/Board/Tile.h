@@ -7,6 +7,7 @@
 #include "Game/Board/TileColor.h"
 #include "Game/Board/TileSide.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Sequence.h"
 #include "platform/Tween.h"
 
@@ -57,16 +58,22 @@ class Tile : public platform::Component {
   void Start() override;
 
  private:
-  platform::Tween TweenX(float end, float duration);
-  platform::Sequence FollowX(platform::Tween tween, bool becomesLeft);
+  // The animations keep their tween in a field rather than a sequence parameter: g++ 12
+  // mishandles non-trivial parameters of nested sequences. One animation runs at a time.
+  void StartSlide(float end, float duration, bool becomesLeft);
+  platform::Sequence FollowX();
   platform::Sequence SlideBackAfterStop();
-  platform::Sequence FollowFade(platform::Tween tween);
-  platform::Sequence FollowGrow(platform::Tween tween, float w, float h, float gw, float gh);
+  platform::Sequence FollowFade();
+  platform::Sequence FollowGrow();
   void ApplyPosition();
+  void ApplyGrowScale();
 
   ScreenPositioner* _screenPositioner = nullptr;
   platform::Tween _slideForPlacementTween;
+  platform::Tween _tween;      // the running animation's tween
+  bool _becomesLeft = false;   // SlideToLeftColumn's final action
   float _growRatio = 0;
+  platform::Vec2 _growFrom{1, 1}, _growBy{0, 0};  // tile size when growth began, and what it adds
 };
 
 }  // namespace Game::Board
