@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/BuildInfo.h"
+#include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
@@ -36,9 +37,11 @@ int main(int argc, char** argv) {
 
   platform::Runtime runtime;
   platform::Prefs prefs(data / "prefs.json");
+  platform::DataDirectory dataDirectory{data};
   platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
   runtime.SetService(&prefs);
   runtime.SetService(&resources);
+  runtime.SetService(&dataDirectory);
   scenes::RegisterAll(runtime);
   runtime.LoadStartScene(scenes::kStartScene);
 

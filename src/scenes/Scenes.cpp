@@ -3,6 +3,7 @@
 
 #include "Engine/MainThreadExecutor.h"
 #include "Engine/TimedLocks.h"
+#include "Game/Results/ResultsManager.h"
 
 namespace scenes {
 
@@ -10,6 +11,7 @@ namespace {
 void BuildStartScene(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
   scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+  scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
 }
 }  // namespace
 

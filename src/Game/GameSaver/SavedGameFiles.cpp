@@ -1,0 +1,61 @@
+// SavedGameFiles.cpp: file operations on saved games.
+#include "Game/GameSaver/SavedGameFiles.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Game/GameSaver/SavedGameSerializer.h"
+#include "Game/Results/LevelTypeNames.h"
+#include "platform/AtomicFile.h"
+
+namespace Game::GameSaver {
+namespace fs = std::filesystem;
+
+fs::path SavedGameFiles::GetFilePath(const fs::path& directory, Level::LevelType levelType) {
+  std::string name(Results::LevelTypeNames::FileName(levelType));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return directory / ("gamesave-" + name + ".json");
+}
+
+std::optional<std::string> SavedGameFiles::Write(const fs::path& file, const SavedGame& savedGame) {
+  std::string text;
+  try {
+    text = SavedGameSerializer::Serialize(savedGame);
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return platform::WriteFileAtomically(file, text);
+}
+
+SavedGameRead SavedGameFiles::Read(const fs::path& file, Level::LevelType levelType) {
+  SavedGameRead read;
+  std::error_code ec;
+  if (!fs::exists(file, ec) && !ec) {
+    read.missing = true;
+    return read;
+  }
+  auto text = platform::ReadWholeFile(file);
+  if (!text) {
+    read.problem = "the file cannot be read";
+    return read;
+  }
+  try {
+    SavedGame game = SavedGameSerializer::Deserialize(*text);
+    if (auto why = SavedGameSerializer::Validate(game, levelType)) {
+      read.problem = *why;
+      return read;
+    }
+    read.game = std::move(game);
+  } catch (const std::exception& e) {
+    read.problem = e.what();
+  }
+  return read;
+}
+
+bool SavedGameFiles::Delete(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  return !ec;
+}
+
+}  // namespace Game::GameSaver

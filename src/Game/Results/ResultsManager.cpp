@@ -1,0 +1,118 @@
+// ResultsManager.cpp: loading, saving and querying the results store.
+#include "Game/Results/ResultsManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "Game/Results/LevelTypeNames.h"
+#include "Game/Results/ResultsSerializer.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataDirectory.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace Game::Results {
+namespace fs = std::filesystem;
+
+ResultsManager* ResultsManager::Get() {
+  return platform::Runtime::Current().FindComponent<ResultsManager>(kObjectName);
+}
+
+void ResultsManager::Awake() { Open(runtime().Service<platform::DataDirectory>().path / kFileName); }
+
+void ResultsManager::Open(fs::path file) {
+  _path = std::move(file);
+  _results.clear();
+  _index.clear();
+  _unreadableFilePresent = false;
+  Load();
+}
+
+std::string ResultsManager::GetKey(Level::LevelType levelType, int32_t level) {
+  return fmt::format("{};{}", LevelTypeNames::EnumName(levelType), level);
+}
+
+std::optional<Result> ResultsManager::GetResult(Level::LevelType levelType, int32_t level) const {
+  auto it = _index.find(GetKey(levelType, level));
+  if (it == _index.end()) return std::nullopt;
+  return _results[it->second];
+}
+
+std::vector<Result> ResultsManager::GetAllResults(Level::LevelType levelType) const {
+  std::vector<Result> out;
+  for (const Result& r : _results)
+    if (r.LevelType == levelType) out.push_back(r);
+  std::stable_sort(out.begin(), out.end(), [](const Result& a, const Result& b) { return a.Level < b.Level; });
+  return out;
+}
+
+void ResultsManager::Add(const Result& result) {
+  std::string key = GetKey(result);
+  if (_index.contains(key)) throw std::logic_error("Already contains result");
+  _index.emplace(std::move(key), _results.size());
+  _results.push_back(result);
+  Save();
+}
+
+void ResultsManager::UpdateResult(const Result& result) {
+  auto it = _index.find(GetKey(result));
+  if (it == _index.end()) throw std::logic_error("Doesn't contain result");
+  _results[it->second] = result;
+  Save();
+}
+
+bool ResultsManager::EnoughLevelsForAds() const {
+  auto finished = std::count_if(_results.begin(), _results.end(),
+                                [](const Result& r) { return r.State == ResultState::Finished; });
+  return finished > 6;
+}
+
+void ResultsManager::Load() {
+  std::error_code ec;
+  if (!fs::exists(_path, ec) && !ec) return;  // first start: no file until the first Add
+  try {
+    auto text = platform::ReadWholeFile(_path);
+    if (!text) throw std::runtime_error("the file cannot be read");
+    std::vector<Result> loaded = ResultsSerializer::Deserialize(*text);
+    _results.reserve(loaded.size());
+    _index.reserve(loaded.size());
+    for (Result& r : loaded) {
+      // A repeated key keeps the first record's place and takes the later record's values.
+      auto [it, inserted] = _index.try_emplace(GetKey(r), _results.size());
+      if (inserted)
+        _results.push_back(std::move(r));
+      else
+        _results[it->second] = std::move(r);
+    }
+  } catch (const std::exception& e) {
+    _results.clear();
+    _index.clear();
+    _unreadableFilePresent = true;
+    platform::Log().error("results file {} is unreadable ({}); the store starts empty", _path.string(), e.what());
+    SetAsideUnreadable();
+  }
+}
+
+bool ResultsManager::SetAsideUnreadable() {
+  if (!_unreadableFilePresent) return true;
+  if (auto aside = platform::MoveAside(_path)) {
+    platform::Log().error("the unreadable results file is kept as {}", aside->string());
+    _unreadableFilePresent = false;
+    return true;
+  }
+  platform::Log().error("cannot move the unreadable results file {} aside; it will not be overwritten",
+                        _path.string());
+  return false;
+}
+
+void ResultsManager::Save() {
+  if (!SetAsideUnreadable())
+    throw std::runtime_error(
+        fmt::format("not writing {}: an unreadable file stands there and cannot be moved aside", _path.string()));
+  if (auto error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results)))
+    throw std::runtime_error(fmt::format("cannot write {}: {}", _path.string(), *error));
+}
+
+}  // namespace Game::Results

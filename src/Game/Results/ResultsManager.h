@@ -1,0 +1,65 @@
+// ResultsManager.h: the store of every puzzle's result, mirrored in "results.txt".
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Game/Results/Result.h"
+#include "platform/Component.h"
+
+namespace Game::Results {
+
+// Lives on the start scene's object "ResultsManager". Loads the file when created and rewrites
+// it whole, atomically, after every change. A file that cannot be read or parsed is moved aside
+// ("results.txt.unreadable-<UTC time>") before anything is written, so no history is lost; the
+// store then starts empty.
+class ResultsManager : public platform::Component {
+ public:
+  static constexpr const char* kObjectName = "ResultsManager";
+  static constexpr const char* kFileName = "results.txt";
+
+  static ResultsManager* Get();
+
+  // Binds the store to `file` and loads it. Awake does this with the data directory's
+  // "results.txt"; tools and benchmarks call it directly.
+  void Open(std::filesystem::path file);
+
+  std::optional<Result> GetResult(Level::LevelType levelType, int32_t level) const;
+  // The results of one type, by Level ascending (stable for equal levels).
+  std::vector<Result> GetAllResults(Level::LevelType levelType) const;
+  // Throws std::logic_error("Already contains result") if the key is present.
+  void Add(const Result& result);
+  // Throws std::logic_error("Doesn't contain result") if the key is absent. The key keeps its
+  // place in the file order.
+  void UpdateResult(const Result& result);
+  // More than six Finished results over all level types.
+  bool EnoughLevelsForAds() const;
+
+  // All results in file (first-insertion) order.
+  const std::vector<Result>& results() const { return _results; }
+  const std::filesystem::path& path() const { return _path; }
+
+  // "Normal12;123": the enumerator name, not the file's id.
+  static std::string GetKey(Level::LevelType levelType, int32_t level);
+  static std::string GetKey(const Result& result) { return GetKey(result.LevelType, result.Level); }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void Load();
+  // Throws std::runtime_error when the file cannot be written; the memory keeps the change.
+  void Save();
+  // True once the unreadable file no longer stands at _path.
+  bool SetAsideUnreadable();
+
+  std::filesystem::path _path;
+  std::vector<Result> _results;                       // first-insertion order
+  std::unordered_map<std::string, size_t> _index;     // key -> position in _results
+  bool _unreadableFilePresent = false;                // a bad file still stands at _path
+};
+
+}  // namespace Game::Results

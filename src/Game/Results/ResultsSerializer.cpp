@@ -1,0 +1,121 @@
+// ResultsSerializer.cpp: writing and strict reading of the results line.
+#include "Game/Results/ResultsSerializer.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "Game/Results/LevelTypeNames.h"
+
+namespace Game::Results {
+
+namespace {
+char StateLetter(ResultState state) {
+  switch (state) {
+    case ResultState::Started: return 's';
+    case ResultState::Finished: return 'f';
+    case ResultState::Lost: return 'l';
+  }
+  throw std::out_of_range(fmt::format("result state {} out of range", static_cast<int32_t>(state)));
+}
+
+ResultState StateFromLetter(std::string_view s) {
+  if (s == "s") return ResultState::Started;
+  if (s == "f") return ResultState::Finished;
+  if (s == "l") return ResultState::Lost;
+  throw std::out_of_range(fmt::format("result state \"{}\" out of range", s));
+}
+
+void AppendInt(std::string& out, int32_t v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Calls fn(piece) for every piece between separators; an empty input is one empty piece.
+template <class Fn>
+void Split(std::string_view s, char sep, Fn&& fn) {
+  size_t start = 0;
+  while (true) {
+    size_t end = s.find(sep, start);
+    if (end == std::string_view::npos) {
+      fn(s.substr(start));
+      return;
+    }
+    fn(s.substr(start, end - start));
+    start = end + 1;
+  }
+}
+}  // namespace
+
+int32_t ResultsSerializer::ParseInt32(std::string_view field) {
+  std::string_view s = field;
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) throw std::invalid_argument(fmt::format("\"{}\" is not an integer", field));
+  int64_t value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') throw std::invalid_argument(fmt::format("\"{}\" is not an integer", field));
+    value = value * 10 + (c - '0');
+    if (value > int64_t{INT32_MAX} + 1) throw std::invalid_argument(fmt::format("\"{}\" is out of range", field));
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) throw std::invalid_argument(fmt::format("\"{}\" is out of range", field));
+  return static_cast<int32_t>(value);
+}
+
+std::string ResultsSerializer::Serialize(std::span<const Result> results) {
+  std::string out;
+  out.reserve(std::max<size_t>(1024, results.size() * 32));
+  for (const Result& r : results) {
+    if (!out.empty()) out += ';';
+    out += LevelTypeNames::GetId(r.LevelType);
+    out += ',';
+    AppendInt(out, r.Level);
+    out += ',';
+    out += StateLetter(r.State);
+    out += ',';
+    AppendInt(out, r.TimeMsec);
+    out += ',';
+    AppendInt(out, r.Attempts);
+    for (int32_t c : r.CorrectColors) {
+      out += ',';
+      AppendInt(out, c);
+    }
+  }
+  return out;
+}
+
+std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
+  std::vector<Result> results;
+  results.reserve(data.size() / 24 + 1);
+  std::vector<std::string_view> fields;
+  size_t recordNumber = 0;
+  Split(data, ';', [&](std::string_view record) {
+    ++recordNumber;
+    fields.clear();
+    Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
+    if (fields.size() < 5)
+      throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
+    Result r;
+    r.LevelType = LevelTypeNames::FromId(fields[0]);
+    r.Level = ParseInt32(fields[1]);
+    r.State = StateFromLetter(fields[2]);
+    r.TimeMsec = ParseInt32(fields[3]);
+    r.Attempts = ParseInt32(fields[4]);
+    r.CorrectColors.reserve(fields.size() - 5);
+    for (size_t i = 5; i < fields.size(); ++i) r.CorrectColors.push_back(ParseInt32(fields[i]));
+    results.push_back(std::move(r));
+  });
+  return results;
+}
+
+}  // namespace Game::Results

@@ -1,0 +1,34 @@
+// ResultsSerializer.h: the text of "results.txt" <-> a list of results.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Game/Results/Result.h"
+
+namespace Game::Results {
+
+// One line: records separated by ";", fields by ",":
+//   id,level,state letter (s/f/l),timeMsec,attempts,correctColors...
+// e.g. "n12,45,f,83500,3,4,8,12;t15,46,s,0,0,0".
+class ResultsSerializer {
+ public:
+  // Throws std::out_of_range for a state outside the three.
+  static std::string Serialize(std::span<const Result> results);
+  // All or nothing: any bad record throws and no partial list is returned.
+  //   unknown id                 std::invalid_argument("Not supported")
+  //   other state letter         std::out_of_range
+  //   not a 32-bit integer       std::invalid_argument
+  //   fewer than five fields     std::out_of_range
+  // A record of exactly five fields reads as an empty CorrectColors list, so whatever
+  // Serialize writes reads back.
+  static std::vector<Result> Deserialize(std::string_view data);
+
+  // Decimal 32-bit integer with optional sign and surrounding white space; throws
+  // std::invalid_argument otherwise.
+  static int32_t ParseInt32(std::string_view field);
+};
+
+}  // namespace Game::Results
