@@ -41,6 +41,10 @@ void GameEngine::PrepareFirstScene() {
   if (auto* results = Game::Results::ResultsManager::Get(); results && results->EnoughLevelsForAds()) {
     // The interstitial displayer is told here that enough puzzles are solved.
   }
+  if (!scenesManager) {
+    platform::Log().error("{}: no ScenesManager set; no scene is shown", gameObject().Path());
+    return;
+  }
   const SceneName scene = scenesManager->FindInitialScene();
   if (scene != SceneName::None)
     scenesManager->Show(scene);

@@ -2,8 +2,8 @@
 //
 // Warm off-white ground, dark slate text, one muted blue accent. Every text colour is meant
 // for the grounds listed in kTextPairs, each at least 4.5:1 (WCAG AA for body text).
-// Finished, lost and unfinished differ in hue and lightness, and level buttons also carry a
-// check or cross icon, so the state never rests on colour alone.
+// Finished (green) and lost (red) also differ in lightness by about 1.5:1, so the two stay
+// apart for players who do not tell red from green; unfinished (slate blue) lies between.
 #pragma once
 
 #include "Engine/Colors/ColorScheme.h"
@@ -32,8 +32,8 @@ inline constexpr Color kOnDisabled = Color::Hex(0x4E545E);
 
 // States of a puzzle.
 inline constexpr Color kUnfinished = Color::Hex(0x4A6880);
-inline constexpr Color kFinished = Color::Hex(0x3A7556);
-inline constexpr Color kLost = Color::Hex(0x9E4B43);
+inline constexpr Color kFinished = Color::Hex(0x3D7E5C);
+inline constexpr Color kLost = Color::Hex(0x8F3E37);
 
 // Statistics bars.
 inline constexpr Color kBar = Color::Hex(0x6B7280);
