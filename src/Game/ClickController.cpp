@@ -1,11 +1,8 @@
 // ClickController.cpp: which presses reach the board, and where they land.
 #include "Game/ClickController.h"
 
-#if __has_include("Engine/GameEngine.h")  // TEMP until frame lands
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
-#define HAS_FRAME 1
-#endif
 #include "Game/Board/Board.h"
 #include "Game/Board/Slot.h"
 #include "StatsClient/StatsSender.h"
@@ -16,18 +13,14 @@
 namespace Game {
 
 void ClickController::Awake() {
-#ifdef HAS_FRAME
   _gameEngine = Engine::GameEngine::Get();
-#endif
   _statsSender = StatsClient::StatsSender::Get();
 }
 
 void ClickController::Update() {
   if (!board || board->blocked) return;
-#ifdef HAS_FRAME
   if (_gameEngine && _gameEngine->GamePlayBlocked) return;
   if (dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy()) return;
-#endif
   if (!runtime().input().pointerDown()) return;
   Click();
 }

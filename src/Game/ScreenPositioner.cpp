@@ -3,10 +3,7 @@
 
 #include <algorithm>
 
-#if __has_include("Engine/Ui/ScreenSafeArea.h")  // TEMP until frame lands
 #include "Engine/Ui/ScreenSafeArea.h"
-#define HAS_SAFE_AREA 1
-#endif
 #include "Game/Board/Slot.h"
 #include "Game/Board/Tile.h"
 #include "platform/Camera.h"
@@ -18,9 +15,7 @@ namespace Game {
 ScreenPositioner* ScreenPositioner::Get() { return platform::Runtime::Current().FindComponent<ScreenPositioner>(kObjectName); }
 
 void ScreenPositioner::Awake() {
-#ifdef HAS_SAFE_AREA
   _screenSafeArea = Engine::Ui::ScreenSafeArea::Get();
-#endif
 }
 
 void ScreenPositioner::StartGame(int32_t colorCount, bool isTutorial) {
@@ -35,12 +30,10 @@ ScreenPositioner::ScreenFacts ScreenPositioner::ReadScreen() const {
     f.worldHeight = camera->worldHeight();
     f.aspect = camera->aspect();
   }
-#ifdef HAS_SAFE_AREA
   if (_screenSafeArea && _screenSafeArea->Valid) {
     f.safeMin = _screenSafeArea->Min;
     f.safeMax = _screenSafeArea->Max;
   }
-#endif
   if (canvas && topHeader) {
     auto* canvasRect = canvas->GetComponent<platform::RectTransform>();
     float canvasHeight = canvasRect ? canvasRect->rect().height : canvas->size().y;
