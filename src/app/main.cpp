@@ -1,44 +1,142 @@
-// main.cpp: flags, facilities, the start scene and the frame loop.
+// main.cpp: flags, facilities, the backend (window or headless), the start scene and the frame loop.
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
 
+#include "app/Automation.h"
+#include "app/CommandSource.h"
 #include "platform/BuildInfo.h"
-#include "platform/DataDirectory.h"
 #include "platform/BuildSettings.h"
+#include "platform/DataDirectory.h"
 #include "platform/HttpClient.h"
+#include "platform/DrawList.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlServices.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SoftwareSurface.h"
+#include "scenes/BoardDevScene.h"
+#include "scenes/DemoScene.h"
 #include "scenes/Scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+struct Options {
+  int frames = 0;
+  std::string dataDir, window, now, script, control, safeArea, scene;
+  bool version = false, headless = false, realtime = false, demo = false;
+};
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  char x = 0, extra = 0;
+  return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+         h >= 64 && w <= 8192 && h <= 8192;
+}
+
+bool ParseRect(const std::string& s, platform::Rect& r) {
+  char extra = 0;
+  return std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) == 4 && r.width > 0 &&
+         r.height > 0;
+}
+
+// Sleeps to the frame cap; a frame that ran late starts the next one at once.
+class FramePacer {
+ public:
+  void Wait(int fps) {
+    const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / std::max(1, fps)));
+    _next += period;
+    auto now = SteadyClock::now();
+    if (_next < now - period) _next = now;
+    std::this_thread::sleep_until(_next);
+  }
+  // Real seconds since the last call, never more than a quarter second (a stall is not play).
+  float Delta() {
+    auto now = SteadyClock::now();
+    float dt = std::chrono::duration<float>(now - _last).count();
+    _last = now;
+    return std::clamp(dt, 0.0f, 0.25f);
+  }
+
+ private:
+  SteadyClock::time_point _next = SteadyClock::now(), _last = SteadyClock::now();
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Tintorix: a daily colour-ordering puzzle"};
-  int frames = 0;
-  std::string dataDir;
-  bool version = false;
+  Options o;
+  app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", o.dataDir, "Where the player's files live (default: XDG data home)");
+  app.add_flag("--headless", o.headless, "No window: fixed 1/60 s steps as fast as the CPU allows");
+  app.add_flag("--realtime", o.realtime, "Pace headless steps to the wall clock");
+  app.add_option("--window", o.window, "Window (or headless screen) size in pixels, WxH");
+  app.add_option("--now", o.now, "The device clock's start, YYYY-MM-DDTHH:MM:SS");
+  app.add_option("--script", o.script, "Run the automation commands of this file, then quit");
+  app.add_option("--control", o.control, "Read automation commands from standard input (-)");
+  app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
+  app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
+  app.add_option("--scene", o.scene, "Start with this development scene instead of the game (board-dev)");
   platform::BuildSettings settings;
-  app.add_option("--frames", frames, "Run this many frames, then quit (headless)")->check(CLI::NonNegativeNumber);
-  app.add_option("--data-dir", dataDir, "Where the player's files live (default: XDG data home)");
-  app.add_flag("--version", version, "Print the version and quit");
   app.add_option("--telemetry-url", settings.TelemetryUrl,
                  "Telemetry server base URL, for testing (empty: telemetry off)")
       ->check([](const std::string& url) -> std::string {
         if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
         return "must start with http:// or https:// (or be empty)";
       });
+  app.add_flag("--version", o.version, "Print the version and quit");
   CLI11_PARSE(app, argc, argv);
   while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // paths add their own
-  if (version) {
+  if (o.version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
   }
+  int width = 0, height = 0;
+  if (!o.window.empty() && !ParseSize(o.window, width, height)) {
+    std::cerr << "--window: expected WxH between 64 and 8192, such as 720x1280\n";
+    return 2;
+  }
+  platform::Rect safeArea;
+  if (!o.safeArea.empty() && !ParseRect(o.safeArea, safeArea)) {
+    std::cerr << "--safe-area: expected X,Y,W,H in pixels\n";
+    return 2;
+  }
+  if (!o.control.empty() && o.control != "-") {
+    std::cerr << "--control: only - (standard input) is supported\n";
+    return 2;
+  }
+  platform::LocalTime start{};
+  if (!o.now.empty() && !platform::ParseLocalTime(o.now.c_str(), start)) {
+    std::cerr << "--now: expected YYYY-MM-DDTHH:MM:SS\n";
+    return 2;
+  }
+  std::optional<app::CommandSource> commands;
+  if (!o.script.empty()) {
+    std::string error;
+    commands = app::CommandSource::FromFile(o.script, error);
+    if (!commands) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+  } else if (!o.control.empty()) {
+    commands = app::CommandSource::FromStream(std::cin);
+  }
 
-  namespace fs = std::filesystem;
-  fs::path data = dataDir.empty() ? platform::DefaultDataDirectory() : fs::path(dataDir);
+  fs::path data = o.dataDir.empty() ? platform::DefaultDataDirectory() : fs::path(o.dataDir);
   std::error_code ec;
   fs::create_directories(data, ec);
   if (ec) {
@@ -46,24 +144,121 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The facilities outlive the runtime: components may still use them while it tears down.
-  platform::Prefs prefs(data / "prefs.json");
-  platform::DataDirectory dataDirectory{data};
-  platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
-  platform::HttpClient http;
-  platform::SystemDeviceClock deviceClock;
-  platform::Runtime runtime;
-  runtime.SetService(&prefs);
-  runtime.SetService(&resources);
-  runtime.SetService(&dataDirectory);
-  runtime.SetService(&settings);
-  runtime.SetService(&http);
-  runtime.AddFrameService(&http);  // replies complete at the start of each frame
-  runtime.SetService<platform::DeviceClock>(&deviceClock);
-  scenes::RegisterAll(runtime);
-  runtime.LoadStartScene(scenes::kStartScene);
+  int exitCode = 0;
+  {
+    // The facilities outlive the runtime: components may still use them while it tears down.
+    platform::Prefs prefs(data / "prefs.json");
+    platform::DataDirectory dataDirectory{data};
+    platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
+    platform::HttpClient http;
+    platform::Runtime runtime;
+    runtime.SetService(&prefs);
+    runtime.SetService(&resources);
+    runtime.SetService(&dataDirectory);
+    runtime.SetService(&settings);
+    runtime.SetService(&http);
+    runtime.AddFrameService(&http);  // replies complete at the start of each frame
 
-  const float step = 1.0f / 60.0f;
-  for (int i = 0; i < frames && !runtime.quitRequested(); ++i) runtime.Step(step);
-  return 0;
+    // The device clock: given (--now) and stepped with the frames, or the system's; headless
+    // runs are stepped from the system's time of start when no --now is given.
+    platform::SystemDeviceClock systemClock;
+    std::optional<platform::ManualDeviceClock> manualClock;
+    if (!o.now.empty() || o.headless) manualClock.emplace(o.now.empty() ? systemClock.NowLocal() : start);
+    if (manualClock) {
+      runtime.SetService<platform::DeviceClock>(&*manualClock);
+      runtime.SetService<platform::ManualDeviceClock>(&*manualClock);
+    } else {
+      runtime.SetService<platform::DeviceClock>(&systemClock);
+    }
+
+    // One set of text metrics for layout, drawing and link hit tests, windowed or not.
+    platform::sdl::SdlFonts fonts(resources.directory());
+    platform::ApproxFontMetrics approxMetrics;
+    runtime.SetService<platform::FontMetrics>(fonts.ok() ? static_cast<platform::FontMetrics*>(&fonts) : &approxMetrics);
+
+    platform::headless::SilentAudio silentAudio;
+    platform::headless::RecordingShareSheet recordingShare;
+    platform::headless::RecordingUrlOpener recordingUrls;
+    std::unique_ptr<platform::sdl::SdlWindow> window;
+    std::unique_ptr<platform::sdl::SdlAudio> audio;
+    std::unique_ptr<platform::sdl::ClipboardShareSheet> clipboardShare;
+    platform::sdl::SdlUrlOpener urlOpener;
+    if (o.headless) {
+      platform::Screen& s = runtime.screen();
+      s.width = width > 0 ? width : 720;
+      s.height = height > 0 ? height : 1280;
+      s.safeArea = o.safeArea.empty() ? platform::Rect{0, 0, float(s.width), float(s.height)} : safeArea;
+      runtime.SetService<platform::AudioBackend>(&silentAudio);
+      runtime.SetService<platform::ShareSheet>(&recordingShare);
+      runtime.SetService<platform::UrlOpener>(&recordingUrls);
+    } else {
+      window = std::make_unique<platform::sdl::SdlWindow>(runtime, fonts);
+      platform::sdl::WindowOptions wo;
+      wo.width = width;
+      wo.height = height;
+      if (!o.safeArea.empty()) wo.safeArea = safeArea;
+      std::string error;
+      if (!window->Open(wo, error)) {
+        platform::Log().error("{} (try --headless)", error);
+        return 1;
+      }
+      audio = std::make_unique<platform::sdl::SdlAudio>();
+      auto* w = window.get();
+      clipboardShare = std::make_unique<platform::sdl::ClipboardShareSheet>([w](const std::string& t) { w->ShowNotice(t); });
+      runtime.SetService<platform::AudioBackend>(audio.get());
+      runtime.SetService<platform::ShareSheet>(clipboardShare.get());
+      runtime.SetService<platform::UrlOpener>(&urlOpener);
+      runtime.SetFrameSink(window.get());
+    }
+
+    scenes::RegisterAll(runtime);
+    scenes::RegisterDemo(runtime);
+    scenes::RegisterBoardDev(runtime);
+    if (!o.scene.empty() && !runtime.HasSceneBuilder(o.scene)) {
+      std::cerr << "--scene: no scene named " << o.scene << "\n";
+      return 2;
+    }
+    bool demo = o.demo || !runtime.HasSceneBuilder(scenes::kStartScene);
+    runtime.LoadStartScene(!o.scene.empty() ? o.scene : demo ? scenes::kDemoScene : scenes::kStartScene);
+
+    std::optional<app::Automation> automation;
+    if (commands) {
+      automation.emplace(
+          runtime,
+          [&](const fs::path& file, std::string& error) {
+            return platform::sdl::SaveScreenshot(platform::BuildDrawList(runtime, platform::CurrentFontMetrics()), fonts,
+                                                 file, error);
+          },
+          std::cout);
+    }
+
+    FramePacer pacer;
+    const float fixedStep = 1.0f / 60.0f;
+    int64_t frame = 0;
+    while (!runtime.quitRequested()) {
+      if (automation) {
+        // Headless time stands still between commands; a window keeps drawing while it waits.
+        while (!automation->busy() && !runtime.quitRequested()) {
+          auto line = commands->Next(o.headless);
+          if (!line) break;
+          automation->Submit(*line);
+        }
+        if (!automation->busy() && commands->finished()) break;
+      } else if (o.headless && frame >= o.frames) {
+        break;
+      }
+      if (o.frames > 0 && frame >= o.frames) break;
+      if (window) window->PumpEvents();
+      float dt = o.headless ? fixedStep : pacer.Delta();
+      runtime.Step(dt);
+      ++frame;
+      if (automation) automation->AfterFrame(dt);
+      if (!o.headless || o.realtime) pacer.Wait(runtime.time().targetFrameRate);
+    }
+    if (window)
+      platform::Log().info("frames presented {}, skipped as unchanged {}", window->presented(), window->skipped());
+    runtime.SetFrameSink(nullptr);
+  }
+  SDL_Quit();
+  return exitCode;
 }

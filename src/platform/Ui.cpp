@@ -138,10 +138,20 @@ void Slider::SetValue(float v) {
   v = Clamp(v);
   if (v == _value) return;
   _value = v;
+  UpdateVisuals();
   if (onValueChanged) onValueChanged(_value);
 }
 
-void Slider::SetValueWithoutNotify(float v) { _value = Clamp(v); }
+void Slider::SetValueWithoutNotify(float v) {
+  _value = Clamp(v);
+  UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+  float n = normalizedValue();
+  if (fillRect) fillRect->anchorMax.x = n;
+  if (handleRect) handleRect->anchorMin.x = handleRect->anchorMax.x = n;
+}
 
 float Slider::normalizedValue() const {
   return maxValue == minValue ? 0 : (_value - minValue) / (maxValue - minValue);

@@ -121,6 +121,9 @@ class Slider : public Component {
   bool wholeNumbers = false;
   bool interactable = true;
   std::function<void(float)> onValueChanged;
+  // Optional parts that follow the value: the fill's right edge and the handle's anchors.
+  RectTransform* fillRect = nullptr;
+  RectTransform* handleRect = nullptr;
 
   float value() const { return _value; }
   void SetValue(float v);                     // clamps, rounds, notifies on change
@@ -129,8 +132,12 @@ class Slider : public Component {
   // Sets the value from a pointer position over the slider's rectangle.
   void SetFromScreenPoint(Vec2 screenPixels);
 
+ protected:
+  void Update() override { UpdateVisuals(); }
+
  private:
   float Clamp(float v) const;
+  void UpdateVisuals();
   float _value = 0;
 };
 

@@ -1,0 +1,264 @@
+// Automation.cpp: command parsing, the screen dump and the command driver.
+#include "app/Automation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kTapFrames = 2;                 // press frame + release frame
+constexpr double kMaxWaitSeconds = 86400;     // one day of game time per command
+constexpr int64_t kMaxFrames = 10'000'000;
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
+    if (i > start) out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+std::optional<double> Number(std::string_view w) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> Integer(std::string_view w) {
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || p != w.data() + w.size()) return std::nullopt;
+  return v;
+}
+
+ParsedLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
+
+// The rest of the line after the command word, trimmed: file names may hold spaces.
+std::string_view Rest(std::string_view line, std::string_view word) {
+  size_t at = line.find(word) + word.size();
+  std::string_view r = line.substr(at);
+  while (!r.empty() && (r.front() == ' ' || r.front() == '\t')) r.remove_prefix(1);
+  while (!r.empty() && (r.back() == ' ' || r.back() == '\t' || r.back() == '\r')) r.remove_suffix(1);
+  return r;
+}
+
+}  // namespace
+
+ParsedLine ParseCommand(std::string_view line) {
+  auto w = Words(line);
+  if (w.empty() || w[0].front() == '#') return {};
+  std::string_view name = w[0];
+  Command c;
+  auto arity = [&](size_t n) { return w.size() == n + 1; };
+  if (name == "wait") {
+    if (!arity(1)) return Error("usage: wait SECONDS");
+    auto s = Number(w[1]);
+    if (!s || *s < 0 || *s > kMaxWaitSeconds) return Error("wait needs seconds from 0 to 86400");
+    c.kind = Command::Kind::Wait;
+    c.seconds = *s;
+  } else if (name == "frames") {
+    if (!arity(1)) return Error("usage: frames N");
+    auto n = Integer(w[1]);
+    if (!n || *n < 0 || *n > kMaxFrames) return Error("frames needs a whole number from 0 to 10000000");
+    c.kind = Command::Kind::Frames;
+    c.frames = *n;
+  } else if (name == "tap") {
+    if (!arity(2)) return Error("usage: tap X Y");
+    auto x = Number(w[1]), y = Number(w[2]);
+    if (!x || !y) return Error("tap needs two numbers (screen pixels)");
+    c.kind = Command::Kind::Tap;
+    c.point = {static_cast<float>(*x), static_cast<float>(*y)};
+  } else if (name == "tap-object") {
+    if (!arity(1)) return Error("usage: tap-object PATH");
+    c.kind = Command::Kind::TapObject;
+    c.argument = std::string(w[1]);
+  } else if (name == "key") {
+    if (!arity(1) || w[1] != "back") return Error("usage: key back");
+    c.kind = Command::Kind::KeyBack;
+  } else if (name == "screenshot") {
+    std::string_view file = Rest(line, name);
+    if (file.empty()) return Error("usage: screenshot FILE");
+    c.kind = Command::Kind::Screenshot;
+    c.argument = std::string(file);
+  } else if (name == "dump" || name == "quit") {
+    if (!arity(0)) return Error(std::string(name) + " takes no arguments");
+    c.kind = name == "dump" ? Command::Kind::Dump : Command::Kind::Quit;
+  } else {
+    return Error("unknown command \"" + std::string(name.substr(0, 40)) + "\"");
+  }
+  return {std::move(c), {}};
+}
+
+// --- the dump ----------------------------------------------------------------------------
+
+namespace {
+
+using nlohmann::json;
+
+json ColorJson(platform::Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+json RectJson(platform::Rect r) { return json::array({r.x, r.y, r.width, r.height}); }
+
+void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out) {
+  if (!o.activeInHierarchy()) return;
+  json j{{"name", o.name()}, {"path", o.Path()}};
+  if (auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled() && rt->canvas())
+    j["rect"] = RectJson(rt->ScreenRect());
+  if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
+    j["color"] = ColorJson(g->shownColor());
+    if (auto* t = dynamic_cast<platform::Text*>(g)) j["text"] = t->text;
+  }
+  if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
+    j["color"] = ColorJson(s->color);
+    if (cam) {
+      platform::Vec3 scale = o.transform().lossyScale();
+      platform::Vec2 c = cam->WorldToScreenPoint(o.transform().position());
+      float w = std::abs(s->size.x * scale.x) * cam->PixelsPerUnit();
+      float h = std::abs(s->size.y * scale.y) * cam->PixelsPerUnit();
+      j["rect"] = RectJson({c.x - w / 2, c.y - h / 2, w, h});
+    }
+  }
+  if (auto* b = o.GetComponent<platform::Button>()) j["interactable"] = b->interactable && b->enabled();
+  if (auto* sl = o.GetComponent<platform::Slider>()) j["value"] = sl->value();
+  out.push_back(std::move(j));
+  for (auto& ch : o.children()) DumpObject(*ch, cam, out);
+}
+
+}  // namespace
+
+std::string DumpJson(platform::Runtime& runtime) {
+  json scenes = json::array();
+  json objects = json::array();
+  platform::Camera* cam = platform::Camera::Main();
+  for (auto& s : runtime.scenes()) {
+    scenes.push_back(s->name());
+    json list = json::array();
+    for (auto& r : s->roots()) DumpObject(*r, cam, list);
+    for (auto& o : list) {
+      o["scene"] = s->name();
+      objects.push_back(std::move(o));
+    }
+  }
+  const platform::Screen& sc = runtime.screen();
+  json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)}};
+  json doc{{"frame", runtime.time().frameCount}, {"time", runtime.time().time}, {"screen", screen},
+           {"scenes", scenes}, {"objects", objects}};
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<platform::Vec2> ObjectScreenPoint(platform::Runtime& runtime, std::string_view path, std::string& error) {
+  platform::GameObject* o = runtime.FindPath(path);
+  if (!o) {
+    error = "no object at " + std::string(path);
+    return std::nullopt;
+  }
+  if (!o->activeInHierarchy()) {
+    error = std::string(path) + " is not active";
+    return std::nullopt;
+  }
+  if (auto* rt = o->GetComponent<platform::RectTransform>(); rt && rt->canvas()) return rt->ScreenRect().center();
+  platform::Camera* cam = platform::Camera::Main();
+  if (!cam) {
+    error = "no camera to place " + std::string(path) + " on screen";
+    return std::nullopt;
+  }
+  return cam->WorldToScreenPoint(o->transform().position());
+}
+
+// --- the driver --------------------------------------------------------------------------
+
+Automation::Automation(platform::Runtime& runtime, Screenshotter screenshot, std::ostream& out)
+    : _runtime(runtime), _screenshot(std::move(screenshot)), _out(out) {}
+
+void Automation::Answer(const std::string& line) { _out << line << '\n' << std::flush; }
+
+void Automation::Submit(std::string_view line) {
+  if (busy()) {
+    Answer("error: busy with the previous command");
+    return;
+  }
+  ParsedLine p = ParseCommand(line);
+  if (p.blank()) return;
+  if (!p.command) {
+    Answer("error: " + p.error);
+    return;
+  }
+  const Command& c = *p.command;
+  auto tapAt = [&](platform::Vec2 pt) {
+    const platform::Screen& s = _runtime.screen();
+    if (pt.x < 0 || pt.y < 0 || pt.x >= static_cast<float>(s.width) || pt.y >= static_cast<float>(s.height)) {
+      Answer("error: the point lies outside the screen");
+      return;
+    }
+    _runtime.input().QueuePress(pt);
+    _runtime.input().QueueRelease(pt);
+    _framesLeft = kTapFrames;
+  };
+  switch (c.kind) {
+    case Command::Kind::Wait:
+      _secondsLeft = c.seconds;
+      if (!busy()) Answer("ok");
+      break;
+    case Command::Kind::Frames:
+      _framesLeft = c.frames;
+      if (!busy()) Answer("ok");
+      break;
+    case Command::Kind::Tap: tapAt(c.point); break;
+    case Command::Kind::TapObject: {
+      std::string error;
+      if (auto pt = ObjectScreenPoint(_runtime, c.argument, error))
+        tapAt(*pt);
+      else
+        Answer("error: " + error);
+      break;
+    }
+    case Command::Kind::KeyBack:
+      _runtime.input().QueueBack();
+      _runtime.input().QueueBackRelease();
+      _framesLeft = kTapFrames;
+      break;
+    case Command::Kind::Screenshot: {
+      std::string error;
+      if (!_screenshot)
+        Answer("error: screenshots are not available");
+      else if (_screenshot(c.argument, error))
+        Answer("ok");
+      else
+        Answer("error: " + error);
+      break;
+    }
+    case Command::Kind::Dump: Answer(DumpJson(_runtime)); break;
+    case Command::Kind::Quit:
+      _runtime.RequestQuit();
+      Answer("ok");
+      break;
+  }
+}
+
+void Automation::AfterFrame(float dt) {
+  if (!busy()) return;
+  if (_framesLeft > 0) {
+    if (--_framesLeft == 0) Answer("ok");
+    return;
+  }
+  _secondsLeft -= dt;
+  if (_secondsLeft <= 1e-6) {
+    _secondsLeft = 0;
+    Answer("ok");
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// Automation.h: the text interface that drives the game without a person: one command per
+// line, one answer line per command ("ok", a JSON line, or "error: reason").
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/Runtime.h"
+
+namespace app {
+
+struct Command {
+  enum class Kind { Wait, Frames, Tap, TapObject, KeyBack, Screenshot, Dump, Quit };
+  Kind kind = Kind::Dump;
+  double seconds = 0;   // Wait
+  int64_t frames = 0;   // Frames
+  platform::Vec2 point; // Tap, screen pixels
+  std::string argument; // TapObject's path, Screenshot's file
+};
+
+// One parsed script line: a command, an error to answer, or nothing (blank or "# comment").
+struct ParsedLine {
+  std::optional<Command> command;
+  std::string error;
+  bool blank() const { return !command && error.empty(); }
+};
+
+// Pure: no state, no side effects; bad input gives an error, never an exception.
+ParsedLine ParseCommand(std::string_view line);
+
+// One line of JSON: the loaded scenes and every active object with its path, screen
+// rectangle (pixels, origin top-left), colour and text.
+std::string DumpJson(platform::Runtime& runtime);
+
+// The screen point a tap on this object aims at: the centre of a UI element's rectangle or a
+// world object's position through the main camera; the reason when there is none.
+std::optional<platform::Vec2> ObjectScreenPoint(platform::Runtime& runtime, std::string_view path, std::string& error);
+
+class Automation {
+ public:
+  using Screenshotter = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+  Automation(platform::Runtime& runtime, Screenshotter screenshot, std::ostream& out);
+
+  // Runs a line: instant commands answer at once; timed ones answer from AfterFrame.
+  void Submit(std::string_view line);
+  // True while a timed command still waits for frames.
+  bool busy() const { return _framesLeft > 0 || _secondsLeft > 0; }
+  // Called after every frame with its delta.
+  void AfterFrame(float deltaSeconds);
+
+ private:
+  void Answer(const std::string& line);
+  platform::Runtime& _runtime;
+  Screenshotter _screenshot;
+  std::ostream& _out;
+  int64_t _framesLeft = 0;
+  double _secondsLeft = 0;
+};
+
+}  // namespace app

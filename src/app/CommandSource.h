@@ -1,0 +1,43 @@
+// CommandSource.h: where automation commands come from: a script file read at start, or
+// standard input read on its own thread so that a window keeps drawing between lines.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace app {
+
+class CommandSource {
+ public:
+  // All lines of a file; nullopt (with `error`) when it cannot be read.
+  static std::optional<CommandSource> FromFile(const std::filesystem::path& file, std::string& error);
+  // Lines of a stream as they arrive (the reading thread outlives nothing it touches).
+  static CommandSource FromStream(std::istream& in);
+
+  CommandSource(CommandSource&&) noexcept;
+  CommandSource& operator=(CommandSource&&) noexcept;
+  ~CommandSource();
+
+  // The next line: waits for one when `wait` is set; nullopt when none is ready or at the end.
+  std::optional<std::string> Next(bool wait);
+  // No more lines will come.
+  bool finished();
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::string> lines;
+    bool ended = false;
+  };
+  CommandSource();
+  std::shared_ptr<Shared> _shared;
+};
+
+}  // namespace app

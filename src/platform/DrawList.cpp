@@ -1,0 +1,278 @@
+// DrawList.cpp: walks the loaded scenes into draw commands, and plays them on a painter.
+#include "platform/DrawList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Camera.h"
+#include "platform/Geometry.h"
+#include "platform/RichText.h"
+#include "platform/Runtime.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+
+namespace platform {
+
+namespace {
+
+struct WorldItem {
+  float z;
+  int sortingOrder;
+  size_t hierarchy;
+  Component* component;
+};
+
+void CollectWorld(const GameObject& o, std::vector<WorldItem>& out) {
+  if (!o.activeInHierarchy()) return;
+  for (auto& c : o.components()) {
+    if (!c->enabled() || c->destroyed()) continue;
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()))
+      out.push_back({o.transform().position().z, s->sortingOrder, out.size(), s});
+    else if (auto* l = dynamic_cast<LineRenderer*>(c.get()))
+      out.push_back({o.transform().position().z, l->sortingOrder, out.size(), l});
+  }
+  for (auto& ch : o.children()) CollectWorld(*ch, out);
+}
+
+DrawCommand Make(DrawCommand::Kind kind, Color color, const std::string& source) {
+  DrawCommand d;
+  d.kind = kind;
+  d.color = color;
+  d.source = source;
+  return d;
+}
+
+void AddWorld(DrawList& list, const Camera& cam, const WorldItem& item) {
+  const GameObject& o = item.component->gameObject();
+  const float ppu = cam.PixelsPerUnit();
+  if (auto* s = dynamic_cast<SpriteRenderer*>(item.component)) {
+    Vec3 scale = o.transform().lossyScale();
+    Vec2 c = cam.WorldToScreenPoint(o.transform().position());
+    float w = std::abs(s->size.x * scale.x) * ppu, h = std::abs(s->size.y * scale.y) * ppu;
+    bool circle = s->shape == SpriteRenderer::Shape::Circle;
+    DrawCommand d = Make(circle ? DrawCommand::Kind::Circle : DrawCommand::Kind::Rect, s->color, o.Path());
+    d.rect = {c.x - w / 2, c.y - h / 2, w, h};
+    d.radius = std::min(w, h) / 2;
+    list.commands.push_back(std::move(d));
+  } else if (auto* l = dynamic_cast<LineRenderer*>(item.component)) {
+    DrawCommand d = Make(DrawCommand::Kind::Polyline, l->color, o.Path());
+    for (Vec3 p : l->points) d.points.push_back(cam.WorldToScreenPoint(l->useWorldSpace ? p : o.transform().TransformPoint(p)));
+    Vec3 scale = o.transform().lossyScale();
+    d.width = std::max(1.0f, l->width * (l->useWorldSpace ? 1 : std::abs(scale.x)) * ppu);
+    d.closed = l->loop;
+    if (d.points.size() >= 2) list.commands.push_back(std::move(d));
+  }
+}
+
+// Vector icons, in a square centred in the rectangle.
+void AddIcon(DrawList& list, Image::Icon icon, Rect r, Color c, const std::string& src) {
+  using K = DrawCommand::Kind;
+  const float s = std::min(r.width, r.height);
+  const Vec2 m = r.center();
+  auto P = [&](float dx, float dy) { return Vec2{m.x + dx * s, m.y + dy * s}; };
+  auto rect = [&](float x, float y, float w, float h) {
+    DrawCommand d = Make(K::Rect, c, src);
+    d.rect = {m.x + x * s, m.y + y * s, w * s, h * s};
+    list.commands.push_back(std::move(d));
+  };
+  auto line = [&](std::vector<Vec2> pts, float width, bool closed) {
+    DrawCommand d = Make(K::Polyline, c, src);
+    d.points = std::move(pts);
+    d.width = std::max(1.0f, width * s);
+    d.closed = closed;
+    list.commands.push_back(std::move(d));
+  };
+  auto circle = [&](Vec2 centre, float radius) {
+    DrawCommand d = Make(K::Circle, c, src);
+    d.radius = radius * s;
+    d.rect = {centre.x - d.radius, centre.y - d.radius, 2 * d.radius, 2 * d.radius};
+    list.commands.push_back(std::move(d));
+  };
+  switch (icon) {
+    case Image::Icon::None: break;
+    case Image::Icon::Play: {
+      DrawCommand d = Make(K::Triangles, c, src);
+      d.points = {P(-0.28f, -0.36f), P(0.38f, 0), P(-0.28f, 0.36f)};
+      list.commands.push_back(std::move(d));
+      break;
+    }
+    case Image::Icon::Check: line({P(-0.34f, 0.02f), P(-0.1f, 0.26f), P(0.36f, -0.26f)}, 0.12f, false); break;
+    case Image::Icon::Cross:
+      line({P(-0.3f, -0.3f), P(0.3f, 0.3f)}, 0.12f, false);
+      line({P(0.3f, -0.3f), P(-0.3f, 0.3f)}, 0.12f, false);
+      break;
+    case Image::Icon::Gear: {
+      DrawCommand teeth = Make(K::Triangles, c, src);
+      for (int i = 0; i < 8; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 4;
+        float ca = std::cos(a), sa = std::sin(a), w = 0.08f;
+        auto at = [&](float rad, float side) { return P(ca * rad - sa * side, sa * rad + ca * side); };
+        geometry::AppendQuad(teeth.points, at(0.24f, -w), at(0.44f, -w), at(0.44f, w), at(0.24f, w));
+      }
+      list.commands.push_back(std::move(teeth));
+      line(geometry::CirclePoints(m, 0.24f * s, 32), 0.14f, true);
+      break;
+    }
+    case Image::Icon::Info:
+      line(geometry::CirclePoints(m, 0.42f * s, 48), 0.07f, true);
+      circle(P(0, -0.2f), 0.065f);
+      rect(-0.045f, -0.07f, 0.09f, 0.32f);
+      break;
+    case Image::Icon::Menu:
+      for (float y : {-0.25f, 0.0f, 0.25f}) rect(-0.35f, y - 0.05f, 0.7f, 0.1f);
+      break;
+    case Image::Icon::Chart:
+      rect(-0.33f, -0.05f, 0.16f, 0.4f);
+      rect(-0.08f, -0.35f, 0.16f, 0.7f);
+      rect(0.17f, -0.2f, 0.16f, 0.55f);
+      break;
+    case Image::Icon::Circle: circle(m, 0.4f); break;
+  }
+}
+
+void AddLabel(DrawList& list, const Text& label, const FontMetrics& metrics, const std::string& src) {
+  const auto* rich = dynamic_cast<const RichText*>(&label);
+  const Color base = label.shownColor();
+  for (TextRun& run : LayoutLabel(label, metrics)) {
+    Color c = base;
+    if (rich && !run.Link.empty()) c = rich->linkColor * label.tint;
+    DrawCommand d = Make(DrawCommand::Kind::Text, c, src);
+    d.rect = run.Box;
+    d.text = std::move(run.Text);
+    d.fontSize = run.PixelSize;
+    d.bold = run.Bold;
+    d.link = run.Link;
+    bool underline = rich && rich->underlineLinks && !d.link.empty();
+    Rect box = d.rect;
+    float px = d.fontSize;
+    list.commands.push_back(std::move(d));
+    if (underline) {
+      DrawCommand u = Make(DrawCommand::Kind::Rect, c, src);
+      float thick = std::max(1.0f, std::round(px / 14));
+      u.rect = {box.x, box.y + box.height / 2 + metrics.GlyphHeight(px) * 0.36f, box.width, thick};
+      list.commands.push_back(std::move(u));
+    }
+  }
+}
+
+void AddGraphic(DrawList& list, Graphic& g, const FontMetrics& metrics) {
+  RectTransform* rt = g.rectTransform();
+  if (!rt) return;
+  const Color c = g.shownColor();
+  if (c.a <= 0) return;
+  const std::string src = g.gameObject().Path();
+  if (auto* label = dynamic_cast<Text*>(&g)) {
+    AddLabel(list, *label, metrics, src);
+    return;
+  }
+  auto* image = dynamic_cast<Image*>(&g);
+  if (!image) return;
+  Rect r = rt->ScreenRect();
+  if (image->icon != Image::Icon::None) {
+    AddIcon(list, image->icon, r, c, src);
+    return;
+  }
+  Canvas* canvas = rt->canvas();
+  float radius = image->cornerRadius * (canvas ? canvas->scaleFactor() : 1);
+  DrawCommand d = Make(radius > 0 ? DrawCommand::Kind::RoundedRect : DrawCommand::Kind::Rect, c, src);
+  d.rect = r;
+  d.radius = radius;
+  list.commands.push_back(std::move(d));
+}
+
+// FNV-1a over the bytes that make a command look as it does.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+}  // namespace
+
+DrawList BuildDrawList(Runtime& runtime, const FontMetrics& metrics) {
+  DrawList list;
+  list.width = runtime.screen().width;
+  list.height = runtime.screen().height;
+  Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
+  if (cam) {
+    list.clear = cam->backgroundColor;
+    std::vector<WorldItem> items;
+    for (auto& s : runtime.scenes())
+      for (auto& r : s->roots()) CollectWorld(*r, items);
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+      if (a.z != b.z) return a.z > b.z;
+      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+      return a.hierarchy < b.hierarchy;
+    });
+    for (const WorldItem& item : items) AddWorld(list, *cam, item);
+  }
+  std::vector<Canvas*> canvases;
+  CollectCanvasGraphics(runtime, canvases);
+  std::vector<Graphic*> graphics;
+  for (Canvas* canvas : canvases) {
+    graphics.clear();
+    CollectGraphics(*canvas, graphics);
+    for (Graphic* g : graphics) AddGraphic(list, *g, metrics);
+  }
+  return list;
+}
+
+void Execute(const DrawList& list, Painter& p) {
+  p.Begin(list.width, list.height, list.clear);
+  for (const DrawCommand& d : list.commands) {
+    switch (d.kind) {
+      case DrawCommand::Kind::Rect: p.FillRect(d.rect, d.color); break;
+      case DrawCommand::Kind::RoundedRect: p.FillRoundedRect(d.rect, d.radius, d.color); break;
+      case DrawCommand::Kind::Circle: p.FillCircle(d.rect.center(), d.radius, d.color); break;
+      case DrawCommand::Kind::Polyline: p.Polyline(d.points, d.width, d.closed, d.color); break;
+      case DrawCommand::Kind::Triangles: p.Triangles(d.points, d.color); break;
+      case DrawCommand::Kind::Text: p.Text({d.rect.x, d.rect.y}, d.rect.height, d.text, d.fontSize, d.bold, d.color); break;
+    }
+  }
+  p.End();
+}
+
+uint64_t DrawList::Hash() const {
+  Hasher h;
+  h.Value(width);
+  h.Value(height);
+  h.Value(clear);
+  for (const DrawCommand& d : commands) {
+    h.Value(d.kind);
+    h.Value(d.color);
+    h.Value(d.rect);
+    h.Value(d.radius);
+    h.Value(d.width);
+    h.Value(d.closed);
+    h.Value(d.fontSize);
+    h.Value(d.bold);
+    if (!d.points.empty()) h.Bytes(d.points.data(), d.points.size() * sizeof(Vec2));
+    h.Bytes(d.text.data(), d.text.size());
+    h.Value(d.text.size());
+  }
+  return h.h;
+}
+
+std::vector<const DrawCommand*> DrawList::From(const std::string& prefix) const {
+  std::vector<const DrawCommand*> out;
+  for (const DrawCommand& d : commands)
+    if (d.source == prefix || (d.source.size() > prefix.size() && d.source.compare(0, prefix.size(), prefix) == 0 &&
+                               d.source[prefix.size()] == '/'))
+      out.push_back(&d);
+  return out;
+}
+
+std::vector<const DrawCommand*> DrawList::Texts() const {
+  std::vector<const DrawCommand*> out;
+  for (const DrawCommand& d : commands)
+    if (d.kind == DrawCommand::Kind::Text) out.push_back(&d);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// Geometry.cpp: tessellation of circles, rounded rectangles and thick lines.
+#include "platform/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::geometry {
+
+int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 0.75f), 12, 96); }
+
+void AppendCircle(std::vector<Vec2>& out, Vec2 c, float r) {
+  if (r <= 0) return;
+  const int n = CircleSegments(r);
+  Vec2 prev{c.x + r, c.y};
+  for (int i = 1; i <= n; ++i) {
+    float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+    Vec2 p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    out.insert(out.end(), {c, prev, p});
+    prev = p;
+  }
+}
+
+void AppendQuad(std::vector<Vec2>& out, Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.insert(out.end(), {a, b, c, a, c, d}); }
+
+void AppendRoundedRect(std::vector<Vec2>& out, Rect r, float radius) {
+  radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
+  if (radius <= 0.5f) {
+    AppendQuad(out, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()});
+    return;
+  }
+  const float x0 = r.x, x1 = r.x + radius, x2 = r.xMax() - radius, x3 = r.xMax();
+  const float y0 = r.y, y1 = r.y + radius, y2 = r.yMax() - radius, y3 = r.yMax();
+  AppendQuad(out, {x1, y0}, {x2, y0}, {x2, y3}, {x1, y3});  // middle column
+  AppendQuad(out, {x0, y1}, {x1, y1}, {x1, y2}, {x0, y2});  // left
+  AppendQuad(out, {x2, y1}, {x3, y1}, {x3, y2}, {x2, y2});  // right
+  const int n = std::max(3, CircleSegments(radius) / 4);
+  const Vec2 centres[4] = {{x2, y1}, {x1, y1}, {x1, y2}, {x2, y2}};
+  for (int q = 0; q < 4; ++q) {  // corners: -90..0, 180..270, 90..180, 0..90 degrees
+    const float start[4] = {-90, 180, 90, 0};
+    Vec2 c = centres[q];
+    auto at = [&](int i) {
+      float a = (start[q] + 90.0f * static_cast<float>(i) / static_cast<float>(n)) * std::numbers::pi_v<float> / 180;
+      return Vec2{c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    };
+    for (int i = 0; i < n; ++i) out.insert(out.end(), {c, at(i), at(i + 1)});
+  }
+}
+
+void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& pts, float width, bool closed) {
+  if (pts.size() < 2 || width <= 0) return;
+  const float h = width / 2;
+  const size_t n = pts.size();
+  const size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    Vec2 a = pts[i], b = pts[(i + 1) % n];
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) continue;
+    Vec2 nrm{-dy / len * h, dx / len * h};
+    AppendQuad(out, a + nrm, b + nrm, b - nrm, a - nrm);
+  }
+  if (width < 3) return;  // joints of thin lines are invisible
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) AppendCircle(out, pts[i], h);
+}
+
+std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+    pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return pts;
+}
+
+}  // namespace platform::geometry

@@ -1,0 +1,74 @@
+// SdlAudio.cpp: opening the mixer, the generated click and playback.
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Log.h"
+
+namespace platform::sdl {
+
+std::vector<int16_t> SdlAudio::MakeClick(int rate, int channels) {
+  constexpr float kSeconds = 0.012f, kHz = 1800, kDecay = 400;  // 12 ms, dies out fast
+  const int frames = static_cast<int>(rate * kSeconds);
+  std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
+  for (int i = 0; i < frames; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(rate);
+    float v = std::sin(2 * std::numbers::pi_v<float> * kHz * t) * std::exp(-kDecay * t) * 0.6f;
+    for (int c = 0; c < channels; ++c) out[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
+  }
+  return out;
+}
+
+SdlAudio::SdlAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log().warn("no audio ({}); running silent", SDL_GetError());
+    return;
+  }
+  _subsystem = true;
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log().warn("cannot open an audio device ({}); running silent", Mix_GetError());
+    return;
+  }
+  _open = true;
+  int rate = 44100, channels = 2;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  if (format != AUDIO_S16SYS) Log().warn("the mixer runs in format {:#x}; the click may sound wrong", format);
+  Clip& click = _clips["click"];
+  click.samples = MakeClick(rate, channels);
+  click.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(click.samples.data()),
+                                  static_cast<Uint32>(click.samples.size() * sizeof(int16_t)));
+  if (!click.chunk) Log().warn("cannot make the click sound: {}", Mix_GetError());
+}
+
+SdlAudio::~SdlAudio() {
+  if (_open) {
+    Mix_HaltChannel(-1);
+    for (auto& [name, clip] : _clips)
+      if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    Mix_CloseAudio();
+  }
+  if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Play(const std::string& name, float volume) {
+  if (!_open) return;
+  auto it = _clips.find(name);
+  if (it == _clips.end() || !it->second.chunk) {
+    if (_unknownLogged.insert(name).second) Log().warn("no sound named \"{}\"", name);
+    return;
+  }
+  Clip& clip = it->second;
+  Mix_VolumeChunk(clip.chunk, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  // Playing on the channel that still holds this clip restarts it there.
+  bool restart = clip.channel >= 0 && Mix_Playing(clip.channel) && Mix_GetChunk(clip.channel) == clip.chunk;
+  clip.channel = Mix_PlayChannel(restart ? clip.channel : -1, clip.chunk, 0);
+  if (clip.channel < 0) Log().debug("sound \"{}\" not played: {}", name, Mix_GetError());
+}
+
+}  // namespace platform::sdl

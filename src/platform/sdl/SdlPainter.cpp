@@ -1,0 +1,116 @@
+// SdlPainter.cpp: draw commands on an SDL renderer.
+#include "platform/sdl/SdlPainter.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Geometry.h"
+#include "platform/Log.h"
+
+namespace platform::sdl {
+
+namespace {
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+constexpr uint64_t kTextKeepFrames = 120;  // a text unseen this long gives its texture back
+}  // namespace
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, const SdlFonts& fonts) : _renderer(renderer), _fonts(fonts) {}
+
+SdlPainter::~SdlPainter() {
+  for (auto& [key, t] : _texts)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+const FontMetrics& SdlPainter::metrics() const { return _fonts; }
+
+void SdlPainter::Begin(int, int, Color clear) {
+  ++_frame;
+  SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+  SDL_RenderClear(_renderer);
+}
+
+void SdlPainter::FillRect(Rect r, Color c) {
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
+  SDL_FRect f{r.x, r.y, r.width, r.height};
+  SDL_RenderFillRectF(_renderer, &f);
+}
+
+void SdlPainter::Geometry(const std::vector<Vec2>& v, Color c) {
+  if (v.size() < 3) return;
+  SDL_Color s = ToSdl(c);
+  _vertices.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) _vertices[i] = SDL_Vertex{{v[i].x, v[i].y}, s, {0, 0}};
+  if (SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size() / 3 * 3), nullptr, 0) != 0)
+    Log().warn("SDL_RenderGeometry: {}", SDL_GetError());
+}
+
+void SdlPainter::FillRoundedRect(Rect r, float radius, Color c) {
+  _scratch.clear();
+  geometry::AppendRoundedRect(_scratch, r, radius);
+  Geometry(_scratch, c);
+}
+
+void SdlPainter::FillCircle(Vec2 centre, float radius, Color c) {
+  _scratch.clear();
+  geometry::AppendCircle(_scratch, centre, radius);
+  Geometry(_scratch, c);
+}
+
+void SdlPainter::Polyline(const std::vector<Vec2>& points, float width, bool closed, Color c) {
+  _scratch.clear();
+  geometry::AppendPolyline(_scratch, points, width, closed);
+  Geometry(_scratch, c);
+}
+
+void SdlPainter::Triangles(const std::vector<Vec2>& vertices, Color c) { Geometry(vertices, c); }
+
+void SdlPainter::Text(Vec2 topLeft, float boxHeight, std::string_view utf8, float pixelSize, bool bold, Color c) {
+  if (utf8.empty()) return;
+  TTF_Font* font = _fonts.Get(pixelSize, bold);
+  if (!font) return;
+  std::string key = std::to_string(SdlFonts::PixelSizeOf(pixelSize)) + (bold ? "|b|" : "|r|");
+  key.append(utf8);
+  auto it = _texts.find(key);
+  if (it == _texts.end()) {
+    CachedText t;
+    std::string s(utf8);
+    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255})) {
+      t.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+      t.width = surface->w;
+      t.height = surface->h;
+      SDL_FreeSurface(surface);
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!t.texture) Log().warn("cannot draw text \"{}\": {}", s, SDL_GetError());
+    it = _texts.emplace(std::move(key), t).first;
+  }
+  CachedText& t = it->second;
+  t.lastUsed = _frame;
+  if (!t.texture) return;
+  SDL_Color s = ToSdl(c);
+  SDL_SetTextureColorMod(t.texture, s.r, s.g, s.b);
+  SDL_SetTextureAlphaMod(t.texture, s.a);
+  SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y + (boxHeight - static_cast<float>(t.height)) / 2),
+                static_cast<float>(t.width), static_cast<float>(t.height)};
+  SDL_RenderCopyF(_renderer, t.texture, nullptr, &dst);
+}
+
+void SdlPainter::End() {
+  for (auto it = _texts.begin(); it != _texts.end();) {
+    if (_frame - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = _texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,176 @@
+// SdlWindow.cpp: window creation, event translation and presenting only changed frames.
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace platform::sdl {
+
+SdlWindow::SdlWindow(Runtime& runtime, const SdlFonts& fonts) : _runtime(runtime), _fonts(fonts) {}
+
+SdlWindow::~SdlWindow() {
+  _painter.reset();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start the video subsystem: ") + SDL_GetError();
+    return false;
+  }
+  _videoStarted = true;
+  int w = o.width, h = o.height;
+  if (w <= 0 || h <= 0) {
+    SDL_Rect usable{0, 0, 720, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
+    h = std::max(320, static_cast<int>(usable.h * 0.9));
+    w = h * 9 / 16;
+    if (w > usable.w && usable.w > 0) {
+      w = usable.w;
+      h = w * 16 / 9;
+    }
+  }
+  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+  if (!_renderer) {
+    Log().info("no accelerated renderer ({}); using the software one", SDL_GetError());
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!_renderer) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0) _rendererName = info.name;
+  _painter = std::make_unique<SdlPainter>(_renderer, _fonts);
+  _safeArea = o.safeArea;
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) _runtime.screen().dpi = ddpi;
+  UpdateScreen();
+  Log().info("window {}x{} px, renderer {}", _runtime.screen().width, _runtime.screen().height, _rendererName);
+  return true;
+}
+
+void SdlWindow::UpdateScreen() {
+  int pw = 0, ph = 0;
+  if (SDL_GetRendererOutputSize(_renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) SDL_GetWindowSize(_window, &pw, &ph);
+  Screen& s = _runtime.screen();
+  s.width = std::max(1, pw);
+  s.height = std::max(1, ph);
+  s.safeArea = _safeArea.value_or(Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)});
+  _dirty = true;
+}
+
+Vec2 SdlWindow::ToPixels(float wx, float wy) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  const Screen& s = _runtime.screen();
+  return {wx * static_cast<float>(s.width) / static_cast<float>(std::max(1, ww)),
+          wy * static_cast<float>(s.height) / static_cast<float>(std::max(1, wh))};
+}
+
+void SdlWindow::PumpEvents() {
+  Input& in = _runtime.input();
+  const Screen& s = _runtime.screen();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: _runtime.RequestQuit(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreen();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) _dirty = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          in.QueuePress(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          in.QueueRelease(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+          in.QueueMove(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      // Touch coordinates are fractions of the window; only the first finger points.
+      case SDL_FINGERDOWN:
+        if (!_fingerDown) {
+          _fingerDown = true;
+          _finger = e.tfinger.fingerId;
+          in.QueuePress({e.tfinger.x * s.width, e.tfinger.y * s.height});
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (_fingerDown && e.tfinger.fingerId == _finger) in.QueueMove({e.tfinger.x * s.width, e.tfinger.y * s.height});
+        break;
+      case SDL_FINGERUP:
+        if (_fingerDown && e.tfinger.fingerId == _finger) {
+          _fingerDown = false;
+          in.QueueRelease({e.tfinger.x * s.width, e.tfinger.y * s.height});
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.QueueBack();
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.QueueBackRelease();
+        break;
+      default: break;
+    }
+  }
+}
+
+void SdlWindow::ShowNotice(const std::string& text, double seconds) {
+  _notice = text;
+  _noticeUntil = SDL_GetTicks64() + static_cast<uint64_t>(seconds * 1000);
+}
+
+void SdlWindow::AddNotice(DrawList& list) const {
+  if (_notice.empty() || SDL_GetTicks64() >= _noticeUntil) return;
+  const float unit = static_cast<float>(std::min(list.width, list.height)) / 20;
+  const float px = unit * 0.9f;
+  const float w = _fonts.MeasureText(_notice, px, false) + 2 * unit, h = unit * 2;
+  DrawCommand bg;
+  bg.kind = DrawCommand::Kind::RoundedRect;
+  bg.color = {0.1f, 0.1f, 0.1f, 0.85f};
+  bg.rect = {(static_cast<float>(list.width) - w) / 2, static_cast<float>(list.height) - 4 * unit, w, h};
+  bg.radius = h / 2;
+  bg.source = "Notice";
+  DrawCommand text;
+  text.kind = DrawCommand::Kind::Text;
+  text.color = {1, 1, 1, 1};
+  text.rect = {bg.rect.x + unit, bg.rect.y, w - 2 * unit, h};
+  text.text = _notice;
+  text.fontSize = px;
+  text.source = "Notice";
+  list.commands.push_back(std::move(bg));
+  list.commands.push_back(std::move(text));
+}
+
+void SdlWindow::RenderFrame(Runtime& runtime) {
+  if (!_renderer) return;
+  DrawList list = BuildDrawList(runtime, CurrentFontMetrics());
+  AddNotice(list);
+  uint64_t hash = list.Hash();
+  if (!_dirty && hash == _lastHash) {
+    ++_skipped;
+    return;
+  }
+  _dirty = false;
+  _lastHash = hash;
+  Execute(list, *_painter);
+  SDL_RenderPresent(_renderer);
+  ++_presented;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,66 @@
+// SdlWindow.h: the real front end: a window, its renderer, pointer and back-key input, and a
+// notice drawn over everything. It is the runtime's frame sink.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/DrawList.h"
+#include "platform/Runtime.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlPainter.h"
+
+namespace platform::sdl {
+
+struct WindowOptions {
+  int width = 0, height = 0;         // 0: portrait 9:16 fitted to the display
+  std::optional<Rect> safeArea;      // pixels, origin bottom-left; default: the whole window
+  std::string title = "Tintorix";
+};
+
+class SdlWindow final : public FrameSink {
+ public:
+  SdlWindow(Runtime& runtime, const SdlFonts& fonts);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // False with `error` set when no window can be made.
+  bool Open(const WindowOptions& options, std::string& error);
+  // Feeds pending window events into the runtime's input; a closed window requests quit.
+  void PumpEvents();
+  void RenderFrame(Runtime& runtime) override;
+  // A notice drawn over everything for `seconds` of real time.
+  void ShowNotice(const std::string& text, double seconds = 1.5);
+
+  uint64_t presented() const { return _presented; }
+  uint64_t skipped() const { return _skipped; }
+  const char* rendererName() const { return _rendererName.c_str(); }
+
+ private:
+  void UpdateScreen();
+  Vec2 ToPixels(float windowX, float windowY) const;
+  void AddNotice(DrawList& list) const;
+
+  Runtime& _runtime;
+  const SdlFonts& _fonts;
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::unique_ptr<SdlPainter> _painter;
+  std::optional<Rect> _safeArea;
+  std::string _rendererName;
+  bool _videoStarted = false;
+  bool _dirty = true;   // something outside the draw list changed (resize, expose)
+  uint64_t _lastHash = 0;
+  uint64_t _presented = 0, _skipped = 0;
+  std::string _notice;
+  uint64_t _noticeUntil = 0;  // SDL ticks
+  SDL_FingerID _finger = 0;
+  bool _fingerDown = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,168 @@
+// AutomationTest.cpp: the command parser, the driver against a live runtime, and the game
+// binary run through a script.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/Automation.h"
+#include "platform/Ui.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using app::Command;
+using app::ParseCommand;
+using testing_support::RuntimeFixture;
+
+namespace {
+
+TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
+  struct Ok {
+    const char* line;
+    Command::Kind kind;
+  } good[] = {
+      {"wait 0.5", Command::Kind::Wait},        {"frames 3", Command::Kind::Frames},
+      {"  tap 10 20.5  ", Command::Kind::Tap},  {"tap-object Canvas/Button", Command::Kind::TapObject},
+      {"key back", Command::Kind::KeyBack},     {"screenshot out dir/a b.png", Command::Kind::Screenshot},
+      {"dump", Command::Kind::Dump},            {"quit\r", Command::Kind::Quit},
+  };
+  for (auto& c : good) {
+    auto p = ParseCommand(c.line);
+    ASSERT_TRUE(p.command) << c.line << ": " << p.error;
+    EXPECT_EQ(p.command->kind, c.kind) << c.line;
+  }
+  EXPECT_EQ(ParseCommand("screenshot out dir/a b.png").command->argument, "out dir/a b.png");
+  EXPECT_DOUBLE_EQ(ParseCommand("wait 0.5").command->seconds, 0.5);
+  EXPECT_EQ(ParseCommand("tap 10 20.5").command->point, (Vec2{10, 20.5f}));
+  for (const char* bad : {"wait", "wait -1", "wait nan", "wait 1e9", "wait 2s", "frames 1.5", "frames -2",
+                          "frames 99999999999", "tap 1", "tap a b", "tap 1 2 3", "tap-object", "key", "key home",
+                          "screenshot", "dump now", "hop", "TAP 1 2"}) {
+    auto p = ParseCommand(bad);
+    EXPECT_FALSE(p.command) << bad;
+    EXPECT_FALSE(p.error.empty()) << bad;
+  }
+  EXPECT_TRUE(ParseCommand("").blank());
+  EXPECT_TRUE(ParseCommand("   # a comment").blank());
+}
+
+class AutomationTest : public RuntimeFixture {
+ protected:
+  AutomationTest() : automation(runtime, nullptr, out) {
+    auto& root = Create("Canvas");
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>().referenceResolution = {720, 1280};
+    Create("EventSystem").AddComponent<EventSystem>();
+    auto& b = root.CreateChild("Button");
+    auto& rt = b.AddComponent<RectTransform>();
+    rt.anchoredPosition = {100, 200};  // centre at (460, 440) on screen
+    rt.sizeDelta = {200, 100};
+    b.AddComponent<Image>().color = {0, 1, 0, 1};
+    b.AddComponent<Button>().onClick = [this] { ++clicks; };
+    auto& label = b.CreateChild("Label");
+    label.AddComponent<RectTransform>().Stretch();
+    label.AddComponent<Text>().text = "Go";
+  }
+  // Runs the line and the frames the driver asks for; the answers given.
+  std::vector<std::string> Run(const std::string& line) {
+    out.str("");
+    automation.Submit(line);
+    for (int guard = 0; automation.busy() && guard < 100000; ++guard) {
+      runtime.Step(1.0f / 60);
+      automation.AfterFrame(1.0f / 60);
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  std::ostringstream out;
+  app::Automation automation;
+  int clicks = 0;
+};
+
+TEST_F(AutomationTest, EachCommandAnswersOneLine) {
+  uint64_t before = runtime.time().frameCount;
+  EXPECT_EQ(Run("wait 0.5"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(runtime.time().frameCount - before, 30u);
+  EXPECT_EQ(Run("frames 0"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(Run("frames 4"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(runtime.time().frameCount - before, 34u);
+  before = runtime.time().frameCount;
+  auto err = Run("jump 3");
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_EQ(err[0].rfind("error: ", 0), 0u);
+  EXPECT_EQ(runtime.time().frameCount, before) << "an error changes nothing";
+  EXPECT_EQ(Run("# nothing"), std::vector<std::string>{});
+  EXPECT_EQ(Run("screenshot x.png"), (std::vector<std::string>{"error: screenshots are not available"}));
+  EXPECT_EQ(Run("quit"), (std::vector<std::string>{"ok"}));
+  EXPECT_TRUE(runtime.quitRequested());
+}
+
+TEST_F(AutomationTest, TapsReachButtonsByPointAndByPath) {
+  EXPECT_EQ(Run("tap 460 440"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Run("tap 10 10"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Run("tap-object Test:Canvas/Button"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(Run("tap-object Canvas/Button/Label"), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(clicks, 3) << "a tap on a child reaches the button";
+  EXPECT_EQ(Run("tap-object Canvas/Missing"), (std::vector<std::string>{"error: no object at Canvas/Missing"}));
+  EXPECT_EQ(Run("tap 5000 10"), (std::vector<std::string>{"error: the point lies outside the screen"}));
+  runtime.FindPath("Canvas/Button")->SetActive(false);
+  EXPECT_EQ(Run("tap-object Canvas/Button"), (std::vector<std::string>{"error: Canvas/Button is not active"}));
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(AutomationTest, DumpListsActiveObjectsWithRectangleColourAndText) {
+  auto lines = Run("dump");
+  ASSERT_EQ(lines.size(), 1u);
+  auto doc = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(doc["scenes"], nlohmann::json::array({"Test"}));
+  nlohmann::json button, label;
+  for (auto& o : doc["objects"]) {
+    if (o["path"] == "Canvas/Button") button = o;
+    if (o["path"] == "Canvas/Button/Label") label = o;
+  }
+  EXPECT_EQ(button["rect"], nlohmann::json::array({360.0, 390.0, 200.0, 100.0}));
+  EXPECT_EQ(button["color"], nlohmann::json::array({0.0, 1.0, 0.0, 1.0}));
+  EXPECT_EQ(label["text"], "Go");
+  runtime.FindPath("Canvas/Button")->SetActive(false);
+  EXPECT_EQ(Run("dump")[0].find("Canvas/Button"), std::string::npos);
+}
+
+#ifdef TINTORIX_EXE
+TEST(AutomationEndToEnd, HeadlessDemoScriptAnswersAndWritesAScreenshot) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "script.txt") << "frames 2\nscreenshot " << (dir / "demo.png").string()
+                                    << "\ntap-object Canvas/Button\nnonsense\ndump\n";
+  std::string cmd = std::string(TINTORIX_EXE) + " --headless --demo --now 2024-03-01T08:00:00 --data-dir " +
+                    (dir / "data").string() + " --script " + (dir / "script.txt").string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 5u) << output;
+  EXPECT_EQ(lines[0], "ok");
+  EXPECT_EQ(lines[1], "ok");
+  EXPECT_EQ(lines[2], "ok");
+  EXPECT_EQ(lines[3].rfind("error: ", 0), 0u);
+  auto doc = nlohmann::json::parse(lines[4]);
+  bool copied = false;
+  for (auto& o : doc["objects"]) copied |= o.value("text", "") == "Copied";
+  EXPECT_TRUE(copied) << "the button shared its text through the headless share sheet";
+  std::ifstream png(dir / "demo.png", std::ios::binary);
+  char sig[8] = {};
+  png.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,187 @@
+// SdlDrawTest.cpp: the SDL painter on a software surface, read back pixel by pixel; audio
+// that opens or runs silent.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Camera.h"
+#include "platform/DrawList.h"
+#include "platform/RichText.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SoftwareSurface.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using platform::sdl::Rgba8;
+using testing_support::RuntimeFixture;
+
+namespace {
+
+constexpr Rgba8 kBackground{255, 255, 255, 255};
+
+// A 300x400 screen: camera 10 world units high (40 px per unit), a canvas at 1 px per unit.
+class SdlDrawTest : public RuntimeFixture {
+ protected:
+  SdlDrawTest() : fonts(TINTORIX_ASSETS_DIR) {
+    runtime.screen().width = 300;
+    runtime.screen().height = 400;
+    runtime.SetService<FontMetrics>(&fonts);
+    auto& cam = Create("Camera").AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    cam.backgroundColor = {1, 1, 1, 1};
+    auto& root = Create("Canvas");
+    root.AddComponent<RectTransform>();
+    canvas = &root.AddComponent<Canvas>();
+    canvas->referenceResolution = {300, 400};
+  }
+  // A canvas element by its screen rectangle (top-left origin).
+  GameObject& Element(const std::string& name, Rect screen) {
+    auto& o = canvas->gameObject().CreateChild(name);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = {screen.x, 400 - screen.y - screen.height};
+    rt.sizeDelta = {screen.width, screen.height};
+    return o;
+  }
+  sdl::SoftwareSurface& Render() {
+    surface = std::make_unique<sdl::SoftwareSurface>(300, 400, fonts);
+    EXPECT_TRUE(surface->ok()) << surface->error();
+    surface->Render(BuildDrawList(runtime, fonts));
+    return *surface;
+  }
+  int CountNot(Rgba8 colour, Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.yMax()); ++y)
+      for (int x = int(r.x); x < int(r.xMax()); ++x) n += !(surface->Pixel(x, y) == colour);
+    return n;
+  }
+  sdl::SdlFonts fonts;
+  std::unique_ptr<sdl::SoftwareSurface> surface;
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(SdlDrawTest, ShapesAppearWhereExpectedInTheirColour) {
+  Element("Rect", {10, 10, 60, 40}).AddComponent<Image>().color = {1, 0, 0, 1};
+  auto& rounded = Element("Rounded", {100, 10, 80, 60}).AddComponent<Image>();
+  rounded.color = {0, 0.5f, 0, 1};
+  rounded.cornerRadius = 20;
+  auto& disc = Create("Disc");
+  disc.transform().localPosition = {0, -1, 0};  // screen (150, 240)
+  auto& s = disc.AddComponent<SpriteRenderer>();
+  s.shape = SpriteRenderer::Shape::Circle;
+  s.size = {1.5f, 1.5f};  // 60 px across
+  s.color = {0, 0, 1, 1};
+  auto& line = Create("Line").AddComponent<LineRenderer>();
+  line.points = {{-3, -3.5f}, {3, -3.5f}};  // screen y 340, x 30..270
+  line.width = 0.1f;                        // 4 px
+  line.color = {1, 0.5f, 0, 1};
+
+  auto& px = Render();
+  EXPECT_EQ(px.Pixel(40, 30), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(px.Pixel(9, 30), kBackground);
+  EXPECT_EQ(px.Pixel(71, 30), kBackground);
+  EXPECT_EQ(px.Pixel(140, 40), (Rgba8{0, 128, 0, 255}));
+  EXPECT_EQ(px.Pixel(101, 11), kBackground) << "a rounded corner leaves the background";
+  EXPECT_EQ(px.Pixel(178, 68), kBackground);
+  EXPECT_EQ(px.Pixel(140, 11), (Rgba8{0, 128, 0, 255})) << "the straight edge is filled";
+  EXPECT_EQ(px.Pixel(150, 240), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(px.Pixel(150, 213), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(px.Pixel(123, 213), kBackground) << "the bounding box's corner is not the circle";
+  EXPECT_EQ(px.Pixel(150, 340), (Rgba8{255, 128, 0, 255}));
+  EXPECT_EQ(px.Pixel(150, 345), kBackground);
+  EXPECT_EQ(px.Pixel(20, 340), kBackground);
+}
+
+TEST_F(SdlDrawTest, NearerSpritesCoverFartherOnes) {
+  auto& back = Create("Back");
+  back.transform().localPosition = {0, 0, 0};
+  back.AddComponent<SpriteRenderer>().color = {1, 0, 0, 1};
+  auto& front = Create("Front");  // created first would not matter: z decides
+  front.transform().localPosition = {0, 0, -1};
+  auto& f = front.AddComponent<SpriteRenderer>();
+  f.color = {0, 0, 1, 1};
+  f.size = {0.5f, 0.5f};
+  auto& px = Render();
+  EXPECT_EQ(px.Pixel(150, 200), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(px.Pixel(150, 185), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(SdlDrawTest, TextLabelDrawsInsideItsRectangleInItsColour) {
+  ASSERT_TRUE(fonts.ok()) << "DejaVu Sans is needed for this test";
+  auto& t = Element("Label", {20, 100, 260, 60}).AddComponent<Text>();
+  t.text = "Hello";
+  t.fontSize = 40;
+  t.color = {0, 0, 0, 1};
+  auto& px = Render();
+  int inside = CountNot(kBackground, {20, 100, 260, 60});
+  EXPECT_GT(inside, 300) << "glyphs are drawn";
+  EXPECT_EQ(CountNot(kBackground, {0, 0, 300, 95}), 0);
+  EXPECT_EQ(CountNot(kBackground, {0, 165, 300, 235}), 0);
+  int black = 0;
+  for (int y = 100; y < 160; ++y)
+    for (int x = 20; x < 280; ++x) black += px.Pixel(x, y) == Rgba8{0, 0, 0, 255};
+  EXPECT_GT(black, 100) << "solid glyph pixels have the label's colour";
+}
+
+TEST_F(SdlDrawTest, LinksAreDrawnWhereTheHitTestFindsThem) {
+  ASSERT_TRUE(fonts.ok());
+  auto& rich = Element("Links", {0, 100, 300, 60}).AddComponent<RichText>();
+  rich.text = "<link=\"left\">Left</link>    <link=\"right\">Right</link>";
+  rich.color = {0, 0, 0, 1};
+  rich.linkColor = {0, 0, 1, 1};
+  rich.align = Text::Align::Left;
+  auto& px = Render();
+  auto runs = LayoutLabel(rich, fonts);
+  ASSERT_EQ(runs.size(), 3u);
+  for (int i : {0, 2}) {
+    int blue = 0;
+    const Rect b = runs[i].Box;
+    for (int y = int(b.y); y < int(b.yMax()); ++y)
+      for (int x = int(b.x); x < int(b.xMax()); ++x) blue += px.Pixel(x, y) == Rgba8{0, 0, 255, 255};
+    EXPECT_GT(blue, 40) << runs[i].Link;
+    EXPECT_EQ(rich.LinkAt(b.center()), runs[i].Link);
+  }
+  EXPECT_EQ(rich.LinkAt(runs[1].Box.center()), std::nullopt);
+  sdl::SoftwareSurface& s = *surface;
+  testing_support::TempDir dir;
+  std::string error;
+  EXPECT_TRUE(s.SavePng(dir / "links.png", error)) << error;
+  EXPECT_GT(std::filesystem::file_size(dir / "links.png"), 100u);
+  EXPECT_FALSE(s.SavePng(dir / "missing" / "x.png", error));
+}
+
+TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
+  auto click = sdl::SdlAudio::MakeClick(44100, 2);
+  ASSERT_GT(click.size(), 200u);
+  EXPECT_GT(std::abs(click[20]) + std::abs(click[22]) + std::abs(click[24]), 1000);
+  EXPECT_LT(std::abs(click[click.size() - 2]), std::abs(click[40]) / 4 + 50) << "the click decays";
+  {
+    sdl::SdlAudio audio;  // SDL_AUDIODRIVER=dummy in the test environment
+    EXPECT_TRUE(audio.open());
+    audio.Play("click", 0.5f);
+    audio.Play("click", 0.5f);
+    audio.Play("no-such-sound", 1);
+  }
+  const char* saved = std::getenv("SDL_AUDIODRIVER");
+  std::string keep = saved ? saved : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    testing_support::LogCapture log;
+    sdl::SdlAudio audio;
+    EXPECT_FALSE(audio.open());
+    audio.Play("click", 1);  // silent, not a crash
+    EXPECT_TRUE(log.Contains("running silent"));
+  }
+  if (saved) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
