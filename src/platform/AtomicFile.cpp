@@ -24,7 +24,7 @@ std::string Errno(const char* what) { return fmt::format("{}: {}", what, std::st
 std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  std::string tmpl = (path.parent_path() / fmt::format(".{}.tmp-XXXXXX", path.filename().string())).string();
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return Errno("cannot create temporary file");
   const char* p = content.data();

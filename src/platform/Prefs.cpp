@@ -1,6 +1,8 @@
 // Prefs.cpp: JSON persistence of the stored preferences.
 #include "platform/Prefs.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
@@ -14,21 +16,40 @@ Prefs::Prefs(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 void Prefs::Load() {
   auto text = ReadWholeFile(_file);
   if (!text) return;  // first start
+  if (auto err = ParseText(*text)) {
+    auto aside = MoveAside(_file);
+    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), *err,
+               aside ? aside->filename().string() : std::string("(could not move it)"));
+  }
+}
+
+std::optional<std::string> Prefs::ParseText(std::string_view text) {
   try {
-    json j = json::parse(*text);
+    json j = json::parse(text);
     std::map<std::string, int> ints;
     std::map<std::string, float> floats;
     std::map<std::string, std::string> strings;
-    for (auto& [k, v] : j.at("int").items()) ints[k] = v.get<int>();
-    for (auto& [k, v] : j.at("float").items()) floats[k] = v.get<float>();
-    for (auto& [k, v] : j.at("string").items()) strings[k] = v.get<std::string>();
+    for (auto& [k, v] : j.at("int").items()) {
+      // A value beyond 32 bits would be silently cut by a plain conversion.
+      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX ||
+          (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX))
+        return "integer \"" + k + "\" is not a 32-bit integer";
+      ints[k] = static_cast<int>(v.get<int64_t>());
+    }
+    for (auto& [k, v] : j.at("float").items()) {
+      if (!v.is_number()) return "float \"" + k + "\" is not a number";
+      floats[k] = v.get<float>();
+    }
+    for (auto& [k, v] : j.at("string").items()) {
+      if (!v.is_string()) return "string \"" + k + "\" is not a string";
+      strings[k] = v.get<std::string>();
+    }
     _ints = std::move(ints);
     _floats = std::move(floats);
     _strings = std::move(strings);
+    return std::nullopt;
   } catch (const std::exception& e) {
-    auto aside = MoveAside(_file);
-    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(),
-               e.what(), aside ? aside->filename().string() : std::string("(could not move it)"));
+    return std::string(e.what());
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,6 +30,10 @@ class Prefs {
   bool Save();
 
   const std::filesystem::path& file() const { return _file; }
+
+  // Replaces the values with those of a stored file's text; on bad text the store is unchanged
+  // and the reason is returned.
+  std::optional<std::string> ParseText(std::string_view text);
 
  private:
   void Load();

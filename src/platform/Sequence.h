@@ -22,7 +22,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "platform/Tween.h"
 
 namespace platform {
 
@@ -151,8 +154,12 @@ double SchedulerTime();
 uint64_t SchedulerFrame();
 }  // namespace detail
 
-// The awaitables have constructors on purpose: g++ 12 mishandles aggregate temporaries with
-// non-trivial members inside co_await expressions.
+// g++ 12 destroys a lambda temporary inside a co_await expression twice, so the predicates of
+// WaitUntil and WaitWhile may capture only references, pointers and plain values (checked at
+// compile time). To wait for a tween, use WaitForTween, which holds the handle itself.
+template <class F>
+inline constexpr bool kSafeCapture = std::is_trivially_destructible_v<std::decay_t<F>>;
+
 struct WaitSeconds {
   explicit WaitSeconds(float s) : seconds(s) {}
   float seconds;
@@ -182,7 +189,11 @@ struct NextFrame {
 
 struct WaitUntil {
   template <class F>
-  explicit WaitUntil(F f) : predicate(std::move(f)) {}
+  explicit WaitUntil(F f) : predicate(std::move(f)) {
+    static_assert(kSafeCapture<F>,
+                  "WaitUntil: capture only references, pointers or plain values (g++ 12 destroys "
+                  "co_await lambda temporaries twice); use WaitForTween for tweens");
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }
   template <class P>
@@ -197,7 +208,11 @@ struct WaitUntil {
 
 struct WaitWhile {
   template <class F>
-  explicit WaitWhile(F f) : predicate(std::move(f)) {}
+  explicit WaitWhile(F f) : predicate(std::move(f)) {
+    static_assert(kSafeCapture<F>,
+                  "WaitWhile: capture only references, pointers or plain values (g++ 12 destroys "
+                  "co_await lambda temporaries twice); use WaitForTween for tweens");
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate(); }
   template <class P>
@@ -206,6 +221,22 @@ struct WaitWhile {
     s->predicate = predicate;
     s->waitFrame = detail::SchedulerFrame();
     detail::Suspend(s, h, detail::WaitKind::While);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits, testing at once and then once per frame, until the tween is no longer active and
+// playing (finished or killed).
+struct WaitForTween {
+  explicit WaitForTween(Tween t) : tween(std::move(t)) {}
+  Tween tween;
+  bool await_ready() const { return !IsActiveAndPlaying(tween); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    auto* s = h.promise().state;
+    s->predicate = [t = tween] { return !IsActiveAndPlaying(t); };
+    s->waitFrame = detail::SchedulerFrame();
+    detail::Suspend(s, h, detail::WaitKind::Until);
   }
   void await_resume() const noexcept {}
 };

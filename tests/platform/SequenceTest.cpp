@@ -37,7 +37,7 @@ Sequence TweenThenChild(Host& h) {
   h.Mark("start");
   Tween t = h.runtime().tweens().To<float>([&] { return h.value; }, [&](const float& v) { h.value = v; }, 1.0f, 0.5f,
                                            &h.gameObject());
-  co_await WaitUntil{[t] { return !IsActiveAndPlaying(t); }};
+  co_await WaitForTween{t};
   h.Mark("tween-done");
   co_await Child(h);
   h.Mark("after-child");

@@ -5,14 +5,14 @@
 #include <cctype>
 
 #include "Game/GameSaver/SavedGameSerializer.h"
-#include "Game/Results/LevelTypeNames.h"
+#include "Game/Level/LevelTypeMethods.h"
 #include "platform/AtomicFile.h"
 
 namespace Game::GameSaver {
 namespace fs = std::filesystem;
 
 fs::path SavedGameFiles::GetFilePath(const fs::path& directory, Level::LevelType levelType) {
-  std::string name(Results::LevelTypeNames::FileName(levelType));
+  std::string name(Level::LevelTypeMethods::FileName(levelType));
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   return directory / ("gamesave-" + name + ".json");
 }

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "Game/Results/LevelTypeNames.h"
+#include "Game/Level/LevelTypeMethods.h"
 
 namespace Game::GameSaver {
 using nlohmann::ordered_json;
@@ -109,9 +109,9 @@ SavedGame SavedGameSerializer::Deserialize(std::string_view json) {
 }
 
 std::optional<std::string> SavedGameSerializer::Validate(const SavedGame& g, Level::LevelType levelType) {
-  if (!Results::LevelTypeNames::IsValid(levelType)) return "the level type is not supported";
-  const int32_t colors = Results::LevelTypeNames::ColorCount(levelType);
-  const int32_t placements = colors - Results::LevelTypeNames::LockedColorCount(levelType);
+  if (!Level::LevelTypeMethods::IsValid(levelType)) return "the level type is not supported";
+  const int32_t colors = Level::LevelTypeMethods::ColorCount(levelType);
+  const int32_t placements = colors - Level::LevelTypeMethods::LockedColorCount(levelType);
   constexpr int32_t kAttempts = 4;
   if (g.AttemptIdx < 0 || g.AttemptIdx >= kAttempts)
     return fmt::format("attemptIdx {} is outside 0..{}", g.AttemptIdx, kAttempts - 1);

@@ -7,6 +7,7 @@ namespace Game::Level {
 
 namespace {
 struct TypeInfo {
+  const char* enumName;
   const char* id;
   const char* label;
   const char* fileName;
@@ -16,13 +17,13 @@ struct TypeInfo {
 };
 
 constexpr TypeInfo kTypes[] = {
-    {"tut8", "Tutorial", "Tutorial8", false, 8, 2},
-    {"n12", "12 colors", "Normal12", false, 12, 3},
-    {"n15", "15 colors", "Normal15", false, 15, 3},
-    {"n18", "18 colors", "Normal18", false, 18, 3},
-    {"t12", "12 colors time", "Time12", true, 12, 3},
-    {"t15", "15 colors time", "Time15", true, 15, 3},
-    {"t18", "18 colors time", "Time18", true, 18, 3},
+    {"Tutorial8", "tut8", "Tutorial", "Tutorial8", false, 8, 2},
+    {"Normal12", "n12", "12 colors", "Normal12", false, 12, 3},
+    {"Normal15", "n15", "15 colors", "Normal15", false, 15, 3},
+    {"Normal18", "n18", "18 colors", "Normal18", false, 18, 3},
+    {"Time12", "t12", "12 colors time", "Time12", true, 12, 3},
+    {"Time15", "t15", "15 colors time", "Time15", true, 15, 3},
+    {"Time18", "t18", "18 colors time", "Time18", true, 18, 3},
 };
 
 const TypeInfo& Info(LevelType levelType) {
@@ -32,6 +33,7 @@ const TypeInfo& Info(LevelType levelType) {
 }
 }  // namespace
 
+std::string_view LevelTypeMethods::EnumName(LevelType levelType) { return Info(levelType).enumName; }
 std::string LevelTypeMethods::GetLabel(LevelType levelType) { return Info(levelType).label; }
 std::string LevelTypeMethods::FileName(LevelType levelType) { return Info(levelType).fileName; }
 std::string LevelTypeMethods::GetId(LevelType levelType) { return Info(levelType).id; }

@@ -18,6 +18,13 @@ class LevelTypeMethods {
   static std::string GetId(LevelType levelType);
   static bool IsTime(LevelType levelType);
   static bool IsTutorial(LevelType levelType) { return levelType == LevelType::Tutorial8; }
+  // Whether the value is one of the seven types (a stored file may hold any number).
+  static bool IsValid(LevelType levelType) {
+    auto v = static_cast<int32_t>(levelType);
+    return v >= 0 && v < 7;
+  }
+  // The enumerator's own name ("Normal12"), the in-memory key of a stored result.
+  static std::string_view EnumName(LevelType levelType);
   // Exact, case-sensitive match of GetId.
   static LevelType FromId(std::string_view id);
 

@@ -2,11 +2,12 @@
 #include "Game/Results/ResultsManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
-#include "Game/Results/LevelTypeNames.h"
+#include "Game/Level/LevelTypeMethods.h"
 #include "Game/Results/ResultsSerializer.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataDirectory.h"
@@ -14,6 +15,7 @@
 #include "platform/Runtime.h"
 
 namespace Game::Results {
+using Level::LevelTypeMethods;
 namespace fs = std::filesystem;
 
 ResultsManager* ResultsManager::Get() {
@@ -22,16 +24,24 @@ ResultsManager* ResultsManager::Get() {
 
 void ResultsManager::Awake() { Open(runtime().Service<platform::DataDirectory>().path / kFileName); }
 
-void ResultsManager::Open(fs::path file) {
+void ResultsManager::Open(fs::path file, bool readOnly) {
   _path = std::move(file);
+  _readOnly = readOnly;
   _results.clear();
   _index.clear();
   _unreadableFilePresent = false;
+  _loadError.clear();
   Load();
 }
 
 std::string ResultsManager::GetKey(Level::LevelType levelType, int32_t level) {
-  return fmt::format("{};{}", LevelTypeNames::EnumName(levelType), level);
+  std::string_view name = LevelTypeMethods::EnumName(levelType);
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+  std::string key;
+  key.reserve(name.size() + 1 + static_cast<size_t>(end - digits));
+  key.append(name).append(1, ';').append(digits, end);
+  return key;
 }
 
 std::optional<Result> ResultsManager::GetResult(Level::LevelType levelType, int32_t level) const {
@@ -90,6 +100,8 @@ void ResultsManager::Load() {
     _results.clear();
     _index.clear();
     _unreadableFilePresent = true;
+    _loadError = e.what();
+    if (_readOnly) return;
     platform::Log().error("results file {} is unreadable ({}); the store starts empty", _path.string(), e.what());
     SetAsideUnreadable();
   }
@@ -108,6 +120,7 @@ bool ResultsManager::SetAsideUnreadable() {
 }
 
 void ResultsManager::Save() {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
   if (!SetAsideUnreadable())
     throw std::runtime_error(
         fmt::format("not writing {}: an unreadable file stands there and cannot be moved aside", _path.string()));

@@ -24,8 +24,11 @@ class ResultsManager : public platform::Component {
   static ResultsManager* Get();
 
   // Binds the store to `file` and loads it. Awake does this with the data directory's
-  // "results.txt"; tools and benchmarks call it directly.
-  void Open(std::filesystem::path file);
+  // "results.txt"; tools and benchmarks call it directly. A read-only store never moves or
+  // writes the file (inspection tools); Add and UpdateResult then throw.
+  void Open(std::filesystem::path file, bool readOnly = false);
+  // Why the last Open found no usable file ("" when it read one or there was none).
+  const std::string& loadError() const { return _loadError; }
 
   std::optional<Result> GetResult(Level::LevelType levelType, int32_t level) const;
   // The results of one type, by Level ascending (stable for equal levels).
@@ -60,6 +63,8 @@ class ResultsManager : public platform::Component {
   std::vector<Result> _results;                       // first-insertion order
   std::unordered_map<std::string, size_t> _index;     // key -> position in _results
   bool _unreadableFilePresent = false;                // a bad file still stands at _path
+  bool _readOnly = false;
+  std::string _loadError;
 };
 
 }  // namespace Game::Results

@@ -6,9 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "Game/Results/LevelTypeNames.h"
+#include "Game/Level/LevelTypeMethods.h"
 
 namespace Game::Results {
+using Level::LevelTypeMethods;
 
 namespace {
 char StateLetter(ResultState state) {
@@ -25,12 +26,6 @@ ResultState StateFromLetter(std::string_view s) {
   if (s == "f") return ResultState::Finished;
   if (s == "l") return ResultState::Lost;
   throw std::out_of_range(fmt::format("result state \"{}\" out of range", s));
-}
-
-void AppendInt(std::string& out, int32_t v) {
-  char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -73,24 +68,33 @@ int32_t ResultsSerializer::ParseInt32(std::string_view field) {
 }
 
 std::string ResultsSerializer::Serialize(std::span<const Result> results) {
-  std::string out;
-  out.reserve(std::max<size_t>(1024, results.size() * 32));
+  // Written straight into a buffer sized for the longest possible text; the file is rewritten
+  // after every change, so this runs often on a long history.
+  constexpr size_t kMaxInt = 11;  // "-2147483648"
+  size_t bound = 0;
+  for (const Result& r : results) bound += 1 + 4 + 4 * (1 + kMaxInt) + 2 + r.CorrectColors.size() * (1 + kMaxInt);
+  std::string out(std::max<size_t>(bound, 1024), '\0');
+  char* p = out.data();
+  char* const end = out.data() + out.size();
+  auto putInt = [&](int32_t v) { p = std::to_chars(p, end, v).ptr; };
   for (const Result& r : results) {
-    if (!out.empty()) out += ';';
-    out += LevelTypeNames::GetId(r.LevelType);
-    out += ',';
-    AppendInt(out, r.Level);
-    out += ',';
-    out += StateLetter(r.State);
-    out += ',';
-    AppendInt(out, r.TimeMsec);
-    out += ',';
-    AppendInt(out, r.Attempts);
+    if (p != out.data()) *p++ = ';';
+    const std::string id = LevelTypeMethods::GetId(r.LevelType);
+    p = std::copy(id.begin(), id.end(), p);
+    *p++ = ',';
+    putInt(r.Level);
+    *p++ = ',';
+    *p++ = StateLetter(r.State);
+    *p++ = ',';
+    putInt(r.TimeMsec);
+    *p++ = ',';
+    putInt(r.Attempts);
     for (int32_t c : r.CorrectColors) {
-      out += ',';
-      AppendInt(out, c);
+      *p++ = ',';
+      putInt(c);
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
@@ -103,10 +107,10 @@ std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
     ++recordNumber;
     fields.clear();
     Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
+    Result r;
+    r.LevelType = LevelTypeMethods::FromId(fields[0]);
     if (fields.size() < 5)
       throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
-    Result r;
-    r.LevelType = LevelTypeNames::FromId(fields[0]);
     r.Level = ParseInt32(fields[1]);
     r.State = StateFromLetter(fields[2]);
     r.TimeMsec = ParseInt32(fields[3]);

@@ -4,16 +4,16 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "Game/Results/LevelTypeNames.h"
+#include "Game/Level/LevelTypeMethods.h"
 #include "Game/Utils/TimeMsecFormat.h"
 
 namespace Game::Statistics {
-using Results::LevelTypeNames;
+using Level::LevelTypeMethods;
 
 std::string ShareText::GetShareText(Level::LevelType levelType, int32_t levelNumber, const Results::Result& result,
                                     std::string_view webAddress) {
-  const bool isTime = LevelTypeNames::IsTime(levelType);
-  std::string text = fmt::format("#tintorix - day {} - {}", levelNumber, LevelTypeNames::GetLabel(levelType));
+  const bool isTime = LevelTypeMethods::IsTime(levelType);
+  std::string text = fmt::format("#tintorix - day {} - {}", levelNumber, LevelTypeMethods::GetLabel(levelType));
   if (!isTime) text += fmt::format(" - {}/4", result.Attempts);
   text += ":\n\n";
   if (isTime)

@@ -1,0 +1,236 @@
+// SavedGameTest.cpp: the saved-game JSON, its checks, and GameSaver against a stand-in board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "Game/GameSaver/GameSaver.h"
+#include "Game/GameSaver/SavedGameFiles.h"
+#include "Game/GameSaver/SavedGameSerializer.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataDirectory.h"
+#include "support/Fixtures.h"
+
+using Game::Board::TileSide;
+using Game::GameSaver::GameSaver;
+using Game::GameSaver::SavedGame;
+using Game::GameSaver::SavedGameBoard;
+using Game::GameSaver::SavedGameFiles;
+using Game::GameSaver::SavedGameSerializer;
+using Game::GameSaver::SavedTile;
+using Game::Level::LevelType;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A board of `colors` colours in the first attempt: left tiles in shuffled rows, locked
+// colours 0 and the last one placed on the right, `placed` more colours placed by the player.
+SavedGame FirstAttemptBoard(int level, int colors, int placed) {
+  SavedGame g;
+  g.Level = level;
+  g.PlacementIdx = placed;
+  g.TimeMsec = 1234 * placed;
+  for (int c = 0; c < colors; ++c) {
+    bool locked = c == 0 || c == colors - 1;
+    int row = locked ? c : colors - 1 - c;  // the others start in reverse order
+    g.Tiles.push_back({c, TileSide::Left, row, locked || c <= placed});
+  }
+  g.Tiles.push_back({0, TileSide::Right, 0, false});
+  g.Tiles.push_back({colors - 1, TileSide::Right, colors - 1, false});
+  for (int c = 1; c <= placed; ++c) g.Tiles.push_back({c, TileSide::Right, colors - 1 - c, false});
+  return g;
+}
+
+TEST(SavedGameSerializer, WritesCompactJsonWithMembersInOrder) {
+  SavedGame g;
+  g.Level = 46;
+  g.AttemptIdx = 1;
+  g.PlacementIdx = 3;
+  g.TimeMsec = 5120;
+  g.CorrectColors = {5};
+  g.Tiles = {{0, TileSide::Left, 4, true}, {7, TileSide::Right, 2, false}};
+  EXPECT_EQ(SavedGameSerializer::Serialize(g),
+            R"({"level":46,"attemptIdx":1,"placementIdx":3,"timeMsec":5120,"correctColors":[5],)"
+            R"("tiles":[{"colorNumber":0,"side":"l","row":4,"placed":true},)"
+            R"({"colorNumber":7,"side":"r","row":2,"placed":false}]})");
+  g.CorrectColors.clear();
+  EXPECT_NE(SavedGameSerializer::Serialize(g).find(R"("correctColors":[],)"), std::string::npos);
+}
+
+TEST(SavedGameSerializer, EveryBoardReadsBackEqual) {
+  const SavedGame games[] = {
+      FirstAttemptBoard(1, 8, 0), FirstAttemptBoard(46, 12, 5), FirstAttemptBoard(300, 18, 14),
+      [] {
+        SavedGame g = FirstAttemptBoard(INT32_MAX, 15, 11);
+        g.AttemptIdx = 3;
+        g.CorrectColors = {3, 7, 11, 15};
+        g.TimeMsec = INT32_MAX;
+        return g;
+      }(),
+  };
+  for (const SavedGame& g : games) {
+    std::string text = SavedGameSerializer::Serialize(g);
+    EXPECT_EQ(SavedGameSerializer::Deserialize(text), g) << text;
+    EXPECT_EQ(SavedGameSerializer::Serialize(SavedGameSerializer::Deserialize(text)), text);
+  }
+}
+
+TEST(SavedGameSerializer, ReaderRefusesWhatItCannotMapExactly) {
+  const std::string good = SavedGameSerializer::Serialize(FirstAttemptBoard(5, 8, 1));
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  const std::string cases[] = {
+      "",
+      "not json",
+      "[1,2]",
+      good.substr(0, good.size() - 1),
+      with(R"("level":5,)", ""),                          // member missing
+      with(R"("level":5)", R"("level":"5")"),
+      with(R"("level":5)", R"("level":5.5)"),
+      with(R"("level":5)", R"("level":4294967301)"),       // would truncate to 5
+      with(R"("timeMsec":1234)", R"("timeMsec":-2147483649)"),
+      with(R"("correctColors":[])", R"("correctColors":null)"),
+      with(R"("correctColors":[])", R"("correctColors":[true])"),
+      with(R"("tiles":[)", R"("tiles":[3,)"),
+      with(R"("placed":true)", R"("placed":1)"),
+      with(R"("side":"l")", R"("side":"L")"),
+      with(R"("side":"l")", R"("side":0)"),
+  };
+  for (const std::string& text : cases) EXPECT_ANY_THROW(SavedGameSerializer::Deserialize(text)) << text;
+
+  try {
+    SavedGameSerializer::Deserialize(with(R"("side":"r")", R"("side":"x")"));
+    ADD_FAILURE();
+  } catch (const std::out_of_range& e) {
+    EXPECT_NE(std::string(e.what()).find("side"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("x"), std::string::npos);
+  }
+  EXPECT_THROW(SavedGameSerializer::SerializeSide(static_cast<TileSide>(2)), std::out_of_range);
+}
+
+TEST(SavedGameSerializer, ValidationKeepsEveryIndexOfTheBoardInRange) {
+  ASSERT_EQ(SavedGameSerializer::Validate(FirstAttemptBoard(5, 12, 4), LevelType::Normal12), std::nullopt);
+  ASSERT_EQ(SavedGameSerializer::Validate(FirstAttemptBoard(5, 8, 5), LevelType::Tutorial8), std::nullopt);
+  struct Case {
+    const char* name;
+    LevelType type;
+    std::function<void(SavedGame&)> spoil;
+  } cases[] = {
+      {"colour of a bigger level", LevelType::Normal12, [](SavedGame& g) { g.Tiles[3].ColorNumber = 12; }},
+      {"negative colour", LevelType::Normal12, [](SavedGame& g) { g.Tiles[3].ColorNumber = -1; }},
+      {"row below the board", LevelType::Normal12, [](SavedGame& g) { g.Tiles.back().Row = 12; }},
+      {"negative row", LevelType::Normal12, [](SavedGame& g) { g.Tiles.back().Row = -1; }},
+      {"two left tiles in a row", LevelType::Normal12, [](SavedGame& g) { g.Tiles[1].Row = g.Tiles[2].Row; }},
+      {"a row without a left tile", LevelType::Normal12, [](SavedGame& g) { g.Tiles.erase(g.Tiles.begin() + 4); }},
+      {"two right tiles in a row", LevelType::Normal12, [](SavedGame& g) { g.Tiles.back().Row = 0; }},
+      {"a 12-colour board for 15 colours", LevelType::Normal15, [](SavedGame&) {}},
+      {"a 12-colour board for 8 colours", LevelType::Tutorial8, [](SavedGame&) {}},
+      {"fifth attempt", LevelType::Normal12, [](SavedGame& g) { g.AttemptIdx = 4; }},
+      {"negative attempt", LevelType::Normal12, [](SavedGame& g) { g.AttemptIdx = -1; }},
+      {"placement past the attempt", LevelType::Normal12, [](SavedGame& g) { g.PlacementIdx = 9; }},
+      {"negative placement", LevelType::Normal12, [](SavedGame& g) { g.PlacementIdx = -1; }},
+      {"unknown side", LevelType::Normal12, [](SavedGame& g) { g.Tiles[0].Side = static_cast<TileSide>(7); }},
+      {"unknown level type", static_cast<LevelType>(7), [](SavedGame&) {}},
+  };
+  for (const Case& c : cases) {
+    SavedGame g = FirstAttemptBoard(5, 12, 4);
+    c.spoil(g);
+    auto why = SavedGameSerializer::Validate(g, c.type);
+    EXPECT_TRUE(why) << c.name;
+  }
+  // The last placement of the last attempt is still a board the game can show.
+  SavedGame last = FirstAttemptBoard(5, 12, 8);
+  last.AttemptIdx = 3;
+  EXPECT_EQ(SavedGameSerializer::Validate(last, LevelType::Normal12), std::nullopt);
+}
+
+TEST(SavedGameFiles, OneFilePerLevelType) {
+  const char* names[] = {"gamesave-tutorial8.json", "gamesave-normal12.json", "gamesave-normal15.json",
+                         "gamesave-normal18.json",  "gamesave-time12.json",   "gamesave-time15.json",
+                         "gamesave-time18.json"};
+  for (int t = 0; t < 7; ++t)
+    EXPECT_EQ(SavedGameFiles::GetFilePath("data", static_cast<LevelType>(t)), fs::path("data") / names[t]);
+}
+
+// Stands in for the board: hands out a fixed state and records what it was given.
+class FakeBoard : public SavedGameBoard {
+ public:
+  SavedGame state;
+  std::vector<SavedGame> loaded;
+  SavedGame CaptureSavedGame() const override { return state; }
+  void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
+};
+
+class GameSaverTest : public testing_support::RuntimeFixture {
+ protected:
+  GameSaverTest() {
+    runtime.SetService(&dataDir);
+    saver = &Create("GameSaver").AddComponent<GameSaver>();
+    saver->board = &board;
+  }
+  fs::path FileOf(LevelType t) { return dir / SavedGameFiles::GetFilePath("", t).filename().string(); }
+
+  testing_support::TempDir dir;
+  platform::DataDirectory dataDir{dir.path()};
+  FakeBoard board;
+  GameSaver* saver = nullptr;
+};
+
+TEST_F(GameSaverTest, RestoresOnlyTheSameLevelOfTheSameType) {
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));  // no file
+  board.state = FirstAttemptBoard(0, 12, 3);
+  board.state.Level = 999;  // the saver decides the level, not the board
+  saver->Save(LevelType::Normal12, 45);
+  EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)),
+            [&] { SavedGame g = board.state; g.Level = 45; return SavedGameSerializer::Serialize(g); }());
+  EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal15)));
+
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 46));
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal15, 45));
+  EXPECT_TRUE(board.loaded.empty());
+  EXPECT_TRUE(saver->LoadGame(LevelType::Normal12, 45));
+  ASSERT_EQ(board.loaded.size(), 1u);
+  EXPECT_EQ(board.loaded[0].Tiles, board.state.Tiles);
+  EXPECT_EQ(board.loaded[0].Level, 45);
+
+  EXPECT_TRUE(saver->Delete(LevelType::Normal12));
+  EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal12)));
+  EXPECT_TRUE(saver->Delete(LevelType::Normal12));
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));
+}
+
+TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
+  SavedGame wrongSize = FirstAttemptBoard(45, 15, 2);
+  const std::string files[] = {
+      "{\"level\":45",
+      SavedGameSerializer::Serialize(wrongSize),
+      [] {
+        std::string s = SavedGameSerializer::Serialize(FirstAttemptBoard(45, 12, 2));
+        return s.replace(s.find("\"r\""), 3, "\"q\"");
+      }(),
+  };
+  for (const std::string& text : files) {
+    std::ofstream(FileOf(LevelType::Normal12), std::ios::binary | std::ios::trunc) << text;
+    testing_support::LogCapture log;
+    EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45)) << text;
+    EXPECT_TRUE(log.Contains("not used")) << log.text();
+  }
+  EXPECT_TRUE(board.loaded.empty());
+}
+
+TEST_F(GameSaverTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  board.state = FirstAttemptBoard(0, 12, 1);
+  saver->Save(LevelType::Normal12, 7);
+  const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
+  saver->SetDirectory(dir / "missing-file-as-dir" / "x");
+  std::ofstream(dir / "missing-file-as-dir") << "a file where a directory should be";
+  EXPECT_THROW(saver->Save(LevelType::Normal12, 8), std::runtime_error);
+  EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
+}
+
+}  // namespace

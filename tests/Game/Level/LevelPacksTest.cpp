@@ -1,0 +1,124 @@
+// LevelPacksTest.cpp: the committed level packs are valid and are what the generator makes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <sys/wait.h>
+#include <fstream>
+
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelTypeMethods.h"
+#include "Game/Level/PackGenerator.h"
+#include "Game/Level/PackValidator.h"
+#include "platform/AtomicFile.h"
+#include "platform/Resources.h"
+#include "support/Fixtures.h"
+
+namespace {
+using namespace Game::Level;
+
+const platform::Resources& Assets() {
+  static const platform::Resources resources(TINTORIX_ASSETS_DIR);
+  return resources;
+}
+
+TEST(LevelPacks, EveryCommittedPackIsValidForTenYears) {
+  for (LevelType t : kAllLevelTypes) {
+    SCOPED_TRACE(LevelTypeMethods::FileName(t));
+    const auto pack = LevelLoader::LoadAsset(Assets(), t);
+    const PackReport report = PackValidator::Validate(t, pack, PackGenerator::kDefaultLevelCount);
+    EXPECT_TRUE(report.Ok()) << "level " << report.FirstFaultLevel << ": " << report.FirstFault;
+    EXPECT_GE(report.LevelCount, 3660);
+    // Nearly every level should stay readable with a colour-vision deficiency.
+    for (double share : report.CvdReadableShare) EXPECT_GT(share, 0.95);
+  }
+}
+
+TEST(LevelPacks, RegeneratingGivesTheSameBytes) {
+  // A pack's first levels depend only on the seed, so a prefix of every pack is checked and
+  // the smallest pack whole.
+  for (LevelType t : kAllLevelTypes) {
+    SCOPED_TRACE(LevelTypeMethods::FileName(t));
+    const auto committed = LevelLoader::LoadAsset(Assets(), t);
+    const int32_t levels = t == LevelType::Tutorial8 ? PackGenerator::kDefaultLevelCount : 120;
+    const auto generated = PackGenerator::Generate(t, levels);
+    ASSERT_LE(generated.size(), committed.size());
+    EXPECT_TRUE(std::equal(generated.begin(), generated.end(), committed.begin()));
+  }
+  EXPECT_NE(PackGenerator::Generate(LevelType::Normal12, 2, 1), PackGenerator::Generate(LevelType::Normal12, 2, 2));
+}
+
+TEST(LevelPacks, FirstLevelOfEveryPackLoads) {
+  for (LevelType t : kAllLevelTypes) {
+    const LevelData d = LevelLoader::Load(Assets(), t, 1);
+    EXPECT_EQ(d.Colors.size(), static_cast<size_t>(LevelTypeMethods::ColorCount(t)));
+  }
+}
+
+#ifdef TINTORIX_TOOLS_EXE
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult RunTools(const std::string& arguments) {
+  const std::string command = std::string("'") + TINTORIX_TOOLS_EXE + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  std::string output;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(PacksTool, ValidatePassesOnTheCommittedPacks) {
+  const auto r = RunTools(std::string("packs validate --assets '") + TINTORIX_ASSETS_DIR + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Time18"), std::string::npos) << r.output;
+}
+
+TEST(PacksTool, ValidateNamesTheFirstFaultyLevelOfEachPack) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir / "Levels");
+  auto pack = PackGenerator::Generate(LevelType::Normal15, 8);
+  pack[63 * 6 + 45] = pack[63 * 6 + 46];  // level 7: a locked colour listed twice
+  pack[63 * 7 + 45] = pack[63 * 7 + 46];  // and level 8
+  std::ofstream(dir / "Levels/Normal15.bin", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
+
+  const auto r = RunTools("packs validate --type n15 --min-levels 8 --assets '" + dir.path().string() + "'");
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("first faulty level 7"), std::string::npos) << r.output;
+
+  const auto missing = RunTools("packs validate --type n12 --assets '" + dir.path().string() + "'");
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_NE(missing.output.find("missing"), std::string::npos) << missing.output;
+}
+
+TEST(PacksTool, GenerateThenShow) {
+  testing_support::TempDir dir;
+  const auto gen = RunTools("packs generate --type tut8 --levels 5 --seed 7 --assets '" + dir.path().string() + "'");
+  ASSERT_EQ(gen.exitCode, 0) << gen.output;
+  EXPECT_EQ(std::filesystem::file_size(dir / "Levels/Tutorial8.bin"), 5u * 34);
+  EXPECT_EQ(*platform::ReadWholeFile(dir / "Levels/Tutorial8.bin"),
+            [] {
+              const auto p = PackGenerator::Generate(LevelType::Tutorial8, 5, 7);
+              return std::string(p.begin(), p.end());
+            }());
+
+  const auto show = RunTools("packs show Tutorial8 5 --plain --assets '" + dir.path().string() + "'");
+  ASSERT_EQ(show.exitCode, 0) << show.output;
+  const LevelData d = LevelLoader::Load(platform::Resources(dir.path()), LevelType::Tutorial8, 5);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(std::lround(d.Colors[7].r * 255)),
+                static_cast<int>(std::lround(d.Colors[7].g * 255)), static_cast<int>(std::lround(d.Colors[7].b * 255)));
+  EXPECT_NE(show.output.find(hex), std::string::npos) << show.output;
+  EXPECT_NE(show.output.find("locked rows 0 7"), std::string::npos) << show.output;
+
+  EXPECT_NE(RunTools("packs show tut8 6 --assets '" + dir.path().string() + "'").exitCode, 0);
+  EXPECT_NE(RunTools("packs show x12 1").exitCode, 0);
+}
+#endif
+
+}  // namespace

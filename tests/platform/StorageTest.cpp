@@ -1,0 +1,120 @@
+// StorageTest.cpp: preferences, resource keys and atomic file replacement.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/AtomicFile.h"
+#include "platform/Prefs.h"
+#include "platform/Resources.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(PrefsTest, TypedValuesRoundTripThroughTheFile) {
+  testing_support::TempDir dir;
+  {
+    Prefs p(dir / "prefs.json");
+    p.SetInt("times_run", 3);
+    p.SetFloat("volume_sound", 0.5f);
+    p.SetString("rate_asked_time", "5249157883771318528");
+    ASSERT_TRUE(p.Save());
+  }
+  Prefs p(dir / "prefs.json");
+  EXPECT_EQ(p.GetInt("times_run"), 3);
+  EXPECT_FLOAT_EQ(p.GetFloat("volume_sound", 1), 0.5f);
+  EXPECT_EQ(p.GetString("rate_asked_time"), "5249157883771318528");
+  EXPECT_EQ(p.GetInt("volume_sound", -1), -1);  // another type reads as absent
+  EXPECT_EQ(p.GetInt("missing", 7), 7);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<fs::path>{"prefs.json"});  // no temporary left behind
+}
+
+TEST(PrefsTest, AFileCutOffInTheMiddleLeavesTheStoreEmptyAndIsKeptBeside) {
+  testing_support::TempDir dir;
+  {
+    Prefs p(dir / "prefs.json");
+    p.SetInt("times_run", 12);
+    p.Save();
+  }
+  std::string full = *ReadWholeFile(dir / "prefs.json");
+  {
+    std::ofstream cut(dir / "prefs.json", std::ios::trunc | std::ios::binary);
+    cut << full.substr(0, full.size() / 2);
+  }
+  testing_support::LogCapture log;
+  Prefs p(dir / "prefs.json");
+  EXPECT_EQ(p.GetInt("times_run", 0), 0);
+  EXPECT_TRUE(log.Contains("unreadable"));
+  auto files = FilesIn(dir.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].string().rfind("prefs.json.unreadable-", 0), 0u);
+  EXPECT_EQ(*ReadWholeFile(dir.path() / files[0]), full.substr(0, full.size() / 2));
+  // The next save writes a fresh file and leaves the kept one alone.
+  p.SetInt("times_run", 1);
+  p.Save();
+  EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
+}
+
+TEST(PrefsTest, BadValuesMakeTheWholeTextUnreadable) {
+  const char* cases[] = {
+      R"({"int":{"times_run":5000000000},"float":{},"string":{}})",
+      R"({"int":{"times_run":-5000000000},"float":{},"string":{}})",
+      R"({"int":{"times_run":1.5},"float":{},"string":{}})",
+      R"({"int":{},"float":{"volume_sound":"loud"},"string":{}})",
+      R"({"int":{},"float":{},"string":{"rate_asked_time":7}})",
+      R"({"int":{}})",
+      "\x00\xff garbage",
+      "",
+  };
+  for (const char* text : cases) {
+    Prefs p;
+    p.SetInt("kept", 1);
+    EXPECT_TRUE(p.ParseText(text).has_value()) << text;
+    EXPECT_EQ(p.GetInt("kept"), 1) << "a bad text leaves the store unchanged: " << text;
+  }
+  Prefs ok;
+  EXPECT_FALSE(ok.ParseText(R"({"int":{"times_run":2147483647},"float":{"v":1},"string":{"s":"x"}})"));
+  EXPECT_EQ(ok.GetInt("times_run"), 2147483647);
+}
+
+TEST(ResourcesTest, KeysMapUnderTheAssetsDirectoryAndNeverLeaveIt) {
+  testing_support::TempDir dir;
+  fs::create_directories(dir / "Levels");
+  { std::ofstream(dir / "Levels" / "Normal15.bin") << "abc"; }
+  Resources r(dir.path());
+  auto bytes = r.LoadBytes("Levels\\Normal15");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 3u);
+  EXPECT_TRUE(r.LoadBytes("Levels/Normal15.bin"));
+  EXPECT_FALSE(r.LoadBytes("Levels\\Normal99"));
+  for (const char* bad : {"..\\secret", "Levels\\..\\..\\etc\\passwd", "/etc/passwd", "", "Levels/./x"})
+    EXPECT_THROW(r.LoadBytes(bad), std::invalid_argument) << bad;
+}
+
+TEST(AtomicFileTest, ReplacesWholeFilesAndMovesUnreadableOnesAside) {
+  testing_support::TempDir dir;
+  auto f = dir / "results.txt";
+  ASSERT_FALSE(WriteFileAtomically(f, "old"));
+  ASSERT_FALSE(WriteFileAtomically(f, "new content"));
+  EXPECT_EQ(*ReadWholeFile(f), "new content");
+  auto aside = MoveAside(f);
+  ASSERT_TRUE(aside);
+  EXPECT_FALSE(fs::exists(f));
+  EXPECT_EQ(*ReadWholeFile(*aside), "new content");
+  // A second bad file in the same second gets its own name.
+  ASSERT_FALSE(WriteFileAtomically(f, "again"));
+  auto aside2 = MoveAside(f);
+  ASSERT_TRUE(aside2);
+  EXPECT_NE(*aside, *aside2);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// ResultsCommand.cpp: statistics and share text of a results file, computed by the game's code.
+#include "ResultsCommand.h"
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "Game/Results/ResultsManager.h"
+#include "Game/Statistics/ShareText.h"
+#include "Game/Statistics/StatisticsCalculator.h"
+#include "LevelTypeOption.h"
+
+namespace tools {
+namespace fs = std::filesystem;
+using Game::Results::ResultsManager;
+
+namespace {
+struct ResultsOptions {
+  std::string file, type, url;
+  int32_t level = 0;
+};
+
+// The store over the file, read-only: a tool never moves or rewrites the player's history.
+std::unique_ptr<ResultsManager> OpenStore(const std::string& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) throw std::runtime_error(fmt::format("{}: no such results file", file));
+  auto store = std::make_unique<ResultsManager>();
+  store->Open(file, true);
+  if (!store->loadError().empty())
+    throw std::runtime_error(fmt::format("{}: unreadable results file: {}", file, store->loadError()));
+  return store;
+}
+
+nlohmann::ordered_json ToJson(const std::vector<Game::Statistics::StatisticsDistributionItem>& items) {
+  auto out = nlohmann::ordered_json::array();
+  for (const auto& i : items)
+    out.push_back({{"Label", i.Label}, {"Games", i.Games}, {"Percent", i.Percent}, {"Last", i.Last}});
+  return out;
+}
+
+void Stats(const ResultsOptions& o) {
+  auto type = ParseLevelTypeId(o.type);
+  auto store = OpenStore(o.file);
+  auto s = Game::Statistics::StatisticsCalculator::Calculate(store->GetAllResults(type), o.level);
+  nlohmann::ordered_json j = {{"Played", s.Played},
+                              {"Win", s.Win},
+                              {"WinPercent", s.WinPercent},
+                              {"CurrentStreak", s.CurrentStreak},
+                              {"MaxStreak", s.MaxStreak},
+                              {"AttemptsDistribution", ToJson(s.AttemptsDistribution)},
+                              {"TimeDistribution", ToJson(s.TimeDistribution)}};
+  std::cout << j.dump() << "\n";
+}
+
+void Share(const ResultsOptions& o) {
+  auto type = ParseLevelTypeId(o.type);
+  auto store = OpenStore(o.file);
+  auto result = store->GetResult(type, o.level);
+  if (!result) throw std::runtime_error(fmt::format("no result for {} level {} in {}", o.type, o.level, o.file));
+  // The game offers sharing for a won puzzle only.
+  if (result->State != Game::Results::ResultState::Finished)
+    throw std::runtime_error(fmt::format("{} level {} is not won, so it has no share text", o.type, o.level));
+  std::cout << Game::Statistics::ShareText::GetShareText(type, o.level, *result, o.url) << "\n";
+}
+
+void AddCommon(CLI::App& cmd, ResultsOptions& o) {
+  cmd.add_option("--file", o.file, "A results.txt file")->required();
+  cmd.add_option("--type", o.type, "Level type id: tut8, n12, n15, n18, t12, t15, t18")->required();
+  cmd.add_option("--level", o.level, "Level number (the day shown)")->required();
+}
+}  // namespace
+
+void AddResultsCommands(CLI::App& app) {
+  auto options = std::make_shared<ResultsOptions>();
+  auto* results = app.add_subcommand("results", "Inspect a results file");
+  results->require_subcommand(1);
+
+  auto* stats = results->add_subcommand("stats", "Print the statistics of one level type as JSON");
+  AddCommon(*stats, *options);
+  stats->callback([options] { Stats(*options); });
+
+  auto* share = results->add_subcommand("share", "Print the share text of one won puzzle");
+  AddCommon(*share, *options);
+  share->add_option("--url", options->url, "The game's web address")->required();
+  share->callback([options] { Share(*options); });
+}
+
+}  // namespace tools

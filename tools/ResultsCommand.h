@@ -1,0 +1,10 @@
+// ResultsCommand.h: tintorix-tools results stats|share.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tools {
+
+void AddResultsCommands(CLI::App& app);
+
+}  // namespace tools

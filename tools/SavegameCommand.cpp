@@ -1,0 +1,47 @@
+// SavegameCommand.cpp: whether a saved-game file would be restored, by the game's own reader.
+#include "SavegameCommand.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "Game/GameSaver/SavedGameFiles.h"
+#include "LevelTypeOption.h"
+
+namespace tools {
+
+namespace {
+struct SavegameOptions {
+  std::string file, type;
+  std::optional<int32_t> level;
+};
+
+void Check(const SavegameOptions& o) {
+  auto type = ParseLevelTypeId(o.type);
+  auto read = Game::GameSaver::SavedGameFiles::Read(o.file, type);
+  if (read.missing) throw std::runtime_error(fmt::format("not restored: {} does not exist", o.file));
+  if (!read.game) throw std::runtime_error(fmt::format("not restored: {}", read.problem));
+  const auto& g = *read.game;
+  if (o.level && *o.level != g.Level)
+    throw std::runtime_error(fmt::format("not restored: the file holds level {}, not {}", g.Level, *o.level));
+  std::cout << fmt::format("restored: level {}, attempt {}, placement {}, {} ms, {} tiles\n", g.Level,
+                           g.AttemptIdx + 1, g.PlacementIdx, g.TimeMsec, g.Tiles.size());
+}
+}  // namespace
+
+void AddSavegameCommands(CLI::App& app) {
+  auto options = std::make_shared<SavegameOptions>();
+  auto* savegame = app.add_subcommand("savegame", "Inspect saved-game files");
+  savegame->require_subcommand(1);
+  auto* check = savegame->add_subcommand("check", "Say whether a saved game would be restored, and why not");
+  check->add_option("FILE", options->file, "A gamesave-*.json file")->required();
+  check->add_option("--type", options->type, "Level type id: tut8, n12, n15, n18, t12, t15, t18")->required();
+  check->add_option("--level", options->level, "Also require this level number (the day being opened)");
+  check->callback([options] { Check(*options); });
+}
+
+}  // namespace tools
