@@ -77,7 +77,7 @@ platform::Sequence BaseDialog::CloseSequence() {
     _holdsBackdrop = false;
   }
 
-  co_await platform::WaitUntil{[watched] { return !TweenExtensions::IsActiveAndPlaying(watched); }};
+  co_await platform::WaitUntil{[&watched] { return !TweenExtensions::IsActiveAndPlaying(watched); }};
   gameObject().SetActive(false);
   _gameEngine->GamePlayBlocked = false;
   visible = false;

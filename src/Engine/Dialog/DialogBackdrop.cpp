@@ -48,7 +48,7 @@ platform::Sequence DialogBackdrop::HideSequence() {
   _fade.Kill();
   _fade = TweenExtensions::DOColor(*_image, invisibleColor, showDuration);
   platform::Tween fade = _fade;
-  co_await platform::WaitUntil{[fade] { return !TweenExtensions::IsActiveAndPlaying(fade); }};
+  co_await platform::WaitUntil{[&fade] { return !TweenExtensions::IsActiveAndPlaying(fade); }};
   gameObject().SetActive(false);
 }
 

@@ -97,22 +97,22 @@ Sequence ScenesManager::TransitionSequence(SceneName scene, AfterLoadAction afte
   // The entering scene stays loaded until this switch ends, so its controller outlives the wait.
   SceneController& entering = GetSceneController(scene);
 
-  co_await WaitUntil{[context] { return context->CanShowNextScene; }};
+  co_await WaitUntil{[&context] { return context->CanShowNextScene; }};
   _currentScene = scene;
   entering.ShowScene(prevScene);
 
-  co_await WaitUntil{[context] { return context->CanUnloadScene; }};
+  co_await WaitUntil{[&context] { return context->CanUnloadScene; }};
   co_await UnloadScene(prevScene);
 }
 
 Sequence ScenesManager::LoadScene(SceneName scene) {
   auto op = runtime().LoadSceneAsync(GetSceneName(scene));
-  co_await WaitUntil{[op] { return op->isDone; }};
+  co_await WaitUntil{[&op] { return op->isDone; }};
 }
 
 Sequence ScenesManager::UnloadScene(SceneName scene) {
   auto op = runtime().UnloadSceneAsync(GetSceneName(scene));
-  co_await WaitUntil{[op] { return op->isDone; }};
+  co_await WaitUntil{[&op] { return op->isDone; }};
 }
 
 void ScenesManager::RunAfterLoadAction(const AfterLoadAction& action, SceneName scene) {
