@@ -262,7 +262,8 @@ TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause
   EXPECT_EQ(before.PlacementIdx, 2);
   EXPECT_EQ(before.CorrectColors, (std::vector<int32_t>{4}));
 
-  // The scene goes; a new one opens the same puzzle.
+  // The scene goes; a new one opens the same puzzle. (Input and board go together in a scene.)
+  clickController->board = nullptr;
   platform::Destroy(board->gameObject());
   Frame();
   board = &NewBoard();
@@ -296,6 +297,7 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   PlayAttempt(Correct);
   FramesUntil([&] { return recorder.Count("gameover") == 1; });
 
+  clickController->board = nullptr;
   platform::Destroy(board->gameObject());
   Frame();
   recorder.reports.clear();
