@@ -28,6 +28,7 @@
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareSurface.h"
+#include "scenes/BoardDevScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/Scenes.h"
 
@@ -38,7 +39,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Options {
   int frames = 0;
-  std::string dataDir, window, now, script, control, safeArea;
+  std::string dataDir, window, now, script, control, safeArea, scene;
   bool version = false, headless = false, realtime = false, demo = false;
   int adLatencyMs = 800;
   double adFillRate = 1.0;
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   app.add_option("--control", o.control, "Read automation commands from standard input (-)");
   app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
+  app.add_option("--scene", o.scene, "Start with this development scene instead of the game (board-dev)");
   app.add_flag("--version", o.version, "Print the version and quit");
   platform::BuildSettings settings;
   app.add_option("--telemetry-url", settings.TelemetryUrl,
