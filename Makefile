@@ -1,8 +1,11 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan
+.PHONY: run test asan bench
 run:
 	@scripts/run.sh
 test:
 	@scripts/test.sh dev
 asan:
 	@scripts/test.sh asan
+# The performance suite: inner loops, then the whole game beside a bare SDL loop (ratios).
+bench:
+	@bench/run.sh

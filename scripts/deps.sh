@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
   libcli11-dev libfmt-dev libspdlog-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  time python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -88,6 +88,7 @@ class FramePacer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = SteadyClock::now();
   CLI::App app{"Tintorix: a daily colour-ordering puzzle"};
   Options o;
   app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     // The facilities outlive the runtime: components may still use them while it tears down.
     platform::Prefs prefs(data / "prefs.json");
     platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
+    platform::Log().info("assets from {}", resources.directory().string());
     platform::DataDirectory dataDirectory{data};
     platform::HttpClient http;
     platform::AdNetwork adNetwork({std::chrono::milliseconds(o.adLatencyMs), o.adFillRate, 1});
@@ -263,6 +265,10 @@ int main(int argc, char** argv) {
       if (window) window->PumpEvents();
       float dt = o.headless ? fixedStep : pacer.Delta();
       runtime.Step(dt);
+      // Start-up cost as the player feels it; the benchmarks read this line.
+      if (frame == 0)
+        platform::Log().info("first frame after {:.1f} ms",
+                             std::chrono::duration<double, std::milli>(SteadyClock::now() - processStart).count());
       ++frame;
       if (automation) automation->AfterFrame(dt);
       if (!o.headless || o.realtime) pacer.Wait(runtime.time().targetFrameRate);

@@ -1,0 +1,78 @@
+// bare_sdl_loop.cpp: the yardstick for the game's figures. It opens the same window with the same
+// renderer choice, clears and presents it at the frame cap, and does nothing else.
+//
+//   bare_sdl_loop [--window WxH] [--frames N] [--fps F]   (N = 0: until the window closes)
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Args {
+  int width = 720, height = 1280, frames = 0, fps = 60;
+};
+
+bool Parse(int argc, char** argv, Args& a) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--window") && hasValue) {
+      if (std::sscanf(argv[++i], "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64) return false;
+    } else if (!std::strcmp(argv[i], "--frames") && hasValue) {
+      a.frames = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--fps") && hasValue) {
+      a.fps = std::atoi(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return a.frames >= 0 && a.fps > 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = Clock::now();
+  Args a;
+  if (!Parse(argc, argv, a)) {
+    std::fprintf(stderr, "usage: %s [--window WxH] [--frames N] [--fps F]\n", argv[0]);
+    return 2;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "cannot start the video subsystem: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, a.width, a.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / a.fps));
+  auto next = Clock::now();
+  bool running = true;
+  for (int frame = 0; running && (a.frames == 0 || frame < a.frames); ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) running = false;
+    SDL_SetRenderDrawColor(renderer, 0xF4, 0xF1, 0xEA, 0xFF);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    if (frame == 0)
+      std::fprintf(stderr, "first frame after %.1f ms\n",
+                   std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    next += period;
+    if (auto now = Clock::now(); next < now - period) next = now;
+    std::this_thread::sleep_until(next);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

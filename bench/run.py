@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""run.py: whole-process figures of the game, each beside the bare SDL loop measured in the same run.
+
+  bench/run.py BUILD_DIR [--seconds S] [--runs R]
+
+Figures (ratios game / bare loop; the absolute values only where a target is absolute):
+  start-up    wall time of a one-frame run (start to exit), median of R runs, headless and windowed;
+              the game's own "first frame after X ms" log line gives the start-to-first-frame part
+  peak memory maximum resident set (/usr/bin/time -v) of a driven session: open an 18-colour
+              puzzle, place every tile, win, look at the statistics
+  CPU/frame   user + system CPU time of the process (/proc/PID/stat) over a window of paced frames,
+              divided by the frames: the menu idle, the win animation, the statistics panel open
+
+Windowed runs use SDL's offscreen video driver, so they need no display and pick the renderer a
+window would (SDL_RENDER_DRIVER, when set, chooses it for both programs alike). The scenes that
+are not built into this game are reported as missing, not measured.
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+NOW = "2026-12-20T10:00:00"
+WINDOW = "720x1280"
+FPS = 60
+TICK = os.sysconf("SC_CLK_TCK")
+TIME = "/usr/bin/time"
+
+
+def env_for(windowed):
+    env = dict(os.environ)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    if windowed:
+        env["SDL_VIDEODRIVER"] = "offscreen"
+    return env
+
+
+def cpu_seconds(pid):
+    """User + system CPU time of a process and all its threads so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def child_of(pid, timeout=5.0):
+    """The program /usr/bin/time started."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                            return int(entry)
+                except (OSError, IndexError, ValueError):
+                    pass
+        time.sleep(0.01)
+    raise RuntimeError("the measured program did not start")
+
+
+def peak_kb(time_file):
+    text = Path(time_file).read_text()
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
+    if not m:
+        raise RuntimeError("no peak memory in the /usr/bin/time report:\n" + text)
+    return int(m.group(1))
+
+
+class Game:
+    """The game under /usr/bin/time, driven line by line through --control -."""
+
+    def __init__(self, exe, data_dir, time_file, windowed, extra=()):
+        args = [TIME, "-v", "-o", str(time_file), exe, "--now", NOW, "--data-dir", str(data_dir), "--window", WINDOW,
+                "--control", "-", *extra]
+        if not windowed:
+            args.insert(5, "--headless")
+        self.log = tempfile.TemporaryFile(mode="w+")
+        self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
+                                  env=env_for(windowed))
+        self.pid = child_of(self.p.pid)
+
+    def send(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        reply = self.p.stdout.readline()
+        if not reply:
+            raise RuntimeError(f"the game stopped at {line!r}:\n{self.stderr()}")
+        if reply.startswith("error"):
+            raise RuntimeError(f"{line!r}: {reply.strip()}")
+        return reply
+
+    def dump(self):
+        return json.loads(self.send("dump"))
+
+    def cpu_per_frame(self, frames):
+        before = cpu_seconds(self.pid)
+        self.send(f"frames {frames}")
+        return (cpu_seconds(self.pid) - before) / frames
+
+    def tap_if_shown(self, suffix):
+        for o in self.dump()["objects"]:
+            if o["path"].endswith(suffix) and o.get("rect"):
+                x, y, w, h = o["rect"]
+                self.send(f"tap {x + w / 2:.0f} {y + h / 2:.0f}")
+                return True
+        return False
+
+    def finish(self):
+        self.p.stdin.close()
+        self.p.wait(timeout=60)
+        if self.p.returncode != 0:
+            raise RuntimeError(f"the game ended with {self.p.returncode}:\n{self.stderr()}")
+
+    def stderr(self):
+        self.log.seek(0)
+        return self.log.read()
+
+
+# --- playing a puzzle from the screen dumps: the tile on offer stands a little right of the left
+# column, and tile N belongs in row N.
+def offered(objects):
+    tiles = [o for o in objects if o["path"].startswith("Board/Tile ") and o["path"].count("/") == 1 and o.get("rect")]
+    if not tiles:
+        return None
+    column = min(t["rect"][0] for t in tiles)
+    moved = [t for t in tiles if column + 20 < t["rect"][0] < column + 200]
+    return int(moved[0]["name"].split()[1]) if len(moved) == 1 else None
+
+
+def win_puzzle(g, colors):
+    """Places every offered tile in its own row; returns the number of tiles placed."""
+    last, placed = None, 0
+    for _ in range(colors):
+        n = None
+        for _ in range(100):
+            n = offered(g.dump()["objects"])
+            if n is not None and n != last:
+                break
+            g.send("frames 6")
+        else:
+            break
+        g.send(f"tap-object Board/Slot {n}")
+        g.send("frames 2")
+        last, placed = n, placed + 1
+    return placed
+
+
+def has_flag(exe, flag):
+    out = subprocess.run([exe, "--help"], capture_output=True, text=True).stdout
+    return flag in out
+
+
+# --- the measurements
+def startup(exe, bare, runs, work):
+    """Median wall seconds of one-frame runs, and the median of the logged start-to-first-frame."""
+
+    def measure(args, windowed):
+        walls, firsts = [], []
+        for i in range(runs):
+            t = time.perf_counter()
+            r = subprocess.run(args + ([] if args[0] == bare else ["--data-dir", str(work / f"start{i}")]),
+                               capture_output=True, text=True, env=env_for(windowed))
+            walls.append(time.perf_counter() - t)
+            if r.returncode != 0:
+                raise RuntimeError(f"{args} ended with {r.returncode}:\n{r.stderr}")
+            m = re.search(r"first frame after ([\d.]+) ms", r.stderr)
+            if m:
+                firsts.append(float(m.group(1)) / 1000)
+        return statistics.median(walls), statistics.median(firsts) if firsts else float("nan")
+
+    common = ["--now", NOW, "--window", WINDOW, "--frames", "1"]
+    return {
+        "bare": measure([bare, "--window", WINDOW, "--frames", "1"], True),
+        "windowed": measure([exe, *common], True),
+        "headless": measure([exe, "--headless", *common], False),
+    }
+
+
+def bare_cpu(bare, seconds, work):
+    """CPU per frame and peak memory of the bare loop over the same window of paced frames."""
+    frames = int(seconds * FPS)
+    time_file = work / "bare.time"
+    p = subprocess.Popen([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames", str(frames + 2 * FPS)],
+                         stderr=subprocess.DEVNULL, env=env_for(True))
+    pid = child_of(p.pid)
+    time.sleep(1.0)
+    before, t = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    used, elapsed = cpu_seconds(pid) - before, time.monotonic() - t
+    p.wait(timeout=60)
+    return used / (elapsed * FPS), peak_kb(time_file)
+
+
+def menu_idle(exe, seconds, work):
+    g = Game(exe, work / "menu", work / "menu.time", windowed=True)
+    g.send("wait 1")
+    g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
+    g.send("wait 2")
+    scenes = g.dump()["scenes"]
+    cpu = g.cpu_per_frame(int(seconds * FPS))
+    g.send("quit")
+    g.finish()
+    m = re.search(r"frames presented (\d+), skipped as unchanged (\d+)", g.stderr())
+    presented = (int(m.group(1)), int(m.group(1)) + int(m.group(2))) if m else None
+    return cpu, scenes, presented
+
+
+def session(exe, seconds, work, windowed):
+    """Opens an 18-colour puzzle, wins it, opens the statistics: CPU per frame of the win animation
+    and of the open panel (windowed), and the session's peak memory."""
+    tag = "windowed" if windowed else "headless"
+    g = Game(exe, work / f"session-{tag}", work / f"session-{tag}.time", windowed, ["--game", "n18"])
+    g.send("wait 1")
+    placed = win_puzzle(g, 18)
+    anim = g.cpu_per_frame(4 * FPS) if windowed else None  # from the last tile until the board rests
+    g.send("wait 4")
+    stats_open = any("Statistic" in o["path"] for o in g.dump()["objects"])
+    panel = g.cpu_per_frame(int(seconds * FPS)) if windowed else None
+    g.send("quit")
+    g.finish()
+    return {"placed": placed, "animation": anim, "panel": panel, "stats_open": stats_open,
+            "peak_kb": peak_kb(work / f"session-{tag}.time")}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("build_dir", type=Path)
+    ap.add_argument("--seconds", type=float, default=10, help="length of each CPU window (default 10)")
+    ap.add_argument("--runs", type=int, default=7, help="one-frame runs per start-up figure (default 7)")
+    a = ap.parse_args()
+    exe, bare = str(a.build_dir / "tintorix"), str(a.build_dir / "bench" / "bare_sdl_loop")
+    for f in (exe, bare, TIME):
+        if not os.access(f, os.X_OK):
+            sys.exit(f"missing {f} (build the release preset; scripts/deps.sh installs /usr/bin/time)")
+
+    rows, checks = [], []
+    with tempfile.TemporaryDirectory() as d:
+        work = Path(d)
+        s = startup(exe, bare, a.runs, work)
+        bw, bf = s["bare"]
+        for kind in ("headless", "windowed"):
+            w, f = s[kind]
+            rows.append((f"start-up, one-frame run ({kind})", w / bw, f"{w * 1000:.0f} ms vs {bw * 1000:.0f} ms"))
+            rows.append((f"start to first frame ({kind})", f / bf, f"{f * 1000:.1f} ms vs {bf * 1000:.1f} ms"))
+        checks.append(("start to first frame, headless < 150 ms", s["headless"][1] * 1000 < 150,
+                       f"{s['headless'][1] * 1000:.1f} ms"))
+
+        bare_frame, bare_kb = bare_cpu(bare, a.seconds, work)
+        idle, scenes, presented = menu_idle(exe, a.seconds, work)
+        name = "menu" if "MainMenu" in scenes else "start scene (no menu in this build)"
+        rows.append((f"CPU per frame, {name} idle", idle / bare_frame,
+                     f"{idle * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
+        checks.append(("CPU per idle frame <= 1.5 x bare loop", idle <= 1.5 * bare_frame, f"{idle / bare_frame:.2f} x"))
+        if presented:
+            p, total = presented
+            # The countdown and the settling animations may change the screen; a redraw per frame
+            # while nothing moves would show as presented close to total.
+            checks.append(("idle: presents only changed frames", p <= total * 0.25, f"presented {p} of {total} frames"))
+
+        if has_flag(exe, "--game"):
+            win = session(exe, a.seconds, work, windowed=True)
+            head = session(exe, a.seconds, work, windowed=False)
+            if win["placed"] < 18 - 6:
+                rows.append(("18-colour session", float("nan"), f"only {win['placed']} tiles placed"))
+            rows.append(("CPU per frame, 18-colour win animation", win["animation"] / bare_frame,
+                         f"{win['animation'] * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
+            label = "statistics panel open" if win["stats_open"] else "after the win (no statistics panel seen)"
+            rows.append((f"CPU per frame, {label}", win["panel"] / bare_frame,
+                         f"{win['panel'] * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
+            rows.append(("peak memory, session (windowed)", win["peak_kb"] / bare_kb,
+                         f"{win['peak_kb'] / 1024:.1f} MB vs {bare_kb / 1024:.1f} MB"))
+            rows.append(("peak memory, session (headless)", head["peak_kb"] / bare_kb,
+                         f"{head['peak_kb'] / 1024:.1f} MB vs {bare_kb / 1024:.1f} MB"))
+            checks.append(("peak memory, headless session < 60 MB", head["peak_kb"] < 60 * 1024,
+                           f"{head['peak_kb'] / 1024:.1f} MB"))
+        else:
+            rows.append(("18-colour win, statistics, session memory", float("nan"), "no game scene in this build"))
+
+    width = max(len(r[0]) for r in rows)
+    print(f"{'figure':<{width}}  {'game / bare':>11}  measured")
+    for name, ratio, detail in rows:
+        print(f"{name:<{width}}  {ratio:>10.2f}x  {detail}")
+    print()
+    for name, ok, detail in checks:
+        print(f"{'ok  ' if ok else 'FAIL'} {name}: {detail}")
+    return 0 if all(ok for _, ok, _ in checks) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
