@@ -198,16 +198,25 @@ def bare_cpu(bare, seconds, work):
 
 
 def menu_idle(exe, seconds, work):
-    g = Game(exe, work / "menu", work / "menu.time", windowed=True)
-    g.send("wait 1")
-    g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
-    g.send("wait 2")
-    scenes = g.dump()["scenes"]
-    cpu = g.cpu_per_frame(int(seconds * FPS))
-    g.send("quit")
-    g.finish()
-    m = re.search(r"frames presented (\d+), skipped as unchanged (\d+)", g.stderr())
-    presented = (int(m.group(1)), int(m.group(1)) + int(m.group(2))) if m else None
+    """CPU per frame of the menu at rest, and the frames it presented out of those it ran while at
+    rest: two runs that differ only in the length of the rest, so the settling counts in neither."""
+
+    def run(tag, frames):
+        g = Game(exe, work / f"menu-{tag}", work / f"menu-{tag}.time", windowed=True)
+        g.send("wait 1")
+        g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
+        g.send("wait 2")
+        scenes = g.dump()["scenes"]
+        cpu = g.cpu_per_frame(frames)
+        g.send("quit")
+        g.finish()
+        m = re.search(r"frames presented (\d+), skipped as unchanged (\d+)", g.stderr())
+        return cpu, scenes, (int(m.group(1)), int(m.group(1)) + int(m.group(2))) if m else None
+
+    frames = int(seconds * FPS)
+    _, _, short = run("short", FPS)
+    cpu, scenes, long = run("long", FPS + frames)
+    presented = (long[0] - short[0], long[1] - short[1]) if short and long else None
     return cpu, scenes, presented
 
 
@@ -259,9 +268,10 @@ def main():
         checks.append(("CPU per idle frame <= 1.5 x bare loop", idle <= 1.5 * bare_frame, f"{idle / bare_frame:.2f} x"))
         if presented:
             p, total = presented
-            # The countdown and the settling animations may change the screen; a redraw per frame
-            # while nothing moves would show as presented close to total.
-            checks.append(("idle: presents only changed frames", p <= total * 0.25, f"presented {p} of {total} frames"))
+            # The countdown changes the screen every second; a window that drew every frame, changed
+            # or not, would present nearly all of them.
+            checks.append(("menu at rest: presents only changed frames", p <= total // 10,
+                           f"presented {p} of {total} frames"))
 
         if has_flag(exe, "--game"):
             win = session(exe, a.seconds, work, windowed=True)
