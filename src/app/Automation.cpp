@@ -83,9 +83,11 @@ ParsedLine ParseCommand(std::string_view line) {
     c.kind = Command::Kind::Tap;
     c.point = {static_cast<float>(*x), static_cast<float>(*y)};
   } else if (name == "tap-object") {
-    if (!arity(1)) return Error("usage: tap-object PATH");
+    // The rest of the line: object names may hold blanks ("Board/Slot 3").
+    std::string_view path = Rest(line, name);
+    if (path.empty()) return Error("usage: tap-object PATH");
     c.kind = Command::Kind::TapObject;
-    c.argument = std::string(w[1]);
+    c.argument = std::string(path);
   } else if (name == "key") {
     if (!arity(1) || w[1] != "back") return Error("usage: key back");
     c.kind = Command::Kind::KeyBack;

@@ -12,7 +12,9 @@
 #include "app/Automation.h"
 #include "app/CommandSource.h"
 #include "platform/BuildInfo.h"
+#include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
+#include "platform/HttpClient.h"
 #include "platform/DrawList.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -24,6 +26,7 @@
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareSurface.h"
+#include "scenes/BoardDevScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/Scenes.h"
 
@@ -34,7 +37,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Options {
   int frames = 0;
-  std::string dataDir, window, now, script, control, safeArea;
+  std::string dataDir, window, now, script, control, safeArea, scene;
   bool version = false, headless = false, realtime = false, demo = false;
 };
 
@@ -87,8 +90,17 @@ int main(int argc, char** argv) {
   app.add_option("--control", o.control, "Read automation commands from standard input (-)");
   app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
+  app.add_option("--scene", o.scene, "Start with this development scene instead of the game (board-dev)");
+  platform::BuildSettings settings;
+  app.add_option("--telemetry-url", settings.TelemetryUrl,
+                 "Telemetry server base URL, for testing (empty: telemetry off)")
+      ->check([](const std::string& url) -> std::string {
+        if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
+        return "must start with http:// or https:// (or be empty)";
+      });
   app.add_flag("--version", o.version, "Print the version and quit");
   CLI11_PARSE(app, argc, argv);
+  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // paths add their own
   if (o.version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
@@ -134,13 +146,18 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
-    platform::Runtime runtime;
+    // The facilities outlive the runtime: components may still use them while it tears down.
     platform::Prefs prefs(data / "prefs.json");
-    platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
     platform::DataDirectory dataDirectory{data};
+    platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
+    platform::HttpClient http;
+    platform::Runtime runtime;
     runtime.SetService(&prefs);
     runtime.SetService(&resources);
     runtime.SetService(&dataDirectory);
+    runtime.SetService(&settings);
+    runtime.SetService(&http);
+    runtime.AddFrameService(&http);  // replies complete at the start of each frame
 
     // The device clock: given (--now) and stepped with the frames, or the system's; headless
     // runs are stepped from the system's time of start when no --now is given.
@@ -196,8 +213,13 @@ int main(int argc, char** argv) {
 
     scenes::RegisterAll(runtime);
     scenes::RegisterDemo(runtime);
+    scenes::RegisterBoardDev(runtime);
+    if (!o.scene.empty() && !runtime.HasSceneBuilder(o.scene)) {
+      std::cerr << "--scene: no scene named " << o.scene << "\n";
+      return 2;
+    }
     bool demo = o.demo || !runtime.HasSceneBuilder(scenes::kStartScene);
-    runtime.LoadStartScene(demo ? scenes::kDemoScene : scenes::kStartScene);
+    runtime.LoadStartScene(!o.scene.empty() ? o.scene : demo ? scenes::kDemoScene : scenes::kStartScene);
 
     std::optional<app::Automation> automation;
     if (commands) {

@@ -299,6 +299,13 @@ void Runtime::CompactComponents() {
   _componentsDirty = false;
 }
 
+void Runtime::AddFrameService(FrameService* service) {
+  if (std::find(_frameServices.begin(), _frameServices.end(), service) == _frameServices.end())
+    _frameServices.push_back(service);
+}
+
+void Runtime::RemoveFrameService(FrameService* service) { std::erase(_frameServices, service); }
+
 // --- the frame ---------------------------------------------------------------------------
 
 void Runtime::Step(float deltaSeconds) {
@@ -310,6 +317,7 @@ void Runtime::Step(float deltaSeconds) {
   _time.time += _time.deltaTime;
   if (auto* clock = TryService<ManualDeviceClock>()) clock->Advance(deltaSeconds);
 
+  for (size_t i = 0; i < _frameServices.size(); ++i) _frameServices[i]->PollFrame();
   ProcessSceneRequests();
   _input.BeginFrame();
   RunUpdates();

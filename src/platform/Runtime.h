@@ -3,14 +3,16 @@
 //
 // The frame, in one fixed order (Runtime::Step):
 //   1. clocks advance by the frame's delta
-//   2. scene loads and unloads requested earlier complete (a load wakes all its objects)
-//   3. input: queued pointer and back-key events are applied
-//   4. Start of components that are active and not started, then Update of every active
+//   2. frame services poll (AddFrameService), in the order they were added: network
+//      completions and their callbacks happen here, on the main thread
+//   3. scene loads and unloads requested earlier complete (a load wakes all its objects)
+//   4. input: queued pointer and back-key events are applied
+//   5. Start of components that are active and not started, then Update of every active
 //      component, both in creation order
-//   5. tweens advance
-//   6. sequences resume (those whose wait has come), in the order they were started
-//   7. objects and components destroyed during the frame are removed (OnDestroy)
-//   8. render, through the backend's frame sink
+//   6. tweens advance
+//   7. sequences resume (those whose wait has come), in the order they were started
+//   8. objects and components destroyed during the frame are removed (OnDestroy)
+//   9. render, through the backend's frame sink
 #pragma once
 
 #include <functional>
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FrameService.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
@@ -130,6 +133,10 @@ class Runtime {
     auto it = _services.find(std::type_index(typeid(T)));
     return it == _services.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // Facilities polled once per frame (step 2). Not owned; remove one before it goes.
+  void AddFrameService(FrameService* service);
+  void RemoveFrameService(FrameService* service);
+
   template <class T>
   T& Service() const {
     T* s = TryService<T>();
@@ -170,6 +177,7 @@ class Runtime {
   FrameSink* _sink = nullptr;
   bool _quit = false;
   std::unordered_map<std::type_index, void*> _services;
+  std::vector<FrameService*> _frameServices;
   std::unordered_map<std::string, SceneBuilder> _builders;
   std::vector<std::unique_ptr<Scene>> _scenes;
   std::string _startScene;

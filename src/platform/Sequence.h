@@ -12,6 +12,9 @@
 // stops at its next suspension point, so the rest of the step that cancelled it still runs.
 // An error thrown inside a sequence ends that sequence (and the parents waiting for it) and is
 // logged; the frame goes on.
+// g++ 12 can destroy a temporary awaitable twice (co_await WaitUntil{...} as one expression);
+// keep the captures of such a predicate trivially copyable (references, plain pointers), or
+// name the awaitable first.
 #pragma once
 
 #include <coroutine>

@@ -1,19 +1,9 @@
-// Scenes.cpp: how each scene is put together.
+// Scenes.cpp: the registry of the game's scenes.
 #include "scenes/Scenes.h"
 
-#include "Engine/MainThreadExecutor.h"
-#include "Engine/TimedLocks.h"
-#include "Game/Results/ResultsManager.h"
+#include "scenes/StartScene.h"
 
 namespace scenes {
-
-namespace {
-void BuildStartScene(platform::Scene& scene) {
-  scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-  scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
-  scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
-}
-}  // namespace
 
 void RegisterAll(platform::Runtime& runtime) { runtime.RegisterScene(kStartScene, BuildStartScene); }
 

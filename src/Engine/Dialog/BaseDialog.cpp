@@ -1,0 +1,86 @@
+// BaseDialog.cpp: the show and close protocol of modal dialogs.
+#include "Engine/Dialog/BaseDialog.h"
+
+#include "Engine/AudioController.h"
+#include "Engine/Dialog/DialogBackdrop.h"
+#include "Engine/GameEngine.h"
+#include "Extensions/RectTransformExtensions.h"
+#include "Extensions/TweenExtensions.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace Engine::Dialog {
+
+using Extensions::RectTransformExtensions;
+using Extensions::TweenExtensions;
+using platform::Ease;
+
+BaseDialog::~BaseDialog() = default;
+
+void BaseDialog::Awake() {
+  _gameEngine = GameEngine::Get();
+  _audioController = AudioController::Get();
+  _rectTransform = GetComponent<platform::RectTransform>();
+  if (!_gameEngine || !_audioController || !_rectTransform)
+    platform::Log().error("{}: a dialog needs the GameEngine, the AudioController and its own RectTransform",
+                          gameObject().Path());
+}
+
+void BaseDialog::Show() {
+  // Shown again while still sliding out: that close is abandoned where it stands.
+  const bool reopening = closing && visible;
+  if (reopening) {
+    _closeSequence.Stop();
+    StopSlide();
+  }
+  closing = false;
+  visible = true;
+  gameObject().SetActive(true);
+  _gameEngine->GamePlayBlocked = true;
+
+  _rectTransform->anchorMin = {0, -slideY};
+  _rectTransform->anchorMax = {1, 1 - slideY};
+  _slideMin = RectTransformExtensions::DOAnchorMinBy(*_rectTransform, {0, slideY}, showDuration).SetEase(Ease::OutCubic);
+  _slideMax = RectTransformExtensions::DOAnchorMaxBy(*_rectTransform, {0, slideY}, showDuration).SetEase(Ease::OutCubic);
+
+  if (showBackdrop && dialogBackdrop) {
+    if (_holdsBackdrop) dialogBackdrop->Hide();  // keep the count balanced across a re-open
+    dialogBackdrop->Show(*this);
+    _holdsBackdrop = true;
+  }
+}
+
+void BaseDialog::Close() {
+  // A dialog that is not open has nothing to close; a second close is already running.
+  if (closing || !visible) return;
+  if (!silentClose) _audioController->PlayClickUi();
+  closing = true;
+  _closeSequence = StartSequence(CloseSequence());
+}
+
+void BaseDialog::StopSlide() {
+  _slideMin.Kill();
+  _slideMax.Kill();
+}
+
+platform::Sequence BaseDialog::CloseSequence() {
+  StopSlide();
+  _slideMin = RectTransformExtensions::DOAnchorMinBy(*_rectTransform, {0, -slideY}, showDuration).SetEase(Ease::InCubic);
+  _slideMax = RectTransformExtensions::DOAnchorMaxBy(*_rectTransform, {0, -slideY}, showDuration).SetEase(Ease::InCubic);
+  platform::Tween watched = _slideMax;
+
+  if (showBackdrop && dialogBackdrop) {
+    // A backdrop faster than the dialog starts late, so that both end together.
+    const float d = showDuration - dialogBackdrop->showDuration;
+    if (d > 0) co_await platform::WaitSeconds{d};
+    dialogBackdrop->Hide();
+    _holdsBackdrop = false;
+  }
+
+  co_await platform::WaitUntil{[watched] { return !TweenExtensions::IsActiveAndPlaying(watched); }};
+  gameObject().SetActive(false);
+  _gameEngine->GamePlayBlocked = false;
+  visible = false;
+}
+
+}  // namespace Engine::Dialog

@@ -1,0 +1,57 @@
+// BaseDialog.h: the base of every modal dialog: slide in from below, slide out, block play.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Sequence.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+
+namespace Engine {
+class AudioController;
+class GameEngine;
+}  // namespace Engine
+
+namespace Engine::Dialog {
+
+class DialogBackdrop;
+
+// A dialog is a rectangle that fills its parent. Hidden (inactive, !visible) -> open (Show)
+// -> closing (Close, until the slide out ends) -> hidden. While open or closing,
+// GameEngine::GamePlayBlocked is set; the end of any dialog's close clears it.
+class BaseDialog : public platform::Component {
+ public:
+  // Set in the scene.
+  DialogBackdrop* dialogBackdrop = nullptr;  // the backdrop of the dialog's scene
+  bool closeableOnBackdrop = true;           // a tap on the backdrop closes this dialog
+  bool showBackdrop = true;                  // this dialog dims the screen behind it
+  float showDuration = 0.3f;                 // seconds, slide in and slide out
+  float slideY = 1;                          // fraction of the parent's height; > 0 slides in from below
+  bool silentClose = false;                  // closing plays no click
+
+  bool visible = false;  // from Show until the close sequence has finished
+  bool closing = false;  // from Close until the next Show
+
+  ~BaseDialog() override = 0;
+
+  virtual void Show();
+  // Returns at once. Overrides keep the early return while `closing` and then call this.
+  virtual void Close();
+
+ protected:
+  // Subclasses that look up more run this first.
+  void Awake() override;
+
+  GameEngine* _gameEngine = nullptr;
+  AudioController* _audioController = nullptr;
+  platform::RectTransform* _rectTransform = nullptr;
+
+ private:
+  platform::Sequence CloseSequence();
+  void StopSlide();
+
+  platform::SequenceHandle _closeSequence;
+  platform::Tween _slideMin, _slideMax;
+  bool _holdsBackdrop = false;  // counted in the backdrop's show count
+};
+
+}  // namespace Engine::Dialog

@@ -1,0 +1,64 @@
+// GameEngine.cpp: start-up steps, the first scene and the two navigation operations.
+#include "Engine/GameEngine.h"
+
+#include "Engine/Scenes/ScenesManager.h"
+#include "Game/Results/ResultsManager.h"
+#include "MainMenu/AskForRateManager.h"
+#include "platform/BuildInfo.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Runtime.h"
+
+namespace Engine {
+
+using Scenes::SceneName;
+
+GameEngine::GameEngine() = default;
+GameEngine::~GameEngine() = default;
+
+GameEngine* GameEngine::Get() { return platform::Runtime::Current().FindComponent<GameEngine>(kObjectName); }
+
+void GameEngine::Awake() {
+  runtime().time().targetFrameRate = kTargetFrameRate;
+  platform::Prefs& prefs = runtime().Service<platform::Prefs>();
+  _prefsManager = std::make_unique<Engine::PrefsManager>(prefs);
+  _askForRateManager = std::make_unique<MainMenu::AskForRateManager>(*_prefsManager, prefs);
+  StartTelemetry();
+}
+
+void GameEngine::StartTelemetry() {
+  _prefsManager->IncreaseTimesRun();
+}
+
+void GameEngine::Update() {
+  if (_preparedFirstScene) return;
+  // Set first: a failing first scene is logged once, not retried every frame.
+  _preparedFirstScene = true;
+  PrepareFirstScene();
+}
+
+void GameEngine::PrepareFirstScene() {
+  if (auto* results = Game::Results::ResultsManager::Get(); results && results->EnoughLevelsForAds()) {
+    // The interstitial displayer is told here that enough puzzles are solved.
+  }
+  if (!scenesManager) {
+    platform::Log().error("{}: no ScenesManager set; no scene is shown", gameObject().Path());
+    return;
+  }
+  const SceneName scene = scenesManager->FindInitialScene();
+  if (scene != SceneName::None)
+    scenesManager->Show(scene);
+  else
+    scenesManager->Load(SceneName::MainMenu, nullptr);
+}
+
+void GameEngine::StartGame(Game::Level::LevelType levelType, int32_t levelNumber) {
+  scenesManager->Transition(SceneName::Game, [levelType, levelNumber] {
+    (void)levelType;
+    (void)levelNumber;
+  });
+}
+
+void GameEngine::OpenMainMenu() { scenesManager->Transition(SceneName::MainMenu, nullptr); }
+
+}  // namespace Engine

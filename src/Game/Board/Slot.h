@@ -1,0 +1,42 @@
+// Slot.h: one place of the right column, outlined while a tile may go there.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace platform {
+class LineRenderer;
+}
+
+namespace Game {
+class ScreenPositioner;
+}
+
+namespace Game::Board {
+
+class Slot : public platform::Component {
+ public:
+  platform::LineRenderer* outline = nullptr;  // closed line around the free slot; set by the template
+  float x = 2;       // always the right column
+  int32_t row = 0;
+  bool slotEnabled = true;
+
+  // Shows the outline exactly when enabled. A hidden slot keeps its place and hit area.
+  void SetSlotEnabled(bool newEnabled);
+  // The whole tile area counts, borders included, whether the slot is enabled or not.
+  bool ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void SetLinePositions();
+  void SetPosition();
+
+  ScreenPositioner* _screenPositioner = nullptr;
+};
+
+}  // namespace Game::Board

@@ -1,0 +1,17 @@
+// TileColor.h: one colour of the level, shared by its left and right tiles.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Math.h"
+
+namespace Game::Board {
+
+struct TileColor {
+  TileColor(int32_t colorNumber_, platform::Color color_) : colorNumber(colorNumber_), color(color_) {}
+
+  int32_t colorNumber;    // index in the level's colours, which is also the row it belongs in
+  platform::Color color;  // the level's colour; the tile's background always shows it
+};
+
+}  // namespace Game::Board

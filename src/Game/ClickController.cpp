@@ -1,0 +1,45 @@
+// ClickController.cpp: which presses reach the board, and where they land.
+#include "Game/ClickController.h"
+
+#include "Engine/Dialog/DialogBackdrop.h"
+#include "Engine/GameEngine.h"
+#include "Game/Board/Board.h"
+#include "Game/Board/Slot.h"
+#include "StatsClient/StatsSender.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+
+namespace Game {
+
+void ClickController::Awake() {
+  _gameEngine = Engine::GameEngine::Get();
+  _statsSender = StatsClient::StatsSender::Get();
+}
+
+void ClickController::Update() {
+  if (!board || board->blocked) return;
+  if (_gameEngine && _gameEngine->GamePlayBlocked) return;
+  if (dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy()) return;
+  if (!runtime().input().pointerDown()) return;
+  Click();
+}
+
+void ClickController::Click() {
+  // Every accepted press counts as play, on a slot or beside them.
+  if (_statsSender) _statsSender->Playing();
+  Board::Slot* slot = GetTouchedSlot();
+  if (slot && slot->slotEnabled) board->PlaceAtSlot(*slot);
+}
+
+Board::Slot* ClickController::GetTouchedSlot() const {
+  // Without a camera no press can be placed on the board.
+  if (!platform::Camera::Main()) return nullptr;
+  return board->GetSlotAtWorldPosition(GetMouseWorldPoint());
+}
+
+platform::Vec3 ClickController::GetMouseWorldPoint() const {
+  return platform::Camera::Main()->ScreenToWorldPoint(runtime().input().pointerPosition());
+}
+
+}  // namespace Game

@@ -1,0 +1,35 @@
+// BoardTemplates.cpp: what a tile and a slot are made of.
+#include "scenes/BoardTemplates.h"
+
+#include "Game/Board/Slot.h"
+#include "Game/Board/Tile.h"
+#include "platform/SpriteRenderer.h"
+
+namespace scenes {
+
+void BuildTile(platform::GameObject& tile) {
+  auto& background = tile.AddComponent<platform::SpriteRenderer>();
+  background.shape = platform::SpriteRenderer::Shape::Rectangle;
+
+  platform::GameObject& markerObject = tile.CreateChild("Marker");
+  auto& marker = markerObject.AddComponent<platform::SpriteRenderer>();
+  marker.shape = platform::SpriteRenderer::Shape::Circle;
+  marker.color = kTileMarkerColor;
+  marker.sortingOrder = 1;
+  markerObject.transform().localScale = {0, 0, 1};  // sized by the tile when it starts
+
+  auto& t = tile.AddComponent<Game::Board::Tile>();
+  t.backgroundSprite = &background;
+  t.circleSprite = &marker;
+}
+
+void BuildSlot(platform::GameObject& slot) {
+  auto& outline = slot.AddComponent<platform::LineRenderer>();
+  outline.loop = true;
+  outline.width = kSlotOutlineWidth;
+  outline.color = kSlotOutlineColor;
+  auto& s = slot.AddComponent<Game::Board::Slot>();
+  s.outline = &outline;
+}
+
+}  // namespace scenes

@@ -1,0 +1,314 @@
+// BoardTest.cpp: whole attempt cycles played through taps at slot centres on a manual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BoardFixture.h"
+#include "Game/GameSaver/GameSaver.h"
+#include "platform/SpriteRenderer.h"
+
+namespace board_test {
+namespace {
+
+using Game::Level::LevelType;
+
+class BoardTest : public BoardFixture {
+ protected:
+  void Begin() {
+    Frame();
+    board->LoadLevel(TestLevel12());
+    board->StartFirstAttempt();
+  }
+  std::vector<int32_t> Rows(TileSide side) const {
+    std::vector<int32_t> rows;
+    for (Tile* t : Side(side)) rows.push_back(t->row);
+    return rows;
+  }
+  // After a won game: only the right tiles are left, in the centre column, grown to bands.
+  void ExpectBands() {
+    EXPECT_TRUE(Side(TileSide::Left).empty());
+    ASSERT_EQ(Side(TileSide::Right).size(), 12u);
+    for (Tile* t : Side(TileSide::Right)) {
+      EXPECT_FLOAT_EQ(t->x, 1);
+      EXPECT_FALSE(t->tweening);
+      EXPECT_NEAR(t->transform().localScale.x * positioner->tileWidth, positioner->tileFullWidth, 1e-4);
+      EXPECT_NEAR(t->transform().localScale.y * positioner->tileHeight, positioner->tileFullHeight, 1e-4);
+      EXPECT_NEAR(t->transform().localPosition.x, positioner->GetTilePosition(1, t->row).x, 1e-5);
+    }
+  }
+};
+
+TEST_F(BoardTest, LocksItsColoursAndOffersTheTopUnlockedRowAfterThePause) {
+  Begin();
+  EXPECT_EQ(Rows(TileSide::Right), (std::vector<int32_t>{0, 6, 11}));
+  EXPECT_EQ(CorrectNow(), 3);
+  EXPECT_EQ(FreeRows(), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 10}));
+  EXPECT_TRUE(board->blocked);
+
+  Frame(19);  // 0.3 s is 19.2 frames of 1/64 s
+  EXPECT_EQ(recorder.Count("save"), 0);
+  EXPECT_TRUE(board->blocked);
+  Frame();
+  EXPECT_EQ(recorder.Count("save"), 1);  // saved in the frame of the offer
+  EXPECT_FALSE(board->blocked);
+  EXPECT_EQ(Offered(), 10);  // the tile in row 1
+  EXPECT_TRUE(board->offeredTile()->tweening);
+
+  // A locked row's slot is found under the finger but takes nothing.
+  EXPECT_EQ(board->GetSlotAtWorldPosition(board->slots()[6]->transform().position()), board->slots()[6]);
+  TapAndStep(6);
+  EXPECT_FALSE(board->blocked);
+  EXPECT_EQ(board->GetTiles().size(), 15u);
+  // The whole tile area counts, out to its border and beyond the inset outline.
+  platform::Vec3 c = board->slots()[3]->transform().position();
+  const float edge = 1e-5f;
+  EXPECT_EQ(board->GetSlotAtWorldPosition(
+                {c.x + positioner->tileWidth / 2 - edge, c.y - positioner->tileHeight / 2 + edge, 0}),
+            board->slots()[3]);
+  EXPECT_EQ(board->GetSlotAtWorldPosition({c.x - positioner->tileWidth / 2 + 0.01f, c.y, 0}), board->slots()[3]);
+  EXPECT_EQ(board->GetSlotAtWorldPosition({c.x + positioner->tileWidth / 2 + 0.001f, c.y, 0}), nullptr);
+}
+
+TEST_F(BoardTest, WinsInTheFirstAttemptAndGrowsTheBands) {
+  Begin();
+  EXPECT_EQ(PlayAttempt(Correct), 12);
+  EXPECT_TRUE(board->correctColors.empty()) << "judged only after the fill-in and 0.5 s";
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+
+  EXPECT_EQ(board->correctColors, (std::vector<int32_t>{12}));
+  auto results = recorder.Results();
+  ASSERT_EQ(results.size(), 1u) << "no Started report in a one-attempt game";
+  EXPECT_EQ(results[0].state, ResultState::Finished);
+  EXPECT_EQ(results[0].attempts, 1);
+  EXPECT_EQ(results[0].correctColors, (std::vector<int32_t>{12}));
+  EXPECT_EQ(results[0].timeMsec, board->timeMsec);
+  EXPECT_EQ(recorder.Count("save"), 10);  // nine offers and the end
+  ASSERT_GE(recorder.reports.size(), 4u);
+  auto tail = std::vector<Report>(recorder.reports.end() - 4, recorder.reports.end());
+  EXPECT_EQ(tail[0].what + "," + tail[1].what + "," + tail[2].what + "," + tail[3].what, "save,result,disable,gameover");
+  // Slide to the centre (0.5 s), one frame to see it, grow (1 s), one frame, then 0.25 s.
+  EXPECT_EQ(tail[3].frame - tail[1].frame, 33u + 65u + 16u);
+  ExpectBands();
+  EXPECT_EQ(scene->FindObject("Tile 1 L"), nullptr);
+  EXPECT_NE(scene->FindObject("Tile 1 R"), nullptr);
+  EXPECT_TRUE(board->blocked);
+}
+
+TEST_F(BoardTest, WinsInTheFourthAttemptAfterThreeTurns) {
+  Begin();
+  int labelCalls = 0;
+  recorder.onLabels = [&] {
+    ++labelCalls;
+    // The header follows only once the placed tiles are back in the left column.
+    EXPECT_EQ(board->attemptIdx, labelCalls);
+    EXPECT_EQ(board->placementIdx, 0);
+    EXPECT_EQ(Side(TileSide::Left).size(), 12u);
+    for (Tile* t : Side(TileSide::Left)) {
+      EXPECT_FLOAT_EQ(t->x, 0);
+      if (t->row % 6 != 0 && t->row != 11) {
+        EXPECT_FALSE(t->placed);
+      }
+    }
+    EXPECT_EQ(FreeRows(), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 10}));
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_EQ(PlayAttempt(FirstFree), 4);
+    FramesUntil([&] { return !board->blocked; });
+    EXPECT_EQ(board->correctColors, std::vector<int32_t>(static_cast<size_t>(attempt + 1), 4));
+    auto started = recorder.Results().back();
+    EXPECT_EQ(started.state, ResultState::Started);
+    EXPECT_EQ(started.attempts, attempt + 1);
+    EXPECT_EQ(board->offeredTile()->row, 1) << "each attempt starts with the top unlocked row";
+  }
+  EXPECT_EQ(labelCalls, 3);
+  EXPECT_EQ(PlayAttempt(Correct), 12);
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+  auto results = recorder.Results();
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[3].state, ResultState::Finished);
+  EXPECT_EQ(results[3].attempts, 4);
+  EXPECT_EQ(results[3].correctColors, (std::vector<int32_t>{4, 4, 4, 12}));
+  ExpectBands();
+}
+
+TEST_F(BoardTest, LosesAfterFourAttemptsWithFourCounts) {
+  Begin();
+  std::vector<int32_t> expected;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int placed = 0;
+    // Attempt k places its first k tiles correctly, the rest in the first free slot.
+    int count = PlayAttempt([&](int color, const std::vector<int>& free) {
+      int row = placed++ < attempt ? color : free.front();
+      return row;
+    });
+    ASSERT_LT(count, 12);
+    expected.push_back(count);
+    if (attempt < 3) FramesUntil([&] { return !board->blocked; });
+  }
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+  auto results = recorder.Results();
+  ASSERT_EQ(results.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(results[static_cast<size_t>(i)].state, ResultState::Started);
+    EXPECT_EQ(results[static_cast<size_t>(i)].correctColors,
+              std::vector<int32_t>(expected.begin(), expected.begin() + i + 1));
+  }
+  EXPECT_EQ(results[3].state, ResultState::Lost);
+  EXPECT_EQ(results[3].attempts, 4);
+  EXPECT_EQ(results[3].correctColors, expected);
+  EXPECT_EQ(board->correctColors, expected);
+  // The last order stays in the centre column at normal size.
+  EXPECT_TRUE(Side(TileSide::Left).empty());
+  for (Tile* t : Side(TileSide::Right)) {
+    EXPECT_FLOAT_EQ(t->x, 1);
+    EXPECT_FLOAT_EQ(t->transform().localScale.y, 1);
+  }
+  EXPECT_EQ(recorder.Count("disable"), 1);
+}
+
+TEST_F(BoardTest, ElapsedTimeRoundsExactHalvesToEven) {
+  Begin();
+  // Every offer happens at 0.5 s of the unscaled clock; each tap comes after a set time.
+  recorder.onSave = [&] { runtime.time().unscaledTime = 0.5; };
+  const struct {
+    double tapAt;
+    int32_t total;
+  } taps[] = {{1.7345, 1234}, {1.7355, 1234 + 1236}, {0.5004, 2470}};
+  for (auto& tap : taps) {
+    WaitForOffer();
+    runtime.time().unscaledTime = tap.tapAt - kDt;
+    TapAndStep(FreeRows().front());
+    EXPECT_EQ(board->timeMsec, tap.total) << "tap at " << tap.tapAt;
+  }
+}
+
+TEST_F(BoardTest, ATapDuringTheOfferSlideStopsItAndTheTileSlidesBackTwoFramesLater) {
+  Begin();
+  WaitForOffer();
+  Tile* tile = board->offeredTile();
+  Frame(3);
+  const float stopped = tile->x;
+  EXPECT_NEAR(stopped, 0.25f * platform::Evaluate(platform::Ease::InOutCubic, 3.0f / 16), 1e-6);
+  TapAndStep(1);
+  EXPECT_FLOAT_EQ(tile->x, stopped);
+  EXPECT_FALSE(tile->tweening);
+  EXPECT_TRUE(tile->placed);
+  EXPECT_TRUE(tile->circleSprite->enabled());
+  auto* placedTile = board->GetTiles().back();
+  EXPECT_EQ(placedTile->side, TileSide::Right);
+  EXPECT_EQ(placedTile->backgroundSprite->size.y, 0) << "nothing of a new tile shows in its first frame";
+  Frame();
+  EXPECT_FLOAT_EQ(tile->x, stopped);
+  EXPECT_FALSE(tile->tweening);
+  Frame();
+  EXPECT_TRUE(tile->tweening);
+  EXPECT_FLOAT_EQ(tile->x, stopped);
+  EXPECT_EQ(FramesUntil([&] { return !tile->tweening; }), 16);  // 0.25 s
+  EXPECT_FLOAT_EQ(tile->x, 0);
+  EXPECT_NEAR(tile->transform().localPosition.x, positioner->GetTilePosition(0, tile->row).x, 1e-6);
+  EXPECT_FLOAT_EQ(placedTile->transform().localScale.y, 1);
+
+  // A tap after the slide has ended sends the tile back at once.
+  WaitForOffer();
+  Tile* next = board->offeredTile();
+  FramesUntil([&] { return !next->tweening; });
+  EXPECT_FLOAT_EQ(next->x, 0.25f);
+  TapAndStep(FreeRows().front());
+  EXPECT_TRUE(next->tweening);
+}
+
+TEST_F(BoardTest, TapsDoNothingWhileTheBoardTurns) {
+  Begin();
+  PlayAttempt(FirstFree);
+  const int saves = recorder.Count("save");
+  size_t tiles = board->GetTiles().size();
+  while (recorder.Count("labels") == 0) {
+    QueueTap(1);
+    Frame();
+    EXPECT_LE(board->GetTiles().size(), tiles);
+    tiles = board->GetTiles().size();
+    if (recorder.Count("labels") == 0) {
+      EXPECT_TRUE(board->blocked);
+      EXPECT_EQ(recorder.Count("save"), saves);
+      EXPECT_TRUE(FreeRows().empty());
+    }
+  }
+  EXPECT_EQ(recorder.Count("save"), saves + 1);
+  EXPECT_FALSE(board->blocked);
+  EXPECT_EQ(board->placementIdx, 0);
+  EXPECT_EQ(Side(TileSide::Left).size(), 12u);
+  EXPECT_EQ(Side(TileSide::Right).size(), 3u);
+  Frame(5);
+  EXPECT_FALSE(board->blocked) << "no stale tap reached the new attempt";
+}
+
+TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause) {
+  testing_support::TempDir dir;
+  auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
+  saver.SetDirectory(dir.path());
+  saver.board = board;
+  recorder.onSave = [&] { saver.Save(LevelType::Normal12, 46); };
+
+  Begin();
+  PlayAttempt(FirstFree);
+  for (int i = 0; i < 2; ++i) {
+    WaitForOffer();
+    TapAndStep(Offered());
+  }
+  WaitForOffer();
+  const auto before = board->CaptureSavedGame();
+  const int offered = Offered();
+  EXPECT_EQ(before.AttemptIdx, 1);
+  EXPECT_EQ(before.PlacementIdx, 2);
+  EXPECT_EQ(before.CorrectColors, (std::vector<int32_t>{4}));
+
+  // The scene goes; a new one opens the same puzzle.
+  platform::Destroy(board->gameObject());
+  Frame();
+  board = &NewBoard();
+  saver.board = board;
+  clickController->board = board;
+  board->LoadLevel(TestLevel12());
+  EXPECT_FALSE(saver.LoadGame(LevelType::Normal12, 45)) << "an earlier day's game is ignored";
+  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  EXPECT_EQ(board->CaptureSavedGame(), before);
+  EXPECT_TRUE(board->blocked);
+  EXPECT_EQ(FreeRows().size(), 7u);  // the two placed in this attempt and the locked ones are off
+
+  const int saves = recorder.Count("save");
+  board->StartNextPlacement(true);
+  Frame(19);
+  EXPECT_TRUE(board->blocked);
+  EXPECT_EQ(recorder.Count("save"), saves);
+  Frame();
+  EXPECT_FALSE(board->blocked);
+  EXPECT_EQ(Offered(), offered);
+  EXPECT_EQ(recorder.Count("save"), saves + 1);
+}
+
+TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
+  testing_support::TempDir dir;
+  auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
+  saver.SetDirectory(dir.path());
+  saver.board = board;
+  recorder.onSave = [&] { saver.Save(LevelType::Normal12, 46); };
+  Begin();
+  PlayAttempt(Correct);
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+
+  platform::Destroy(board->gameObject());
+  Frame();
+  recorder.reports.clear();
+  board = &NewBoard();
+  saver.board = board;
+  board->LoadLevel(TestLevel12());
+  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  board->GameOverAfterLoad(ResultState::Finished);
+  for (Tile* t : Side(TileSide::Right)) EXPECT_FLOAT_EQ(t->x, 1);  // at once, no slide
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+  EXPECT_EQ(recorder.Sequence(), "disable,gameover");
+  ExpectBands();
+}
+
+}  // namespace
+}  // namespace board_test

@@ -1,0 +1,96 @@
+// TestHttpServer.h: a real HTTP server on 127.0.0.1 (ephemeral port) that records every
+// request line, for tests of network clients.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Runtime.h"
+
+namespace testing_support {
+
+class TestHttpServer {
+ public:
+  // Register handlers on `server` first, then Start().
+  httplib::Server server;
+
+  TestHttpServer() = default;
+  TestHttpServer(const TestHttpServer&) = delete;
+  TestHttpServer& operator=(const TestHttpServer&) = delete;
+  ~TestHttpServer() { Stop(); }
+
+  void Start() {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+      std::lock_guard lock(_mutex);
+      _lines.push_back(req.method + " " + req.target);
+      _changed.notify_all();
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    _port = server.bind_to_any_port("127.0.0.1");
+    if (_port <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
+    _thread = std::thread([this] { server.listen_after_bind(); });
+  }
+
+  // Releases handlers blocked in Hold(), then stops the server.
+  void Stop() {
+    Release();
+    if (_thread.joinable()) {
+      server.stop();
+      _thread.join();
+    }
+  }
+
+  int port() const { return _port; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+  // Every request line seen so far, "GET /path?query", in arrival order.
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(_mutex);
+    return _lines;
+  }
+  size_t Count() const {
+    std::lock_guard lock(_mutex);
+    return _lines.size();
+  }
+
+  // For a handler that must never answer: blocks until Release() (or 30 s of wall time).
+  void Hold() {
+    std::unique_lock lock(_mutex);
+    _changed.wait_for(lock, std::chrono::seconds(30), [this] { return _released; });
+  }
+  void Release() {
+    std::lock_guard lock(_mutex);
+    _released = true;
+    _changed.notify_all();
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<std::string> _lines;
+  bool _released = false;
+  int _port = 0;
+  std::thread _thread;
+};
+
+// Steps frames with a zero delta (the manual clocks stand still) until `done` holds or the
+// wall-clock budget is spent; the real server answers meanwhile on its own thread.
+inline bool StepUntil(platform::Runtime& runtime, const std::function<bool()>& done,
+                      std::chrono::milliseconds budget = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + budget;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    runtime.Step(0.0f);
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+}  // namespace testing_support
