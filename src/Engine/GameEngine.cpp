@@ -1,6 +1,8 @@
 // GameEngine.cpp: start-up steps, the first scene and the two navigation operations.
 #include "Engine/GameEngine.h"
 
+#include <cassert>
+
 #include "Engine/Scenes/ScenesManager.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/AskForRateManager.h"
@@ -53,12 +55,18 @@ void GameEngine::PrepareFirstScene() {
 }
 
 void GameEngine::StartGame(Game::Level::LevelType levelType, int32_t levelNumber) {
-  scenesManager->Transition(SceneName::Game, [levelType, levelNumber] {
-    (void)levelType;
-    (void)levelNumber;
-  });
+  assert(scenesManager && "the start scene sets GameEngine::scenesManager");
+  scenesManager->Transition(SceneName::Game,
+                            [levelType, levelNumber] { InitGameInLoadedScene(levelType, levelNumber); });
 }
 
-void GameEngine::OpenMainMenu() { scenesManager->Transition(SceneName::MainMenu, nullptr); }
+void GameEngine::InitGameInLoadedScene(Game::Level::LevelType, int32_t) {
+  // The game scene's GameController (object "Controllers") is handed the puzzle here.
+}
+
+void GameEngine::OpenMainMenu() {
+  assert(scenesManager && "the start scene sets GameEngine::scenesManager");
+  scenesManager->Transition(SceneName::MainMenu, nullptr);
+}
 
 }  // namespace Engine

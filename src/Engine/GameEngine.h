@@ -54,6 +54,8 @@ class GameEngine : public platform::Component {
  private:
   void StartTelemetry();
   void PrepareFirstScene();
+  // The after-load action of StartGame: runs once the game scene exists.
+  static void InitGameInLoadedScene(Game::Level::LevelType levelType, int32_t levelNumber);
 
   std::unique_ptr<Engine::PrefsManager> _prefsManager;
   std::unique_ptr<MainMenu::AskForRateManager> _askForRateManager;
