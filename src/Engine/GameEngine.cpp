@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "Engine/Ad/InterstitialAdDisplayer.h"
 #include "Engine/Scenes/ScenesManager.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/AskForRateManager.h"
@@ -41,7 +42,7 @@ void GameEngine::Update() {
 
 void GameEngine::PrepareFirstScene() {
   if (auto* results = Game::Results::ResultsManager::Get(); results && results->EnoughLevelsForAds()) {
-    // The interstitial displayer is told here that enough puzzles are solved.
+    if (auto* displayer = Engine::Ad::InterstitialAdDisplayer::Get()) displayer->EnoughSolvedLevels();
   }
   if (!scenesManager) {
     platform::Log().error("{}: no ScenesManager set; no scene is shown", gameObject().Path());

@@ -11,22 +11,23 @@
 
 #include "app/Automation.h"
 #include "app/CommandSource.h"
+#include "platform/AdNetwork.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
-#include "platform/HttpClient.h"
 #include "platform/DrawList.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
+#include "platform/Time.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareSurface.h"
-#include "scenes/BoardDevScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/Scenes.h"
 
@@ -37,9 +38,17 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Options {
   int frames = 0;
-  std::string dataDir, window, now, script, control, safeArea, scene;
+  std::string dataDir, window, now, script, control, safeArea;
   bool version = false, headless = false, realtime = false, demo = false;
+  int adLatencyMs = 800;
+  double adFillRate = 1.0;
 };
+
+// A base URL for the paths the clients add themselves: http(s) or empty.
+std::string CheckBaseUrl(const std::string& url) {
+  if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
+  return "must start with http:// or https:// (or be empty)";
+}
 
 bool ParseSize(const std::string& s, int& w, int& h) {
   char x = 0, extra = 0;
@@ -90,17 +99,21 @@ int main(int argc, char** argv) {
   app.add_option("--control", o.control, "Read automation commands from standard input (-)");
   app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
-  app.add_option("--scene", o.scene, "Start with this development scene instead of the game (board-dev)");
+  app.add_flag("--version", o.version, "Print the version and quit");
   platform::BuildSettings settings;
   app.add_option("--telemetry-url", settings.TelemetryUrl,
                  "Telemetry server base URL, for testing (empty: telemetry off)")
-      ->check([](const std::string& url) -> std::string {
-        if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
-        return "must start with http:// or https:// (or be empty)";
-      });
-  app.add_flag("--version", o.version, "Print the version and quit");
+      ->check(CheckBaseUrl);
+  app.add_option("--consent-url", settings.ConsentUrl,
+                 "Consent-region service base URL, for testing (empty: the lookup fails at once)")
+      ->check(CheckBaseUrl);
+  app.add_option("--ad-latency-ms", o.adLatencyMs, "The local ad network's answer time")->check(CLI::Range(0, 60000));
+  app.add_option("--ad-fill-rate", o.adFillRate, "Share of ad loads the local network fills, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
   CLI11_PARSE(app, argc, argv);
-  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();  // paths add their own
+  // The clients add their own paths.
+  while (settings.TelemetryUrl.ends_with('/')) settings.TelemetryUrl.pop_back();
+  while (settings.ConsentUrl.ends_with('/')) settings.ConsentUrl.pop_back();
   if (o.version) {
     std::cout << "tintorix " << platform::build::kVersion << "\n";
     return 0;
@@ -148,9 +161,10 @@ int main(int argc, char** argv) {
   {
     // The facilities outlive the runtime: components may still use them while it tears down.
     platform::Prefs prefs(data / "prefs.json");
-    platform::DataDirectory dataDirectory{data};
     platform::Resources resources(platform::FindAssetsDirectory(argv[0]));
+    platform::DataDirectory dataDirectory{data};
     platform::HttpClient http;
+    platform::AdNetwork adNetwork({std::chrono::milliseconds(o.adLatencyMs), o.adFillRate, 1});
     platform::Runtime runtime;
     runtime.SetService(&prefs);
     runtime.SetService(&resources);
@@ -158,6 +172,7 @@ int main(int argc, char** argv) {
     runtime.SetService(&settings);
     runtime.SetService(&http);
     runtime.AddFrameService(&http);  // replies complete at the start of each frame
+    runtime.SetService(&adNetwork);
 
     // The device clock: given (--now) and stepped with the frames, or the system's; headless
     // runs are stepped from the system's time of start when no --now is given.
@@ -213,13 +228,8 @@ int main(int argc, char** argv) {
 
     scenes::RegisterAll(runtime);
     scenes::RegisterDemo(runtime);
-    scenes::RegisterBoardDev(runtime);
-    if (!o.scene.empty() && !runtime.HasSceneBuilder(o.scene)) {
-      std::cerr << "--scene: no scene named " << o.scene << "\n";
-      return 2;
-    }
     bool demo = o.demo || !runtime.HasSceneBuilder(scenes::kStartScene);
-    runtime.LoadStartScene(!o.scene.empty() ? o.scene : demo ? scenes::kDemoScene : scenes::kStartScene);
+    runtime.LoadStartScene(demo ? scenes::kDemoScene : scenes::kStartScene);
 
     std::optional<app::Automation> automation;
     if (commands) {

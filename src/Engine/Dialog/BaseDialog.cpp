@@ -5,12 +5,14 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
 #include "Extensions/RectTransformExtensions.h"
+#include "Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
 namespace Engine::Dialog {
 
 using Extensions::RectTransformExtensions;
+using Extensions::TweenExtensions;
 using platform::Ease;
 
 BaseDialog::~BaseDialog() = default;
@@ -75,9 +77,7 @@ platform::Sequence BaseDialog::CloseSequence() {
     _holdsBackdrop = false;
   }
 
-  // Named, not a temporary: g++ 12 may destroy a co_await temporary twice.
-  platform::WaitForTween slideDone{watched};
-  co_await slideDone;
+  co_await platform::WaitForTween{watched};
   gameObject().SetActive(false);
   _gameEngine->GamePlayBlocked = false;
   visible = false;

@@ -47,9 +47,8 @@ void DialogBackdrop::OnClick() {
 platform::Sequence DialogBackdrop::HideSequence() {
   _fade.Kill();
   _fade = TweenExtensions::DOColor(*_image, invisibleColor, showDuration);
-  // Named, not a temporary: g++ 12 may destroy a co_await temporary twice.
-  platform::WaitForTween fadeDone{_fade};
-  co_await fadeDone;
+  platform::Tween fade = _fade;
+  co_await platform::WaitForTween{fade};
   gameObject().SetActive(false);
 }
 

@@ -97,26 +97,22 @@ Sequence ScenesManager::TransitionSequence(SceneName scene, AfterLoadAction afte
   // The entering scene stays loaded until this switch ends, so its controller outlives the wait.
   SceneController& entering = GetSceneController(scene);
 
-  // The predicates hold plain pointers; `context` and `op` keep the objects alive meanwhile.
-  HideSceneContext* flags = context.get();
-  co_await WaitUntil{[flags] { return flags->CanShowNextScene; }};
+  co_await WaitUntil{[c = context.get()] { return c->CanShowNextScene; }};
   _currentScene = scene;
   entering.ShowScene(prevScene);
 
-  co_await WaitUntil{[flags] { return flags->CanUnloadScene; }};
+  co_await WaitUntil{[c = context.get()] { return c->CanUnloadScene; }};
   co_await UnloadScene(prevScene);
 }
 
 Sequence ScenesManager::LoadScene(SceneName scene) {
   auto op = runtime().LoadSceneAsync(GetSceneName(scene));
-  platform::AsyncOperation* loading = op.get();
-  co_await WaitUntil{[loading] { return loading->isDone; }};
+  co_await WaitUntil{[o = op.get()] { return o->isDone; }};
 }
 
 Sequence ScenesManager::UnloadScene(SceneName scene) {
   auto op = runtime().UnloadSceneAsync(GetSceneName(scene));
-  platform::AsyncOperation* unloading = op.get();
-  co_await WaitUntil{[unloading] { return unloading->isDone; }};
+  co_await WaitUntil{[o = op.get()] { return o->isDone; }};
 }
 
 void ScenesManager::RunAfterLoadAction(const AfterLoadAction& action, SceneName scene) {

@@ -1,0 +1,153 @@
+// AdProviderTest.cpp: initialisation, load gates, back-off, the non-personalised marker and the
+// hand-over of the local network's worker-thread events, on a manual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "Engine/Ad/AdProvider.h"
+#include "Engine/AudioController.h"
+#include "Engine/GameEngine.h"
+#include "Engine/Gdpr/Gdpr.h"
+#include "Engine/MainThreadExecutor.h"
+#include "platform/AdNetwork.h"
+#include "platform/Audio.h"
+#include "platform/Prefs.h"
+#include "support/Fixtures.h"
+
+using namespace Engine::Ad;
+using namespace std::chrono_literals;
+
+namespace {
+
+class AdProviderTest : public testing_support::RuntimeFixture {
+ protected:
+  AdProviderTest() {
+    runtime.SetService(&prefs);
+    runtime.SetService(&network);
+    prefs.SetInt("ads_status", 2);  // consent required, not given: no ads yet
+    Create("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
+    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>();
+    auto& audioObject = Create("AudioController");
+    click = &audioObject.CreateChild("ClickUi").AddComponent<platform::AudioSource>();
+    click->volume = 0.5f;
+    audio = &audioObject.AddComponent<Engine::AudioController>();  // finds its sources when created
+    gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>();
+    provider = &Create("AdProvider").AddComponent<AdProvider>();
+    Step(1, 1.0f);
+  }
+  // Consent given, network initialised and its half second of start-up delay over.
+  void AllowPersonalisedAds() {
+    gdpr->ChoosePersonalized();
+    Step(1, 1.0f);
+    Step(1, 1.0f);
+  }
+  // Lets the network's thread answer, then runs the frame that drains the queue.
+  void Answer() {
+    ASSERT_TRUE(network.WaitIdle(2s));
+    Step(1, 0.0f);
+  }
+
+  testing_support::TempDir dir;
+  platform::Prefs prefs{dir / "prefs.json"};
+  platform::AdNetwork network{{0ms, 1.0, 1}};
+  Engine::GameEngine* engine = nullptr;
+  Engine::AudioController* audio = nullptr;
+  platform::AudioSource* click = nullptr;
+  Engine::Gdpr::Gdpr* gdpr = nullptr;
+  AdProvider* provider = nullptr;
+};
+
+TEST_F(AdProviderTest, InitialisesOnTheFirstFrameThatAllowsAdsAndWaitsHalfASecond) {
+  provider->LoadInterstitialAd();
+  EXPECT_FALSE(provider->sdkInitialized());
+  EXPECT_FALSE(provider->InterstitialAdIsLoading());
+  gdpr->ChooseNonPersonalized();
+  Step(1, 1.0f);  // real time 2 s
+  EXPECT_TRUE(provider->sdkInitialized());
+  EXPECT_FLOAT_EQ(provider->delayLoadingUntil(), 2.5f);
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_FALSE(provider->InterstitialAdIsLoading());
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_TRUE(provider->InterstitialAdIsLoading());
+  Answer();
+  EXPECT_TRUE(provider->InterstitialAdIsLoaded());
+  EXPECT_FALSE(provider->InterstitialAdIsLoading());
+  ASSERT_EQ(network.requests().size(), 1u);
+  EXPECT_EQ(network.requests()[0].extras, (std::map<std::string, std::string>{{"npa", "1"}}));
+}
+
+TEST_F(AdProviderTest, APersonalisedRequestCarriesNoExtra) {
+  AllowPersonalisedAds();
+  provider->LoadInterstitialAd();
+  ASSERT_TRUE(provider->InterstitialAdIsLoading());
+  Answer();
+  ASSERT_EQ(network.requests().size(), 1u);
+  EXPECT_TRUE(network.requests()[0].extras.empty());
+}
+
+TEST_F(AdProviderTest, FailedLoadsBackOffAndAShowResetsTheCount) {
+  AllowPersonalisedAds();
+  network.SetFillRate(0);
+  // Each failure at time t allows the next attempt from t + 60, 300, 600, 600.
+  for (float wait : {60.0f, 300.0f, 600.0f, 600.0f}) {
+    provider->LoadInterstitialAd();
+    ASSERT_TRUE(provider->InterstitialAdIsLoading());
+    Answer();
+    const float failedAt = provider->timeSinceStart();
+    EXPECT_FLOAT_EQ(provider->interstitialRetryAfter(), failedAt + wait);
+    Step(1, wait - 1.0f);
+    provider->LoadInterstitialAd();
+    EXPECT_FALSE(provider->InterstitialAdIsLoading()) << "still backing off";
+    Step(1, 1.0f);
+  }
+  network.SetFillRate(1);
+  provider->LoadInterstitialAd();
+  Answer();
+  ASSERT_TRUE(provider->InterstitialAdIsLoaded());
+  EXPECT_EQ(provider->interstitialRetryCount(), 4) << "a successful load does not reset the count";
+  provider->ShowInterstitialAd();
+  Answer();  // no presenter: the ad closes by itself
+  EXPECT_EQ(provider->interstitialRetryCount(), 0);
+  network.SetFillRate(0);
+  provider->LoadInterstitialAd();
+  Answer();
+  EXPECT_FLOAT_EQ(provider->interstitialRetryAfter(), provider->timeSinceStart() + 60.0f);
+}
+
+TEST_F(AdProviderTest, WorkerThreadEventsChangeNothingBeforeTheNextDrain) {
+  AllowPersonalisedAds();
+  provider->LoadInterstitialAd();
+  ASSERT_TRUE(network.WaitIdle(2s));  // the loaded event has fired on the network's thread
+  EXPECT_FALSE(provider->InterstitialAdIsLoaded());
+  EXPECT_TRUE(provider->InterstitialAdIsLoading());
+  Step(1, 0.0f);
+  EXPECT_TRUE(provider->InterstitialAdIsLoaded());
+
+  auto status = provider->ShowInterstitialAd();
+  EXPECT_EQ(status->Status, InterstitialAdStatusEnum::SHOWING);
+  EXPECT_TRUE(engine->GamePlayBlocked);
+  EXPECT_FLOAT_EQ(audio->muteVolume(), 0);
+  EXPECT_FLOAT_EQ(click->volume, 0);
+  ASSERT_TRUE(network.WaitIdle(2s));  // closed has fired on the network's thread
+  EXPECT_EQ(status->Status, InterstitialAdStatusEnum::SHOWING);
+  EXPECT_TRUE(engine->GamePlayBlocked);
+  Step(1, 0.0f);
+  EXPECT_EQ(status->Status, InterstitialAdStatusEnum::CLOSED);
+  EXPECT_FALSE(engine->GamePlayBlocked);
+  EXPECT_FLOAT_EQ(audio->muteVolume(), 1);
+  EXPECT_GT(click->volume, 0);
+}
+
+TEST_F(AdProviderTest, ShowingWithoutALoadedAdReportsClosedAtTheNextDrain) {
+  AllowPersonalisedAds();
+  auto status = provider->ShowInterstitialAd();
+  EXPECT_TRUE(engine->GamePlayBlocked);
+  EXPECT_EQ(status->Status, InterstitialAdStatusEnum::SHOWING);
+  Step(1, 0.0f);
+  EXPECT_EQ(status->Status, InterstitialAdStatusEnum::CLOSED);
+  EXPECT_FALSE(engine->GamePlayBlocked);
+}
+
+}  // namespace

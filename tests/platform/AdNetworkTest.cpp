@@ -1,0 +1,142 @@
+// AdNetworkTest.cpp: the local ad network's events, their thread, fill rate, latency and destroy.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/AdNetwork.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records which events fired and on which thread.
+struct Recorder {
+  std::mutex lock;
+  std::vector<std::string> events;
+  std::vector<std::thread::id> threads;
+
+  void Attach(InterstitialAd& ad) {
+    ad.onAdLoaded = [this] { Add("loaded"); };
+    ad.onAdFailedToLoad = [this](const std::string& e) { Add("failed:" + e); };
+    ad.onAdClosed = [this] { Add("closed"); };
+  }
+  void Add(std::string e) {
+    std::lock_guard g(lock);
+    events.push_back(std::move(e));
+    threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard g(lock);
+    return events;
+  }
+};
+
+struct CountingPresenter : AdPresenter {
+  std::shared_ptr<InterstitialAd> shown;
+  void Present(const std::shared_ptr<InterstitialAd>& ad) override { shown = ad; }
+};
+
+TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
+  AdNetwork network({0ms, 1.0, 1});
+  CountingPresenter presenter;
+  network.SetPresenter(&presenter);
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  ad->Load(AdRequest::Builder().AddExtra("npa", "1").Build());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
+  EXPECT_TRUE(ad->IsLoaded());
+
+  ad->Show();
+  ASSERT_EQ(presenter.shown, ad);
+  EXPECT_EQ(ad->shownRequest().extras.at("npa"), "1");
+  EXPECT_FALSE(ad->IsLoaded());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events().size(), 1u) << "closed only after the player dismisses the ad";
+
+  ad->Dismiss();
+  ad->Dismiss();  // a second tap on the close button
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
+  for (auto id : rec.threads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST(AdNetworkTest, FillRateZeroFailsAndRequestsAreRecorded) {
+  AdNetwork network({0ms, 0.0, 1});
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  ad->Load(AdRequest::Builder().Build());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events(), std::vector<std::string>{"failed:no fill"});
+  EXPECT_FALSE(ad->IsLoaded());
+  // A failed object may load again.
+  network.SetFillRate(1.0);
+  ad->Load(AdRequest::Builder().AddExtra("k", "v").Build());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events().back(), "loaded");
+  auto requests = network.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].extras.empty());
+  EXPECT_EQ(requests[1].extras.at("k"), "v");
+}
+
+TEST(AdNetworkTest, LatencyHoldsTheEventBack) {
+  AdNetwork network({300ms, 1.0, 1});
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  auto t0 = std::chrono::steady_clock::now();
+  ad->Load(AdRequest::Builder().Build());
+  EXPECT_FALSE(network.WaitIdle(50ms)) << "the answer is not due yet";
+  EXPECT_TRUE(rec.Events().empty());
+  ASSERT_TRUE(network.WaitIdle(3s));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
+  EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
+}
+
+TEST(AdNetworkTest, ADestroyedObjectDeliversNothing) {
+  AdNetwork network({100ms, 1.0, 1});
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  ad->Load(AdRequest::Builder().Build());
+  ad->Destroy();
+  ASSERT_TRUE(network.WaitIdle(3s));
+  EXPECT_TRUE(rec.Events().empty());
+  EXPECT_FALSE(ad->IsLoaded());
+  ad->Load(AdRequest::Builder().Build());  // ignored
+  ASSERT_TRUE(network.WaitIdle(3s));
+  EXPECT_TRUE(rec.Events().empty());
+}
+
+TEST(AdNetworkTest, WithoutAPresenterAShownAdClosesByItself) {
+  AdNetwork network({0ms, 1.0, 1});
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  ad->Show();  // nothing loaded: nothing happens
+  ad->Load(AdRequest::Builder().Build());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  ad->Show();
+  ASSERT_TRUE(network.WaitIdle(2s));
+  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
+}
+
+TEST(AdNetworkTest, DestroyingTheNetworkWithPendingEventsJoinsCleanly) {
+  std::atomic<int> fired{0};
+  {
+    AdNetwork network({10s, 1.0, 1});
+    auto ad = network.CreateInterstitial("unit-a");
+    ad->onAdLoaded = [&] { ++fired; };
+    ad->Load(AdRequest::Builder().Build());
+  }
+  EXPECT_EQ(fired.load(), 0);
+}
+
+}  // namespace
