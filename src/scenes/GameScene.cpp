@@ -130,7 +130,7 @@ void BuildDistributionRow(GameObject& row) {
   auto& labelObject = row.CreateChild("Label");
   r.labelRect = &Rect(labelObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 50});
   r.labelLabel = &labelObject.AddComponent<Text>();
-  r.labelLabel->fontSize = 30;
+  r.labelLabel->fontSize = 24;  // "< 00:30" fits the wide label's 90 units
   r.labelLabel->color = palette::kText;
   r.labelLabel->align = Text::Align::Left;
   r.labelLabel->wrap = false;
