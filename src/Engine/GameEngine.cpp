@@ -8,7 +8,9 @@
 #include "Game/GameController.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/AskForRateManager.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/BuildInfo.h"
+#include "platform/BuildSettings.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
@@ -28,10 +30,20 @@ void GameEngine::Awake() {
   _prefsManager = std::make_unique<Engine::PrefsManager>(prefs);
   _askForRateManager = std::make_unique<MainMenu::AskForRateManager>(*_prefsManager, prefs);
   StartTelemetry();
+  _prefsManager->IncreaseTimesRun();
+  // Queued after the counter has grown, once per application start.
+  if (_statsSender) _statsSender->Event("start", {{"version", platform::build::kVersion}});
 }
 
 void GameEngine::StartTelemetry() {
-  _prefsManager->IncreaseTimesRun();
+  _statsSender = StatsClient::StatsSender::Get();
+  if (!_statsSender) {
+    // Telemetry never affects the game: without a client the run goes on unreported.
+    platform::Log().warn("{}: no StatsSender in the start scene; telemetry is off", gameObject().Path());
+    return;
+  }
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  _statsSender->Init(settings ? settings->TelemetryUrl : platform::BuildSettings{}.TelemetryUrl, kTelemetryGame);
 }
 
 void GameEngine::Update() {

@@ -15,12 +15,13 @@ void StatsData::Init(const std::string& todayDate) {
 }
 
 void StatsData::UpdateSessions(const std::string& todayDate) {
-  if (GetString(kCurrentDay) != todayDate) {
-    SetString(kCurrentDay, todayDate);
-    SetInt(kSessionNumberToday, 0);
-  }
-  SetInt(kSessionNumberToday, GetSessionNumberToday() + 1);
-  SetInt(kSessionNumber, GetSessionNumber() + 1);
+  // One save for the whole update: the counters reach the disk together, and the frame that
+  // opens a session pays for one synchronous write, not four.
+  const bool newDay = GetString(kCurrentDay) != todayDate;
+  if (newDay) _prefs.SetString(Key(kCurrentDay), todayDate);
+  _prefs.SetInt(Key(kSessionNumberToday), (newDay ? 0 : GetSessionNumberToday()) + 1);
+  _prefs.SetInt(Key(kSessionNumber), GetSessionNumber() + 1);
+  _prefs.Save();
 }
 
 std::string StatsData::GetString(const std::string& key, const std::string& defaultValue) const {

@@ -41,8 +41,6 @@ class StatsSender : public platform::Component {
   bool IsDisabled() const { return _disabled; }
   bool IsStarted() const { return _started; }
   size_t QueuedEventCount() const { return _events.size(); }
-  // Events waiting to be sent, oldest first.
-  const std::vector<StatsEvent>& QueuedEvents() const { return _events; }
 
  protected:
   void Awake() override;

@@ -17,6 +17,7 @@
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/ScreenSafeArea.h"
+#include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Audio.h"
@@ -31,12 +32,24 @@ namespace {
 void AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
   scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
-  // Sends nothing until the application root calls Init with BuildSettings::TelemetryUrl.
-  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
 void AddStores(platform::Scene& scene) {
   scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+}
+
+void AddLevelClock(platform::Scene& scene) {
+  auto& timer = scene.CreateRoot("LevelTimer").AddComponent<Game::Level::LevelTimer>();
+  // Level 1 of every pack is the puzzle of this day; a new level starts at this local hour.
+  timer.firstDayYear = 2026;
+  timer.firstDayMonth = 12;
+  timer.firstDayDay = 1;
+  timer.hourOfNextLevel = 6;
+}
+
+void AddTelemetry(platform::Scene& scene) {
+  // Sends nothing until GameEngine calls Init with the build's telemetry URL.
+  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
 void AddAudio(platform::Scene& scene) {
@@ -146,6 +159,8 @@ void AddAds(platform::Scene& scene) {
 void BuildStartScene(platform::Scene& scene) {
   AddMainLoopServices(scene);
   AddStores(scene);
+  AddLevelClock(scene);
+  AddTelemetry(scene);
   AddAudio(scene);
   AddScreenAdaptation(scene);
   AddApplicationRoot(scene);

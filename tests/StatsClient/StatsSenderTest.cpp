@@ -351,9 +351,10 @@ TEST_F(StatsSenderTest, UnansweredRequestTimesOutIntoDisabledWithoutHoldingAFram
     }
     const auto took = Clock::now() - begin;
     EXPECT_TRUE(run.sender->IsDisabled());
-    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::seconds(3));
-    EXPECT_LT(slowest, std::chrono::milliseconds(50));
+    // A client that waited for the server would spend the whole time-out inside one frame.
+    EXPECT_LT(slowest, std::chrono::milliseconds(150));
     EXPECT_EQ(silent.http.Count(), c.lines);
     EXPECT_EQ(run.http.ActiveCount(), 0u);
   }

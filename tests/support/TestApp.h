@@ -10,8 +10,10 @@
 #include "Engine/Scenes/SceneController.h"
 #include "Engine/Scenes/ScenesManager.h"
 #include "platform/Component.h"
+#include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/GameObject.h"
+#include "platform/HttpClient.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
@@ -89,9 +91,14 @@ class RecordingController : public platform::Component, public Engine::Scenes::S
 class TestApp {
  public:
   // `dir` holds the player's files; a second TestApp on the same directory is the next run.
-  explicit TestApp(const std::filesystem::path& dir)
+  // An empty telemetry URL keeps telemetry off (events are still queued).
+  explicit TestApp(const std::filesystem::path& dir, std::string telemetryUrl = "")
       : prefs(dir / "prefs.json"), dataDirectory{dir}, clock(StartTime()) {
+    settings.TelemetryUrl = std::move(telemetryUrl);
     runtime.SetService(&prefs);
+    runtime.SetService(&settings);
+    runtime.SetService(&http);
+    runtime.AddFrameService(&http);
     runtime.SetService(&dataDirectory);
     runtime.SetService<platform::DeviceClock>(&clock);
     runtime.SetService(&clock);
@@ -116,6 +123,8 @@ class TestApp {
   }
 
   platform::Prefs prefs;
+  platform::BuildSettings settings;
+  platform::HttpClient http;
   platform::DataDirectory dataDirectory;
   platform::ManualDeviceClock clock;
   SceneJournal journal;

@@ -36,9 +36,10 @@ class TestHttpServer {
     _port = server.bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
     _thread = std::thread([this] { server.listen_after_bind(); });
-    // A stop() that comes before the listening loop has begun is lost and the join hangs.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // stop() before the accept loop runs would be lost and the join would hang.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!server.is_running() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    if (!server.is_running()) throw std::runtime_error("test server: did not start listening");
   }
 
   // Releases handlers blocked in Hold(), then stops the server.

@@ -5,14 +5,12 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
 #include "Extensions/RectTransformExtensions.h"
-#include "Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
 namespace Engine::Dialog {
 
 using Extensions::RectTransformExtensions;
-using Extensions::TweenExtensions;
 using platform::Ease;
 
 BaseDialog::~BaseDialog() = default;
@@ -77,7 +75,9 @@ platform::Sequence BaseDialog::CloseSequence() {
     _holdsBackdrop = false;
   }
 
-  co_await platform::WaitForTween{watched};
+  // Named, not a temporary: g++ 12 may destroy a co_await temporary twice.
+  platform::WaitForTween slideDone{watched};
+  co_await slideDone;
   gameObject().SetActive(false);
   _gameEngine->GamePlayBlocked = false;
   visible = false;

@@ -47,8 +47,9 @@ void DialogBackdrop::OnClick() {
 platform::Sequence DialogBackdrop::HideSequence() {
   _fade.Kill();
   _fade = TweenExtensions::DOColor(*_image, invisibleColor, showDuration);
-  platform::Tween fade = _fade;
-  co_await platform::WaitForTween{fade};
+  // Named, not a temporary: g++ 12 may destroy a co_await temporary twice.
+  platform::WaitForTween fadeDone{_fade};
+  co_await fadeDone;
   gameObject().SetActive(false);
 }
 

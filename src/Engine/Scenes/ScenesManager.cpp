@@ -97,22 +97,26 @@ Sequence ScenesManager::TransitionSequence(SceneName scene, AfterLoadAction afte
   // The entering scene stays loaded until this switch ends, so its controller outlives the wait.
   SceneController& entering = GetSceneController(scene);
 
-  co_await WaitUntil{[c = context.get()] { return c->CanShowNextScene; }};
+  // The predicates hold plain pointers; `context` and `op` keep the objects alive meanwhile.
+  HideSceneContext* flags = context.get();
+  co_await WaitUntil{[flags] { return flags->CanShowNextScene; }};
   _currentScene = scene;
   entering.ShowScene(prevScene);
 
-  co_await WaitUntil{[c = context.get()] { return c->CanUnloadScene; }};
+  co_await WaitUntil{[flags] { return flags->CanUnloadScene; }};
   co_await UnloadScene(prevScene);
 }
 
 Sequence ScenesManager::LoadScene(SceneName scene) {
   auto op = runtime().LoadSceneAsync(GetSceneName(scene));
-  co_await WaitUntil{[o = op.get()] { return o->isDone; }};
+  platform::AsyncOperation* loading = op.get();
+  co_await WaitUntil{[loading] { return loading->isDone; }};
 }
 
 Sequence ScenesManager::UnloadScene(SceneName scene) {
   auto op = runtime().UnloadSceneAsync(GetSceneName(scene));
-  co_await WaitUntil{[o = op.get()] { return o->isDone; }};
+  platform::AsyncOperation* unloading = op.get();
+  co_await WaitUntil{[unloading] { return unloading->isDone; }};
 }
 
 void ScenesManager::RunAfterLoadAction(const AfterLoadAction& action, SceneName scene) {

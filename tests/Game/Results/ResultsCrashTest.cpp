@@ -66,7 +66,8 @@ TEST(ResultsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) WriteForever(file);
-    usleep(static_cast<useconds_t>(delayUs(rng)));
+    // Every tenth round gives the writer long enough to finish saves even on a loaded machine.
+    usleep(static_cast<useconds_t>(delayUs(rng) + (round % 10 == 9 ? 40000 : 0)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
