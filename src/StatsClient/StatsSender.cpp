@@ -68,7 +68,6 @@ void StatsSender::Event(const std::string& name) { Event(name, {}); }
 
 void StatsSender::Event(const std::string& name, const StatsParams& parameters) {
   RestartSessionIfNeeded();
-  if (_disabled) return;  // nothing would ever send it
   StatsEvent e{name, {}};
   for (const auto& [key, value] : parameters) {
     auto same = std::find_if(e.Params.begin(), e.Params.end(), [&](auto& p) { return p.first == key; });
@@ -77,6 +76,9 @@ void StatsSender::Event(const std::string& name, const StatsParams& parameters) 
     else
       e.Params.emplace_back(key, value);
   }
+  _recent.push_back(e);
+  if (_recent.size() > kRecentEvents) _recent.pop_front();
+  if (_disabled) return;  // nothing would ever send it
   _events.push_back(std::move(e));
 }
 

@@ -1,6 +1,7 @@
 // StatsSender.h: the client of the maker's statistics server: sessions, events and pings.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ class StatsSender : public platform::Component {
   bool IsDisabled() const { return _disabled; }
   bool IsStarted() const { return _started; }
   size_t QueuedEventCount() const { return _events.size(); }
+  // Events waiting to be sent, oldest first.
+  const std::vector<StatsEvent>& QueuedEvents() const { return _events; }
+  // The last events the game reported, sent or not (telemetry may be off): for diagnostics
+  // and tests. Bounded, so a run without a server keeps no growing backlog.
+  const std::deque<StatsEvent>& RecentEvents() const { return _recent; }
+  static constexpr size_t kRecentEvents = 64;
 
  protected:
   void Awake() override;
@@ -67,7 +74,8 @@ class StatsSender : public platform::Component {
   bool _started = false;
   bool _disabled = false;
   std::unique_ptr<StatsData> _statsData;  // created by Init
-  std::vector<StatsEvent> _events;        // oldest first
+  std::vector<StatsEvent> _events;  // oldest first
+  std::deque<StatsEvent> _recent;   // oldest first, at most kRecentEvents
   bool _sendingEvents = false;
   bool _sendPlaying = false;
   platform::UtcTime _lastCommunicationTime{};  // last start, event or playing request

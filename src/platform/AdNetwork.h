@@ -16,8 +16,9 @@
 // InterstitialAd::Dismiss, and the closed event fires on the worker thread. Without a
 // presenter an ad closes by itself after the latency.
 //
-// Lifetime: the network's destructor stops and joins the worker; destroy the network before
-// the objects its handlers post to.
+// Lifetime: the network's destructor stops and joins the worker and drops pending events. It
+// may outlive the runtime (it should: presenters unregister when they are destroyed); handlers
+// must not reach objects that can die before it without a guard of their own.
 #pragma once
 
 #include <chrono>

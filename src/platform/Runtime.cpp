@@ -317,6 +317,8 @@ void Runtime::Step(float deltaSeconds) {
   _time.time += _time.deltaTime;
   if (auto* clock = TryService<ManualDeviceClock>()) clock->Advance(deltaSeconds);
 
+  // Tweens made from here on belong to this frame and start counting in the next.
+  _tweens.SetFrame(_time.frameCount);
   for (size_t i = 0; i < _frameServices.size(); ++i) _frameServices[i]->PollFrame();
   ProcessSceneRequests();
   _input.BeginFrame();
@@ -325,7 +327,6 @@ void Runtime::Step(float deltaSeconds) {
   _sequences.ResumeDue(_time.time, _time.frameCount);
   FinishDestroys();
   _sequences.Sweep();
-  _tweens.SetFrame(_time.frameCount);
   if (_sink) _sink->RenderFrame(*this);
 }
 

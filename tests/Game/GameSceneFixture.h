@@ -49,12 +49,14 @@ class TelemetryServer {
       http.server.Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
     http.Start();
   }
-  // "n=started&p1=level&pv1=n12_5" of every event, in order.
+  // "n=started&p1=level&pv1=n12_5" of every event, in order, after the application's "start".
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
     for (const auto& line : http.Lines()) {
       auto at = line.find("&n=");
-      if (line.starts_with("GET /event?") && at != std::string::npos) out.push_back(line.substr(at + 1));
+      if (!line.starts_with("GET /event?") || at == std::string::npos) continue;
+      std::string event = line.substr(at + 1);
+      if (!event.starts_with("n=start&")) out.push_back(event);
     }
     return out;
   }
@@ -72,6 +74,7 @@ class GameSceneTest : public ::testing::Test {
   void Launch(int earlierRuns = 0) {
     for (int i = 0; i < earlierRuns; ++i) prefs.SetInt("times_run", prefs.GetInt("times_run", 0) + 1);
     settings.GameUrl = "https://example.org/tintorix";
+    settings.TelemetryUrl = telemetry.http.Url();  // the application root opens the session
     runtime.SetService(&prefs);
     runtime.SetService(&dataDirectory);
     runtime.SetService(&resources);
@@ -85,7 +88,6 @@ class GameSceneTest : public ::testing::Test {
     scenes::RegisterAll(runtime);
     runtime.RegisterScene("MainMenu", [](platform::Scene& s) { s.CreateRoot("MainMenuController").AddComponent<StandInMenu>(); });
     runtime.LoadStartScene(scenes::kStartScene);
-    StatsClient::StatsSender::Get()->Init(telemetry.http.Url(), "tintorixandroid");
     Frame(3);
   }
   // Opens the puzzle as a level button does and runs until the game scene is ready.

@@ -177,11 +177,7 @@ TEST_F(HttpClientTest, TimeOutEndsAnUnansweredRequestAndNoFrameWaits) {
   EXPECT_TRUE(req->NetworkError);
   EXPECT_GE(took, std::chrono::milliseconds(200));
   EXPECT_LT(took, std::chrono::seconds(3));
-<<<<<<< HEAD
-  EXPECT_LT(slowest, std::chrono::milliseconds(50));
-=======
   EXPECT_LT(slowest, std::chrono::milliseconds(125));  // waiting would take the whole 250 ms
->>>>>>> main
 }
 
 TEST_F(HttpClientTest, OneCallbackMayStartTheNextRequest) {

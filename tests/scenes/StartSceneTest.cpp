@@ -8,10 +8,7 @@
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/ScreenSafeArea.h"
-<<<<<<< HEAD
-=======
 #include "Game/Level/LevelTimer.h"
->>>>>>> main
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Ui.h"
@@ -36,10 +33,7 @@ TEST(StartScene, EverySharedServiceIsFoundByItsName) {
   EXPECT_NE(Engine::TimedLocks::Get(), nullptr);
   EXPECT_NE(Game::Results::ResultsManager::Get(), nullptr);
   EXPECT_NE(StatsClient::StatsSender::Get(), nullptr);
-<<<<<<< HEAD
-=======
   EXPECT_NE(Game::Level::LevelTimer::Get(), nullptr);
->>>>>>> main
 
   auto* safeArea = Engine::Ui::ScreenSafeArea::Get();
   ASSERT_NE(safeArea, nullptr);
