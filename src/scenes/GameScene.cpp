@@ -398,7 +398,9 @@ void BuildGameScene(platform::Scene& scene) {
   controller.gameSaver = &saver;
   controller.topHeader = b.header;
 
-  scene.CreateRoot("ClickController").AddComponent<Game::ClickController>().board = &board;
+  auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
+  click.board = &board;
+  click.dialogBackdrop = b.backdrop;
   auto& waitIndicator = BuildWaitIndicator(scene);
 
   auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>();

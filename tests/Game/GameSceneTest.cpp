@@ -44,7 +44,6 @@ TEST_F(GameSceneTest, AWinIsStoredAndReportedWithCountsAndTenthsOfSeconds) {
 TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangingItsResult) {
   Launch();
   Open(LevelType::Normal12, 5);
-  auto& board = *runtime.FindComponent<Game::Board::Board>("Board");
   Seconds(0.5f);  // the first offer saves the game
   controller()->SaveGame();
   controller()->UpdateResult(ResultState::Finished, 30000, 1, {12});
@@ -54,7 +53,7 @@ TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangi
   ASSERT_FALSE(runtime.IsSceneLoaded("Game"));
 
   Open(LevelType::Normal12, 5);
-  EXPECT_TRUE(board.blocked);
+  EXPECT_TRUE(runtime.FindComponent<Game::Board::Board>("Board")->blocked) << "no offer: the board shows the end";
   for (int i = 0; i < 400 && !Panel().visible; ++i) Frame();
   EXPECT_TRUE(Panel().visible) << "the board showed the end and the panel followed";
   EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), won);
