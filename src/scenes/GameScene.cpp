@@ -311,7 +311,7 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
                                 platform::Image::Icon::None, &shareContent);
   panel.shareButton = &placeButton(*b.shareButton, shareContent);
   RectTransform* playContent = nullptr;
-  b.playButton = &ActionButton(body, "PlayButton", "Play more", palette::kAccent, palette::kOnAccent,
+  b.playButton = &ActionButton(body, "PlayButton", "Play", palette::kAccent, palette::kOnAccent,
                                platform::Image::Icon::Play, &playContent);
   panel.playButton = &placeButton(*b.playButton, playContent);
   b.shareButton->onClick = [p = &panel] { p->OnShare(); };
