@@ -35,12 +35,14 @@ std::optional<AboutPanelPointerClickHandler::LinkTarget> AboutPanelPointerClickH
     std::string_view linkId, const platform::BuildSettings& settings) {
   if (linkId == kGamesLink) return LinkTarget{kMakerGamesUrl, "about_games"};
   if (linkId == kPolicyLink) return LinkTarget{settings.MakerOrigin + kPolicyPath, "about_policy"};
-  if (linkId == kEmailLink) {
-    // Mail programs read "+" literally in a subject, so the spaces go as %20.
-    const std::string subject = ReplaceAll(EscapeUrl(kGameName), "+", "%20");
-    return LinkTarget{"mailto:" + EscapeUrl(settings.ContactEmail) + "?subject=" + subject, "about_email"};
-  }
+  if (linkId == kEmailLink) return LinkTarget{MailtoUrl(settings.ContactEmail, kGameName), "about_email"};
   return std::nullopt;
+}
+
+std::string AboutPanelPointerClickHandler::MailtoUrl(std::string_view address, std::string_view subject) {
+  // Mail programs read "+" literally in a subject, so its spaces go as %20; a "+" of the
+  // subject itself was escaped to %2b before.
+  return "mailto:" + EscapeUrl(address) + "?subject=" + ReplaceAll(EscapeUrl(subject), "+", "%20");
 }
 
 void AboutPanelPointerClickHandler::OnPointerClick(platform::Vec2) {

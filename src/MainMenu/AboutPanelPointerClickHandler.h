@@ -38,6 +38,8 @@ class AboutPanelPointerClickHandler : public platform::Component, public platfor
   static std::optional<LinkTarget> TargetOf(std::string_view linkId, const platform::BuildSettings& settings);
   // The query escaping of the telemetry client, except that a space becomes "+".
   static std::string EscapeUrl(std::string_view text);
+  // "mailto:" + the escaped address + "?subject=" + the escaped subject with its spaces as %20.
+  static std::string MailtoUrl(std::string_view address, std::string_view subject);
 
  protected:
   void Awake() override;
