@@ -98,6 +98,7 @@ class MenuRun {
   // Start-up until the menu has been shown (the first frame loads it, the second shows it).
   void Open() {
     Step(2);
+    ASSERT_NE(Engine::Gdpr::Gdpr::Get(), nullptr) << "no consent logic (\"Gdpr\") in the start scene";
     ASSERT_NE(controller(), nullptr) << "the main menu is not loaded";
   }
 
