@@ -17,6 +17,10 @@
 #   06-before.png    Time 12 shows the finished colour, the check and 01:23.4
 #   07-after.png     seconds after 06:00 (level 21): every button back to play, the countdown
 #                    started over at 23:59:5x
+# Run 3, the same data directory at 10:00 (level 21):
+#   08-game.png      after a tap on the tutorial button: the game scene with today's tutorial
+#   09-back.png      after the back key: the menu again, its level buttons slid in from the left;
+#                    the tutorial started but not finished still shows the play state
 # The checks read the screen dumps; the script fails on the first that does not hold.
 set -euo pipefail
 
@@ -93,4 +97,21 @@ after_figure=$(echo "$after" | text_of Canvas/LevelButtons/Time12/Figure)
 [[ -z "$after_figure" ]] || { echo "FAIL: Time12 still shows '$after_figure' after the change" >&2; exit 1; }
 echo "ok: the buttons reset at the daily change"
 expect "countdown after the change" "$(echo "$after" | text_of Canvas/LevelButtons/NextPuzzles)" "Next puzzles in 23:59:5"
+
+answers=$(run 2026-12-20T10:00:00 "wait 3
+tap-object MainMenu:Canvas/LevelButtons/Tutorial8
+wait 2
+screenshot $out/08-game.png
+dump
+key back
+wait 3
+screenshot $out/09-back.png
+dump")
+echo "$answers" | sed -n 5p | grep -q '"scenes":\["Start","Game"\]' || { echo "FAIL: the tap did not open the game scene" >&2; exit 1; }
+echo "ok: the tutorial button opens the game scene"
+back=$(echo "$answers" | tail -1)
+echo "$back" | grep -q '"scenes":\["Start","MainMenu"\]' || { echo "FAIL: back did not return to the menu" >&2; exit 1; }
+expect "tutorial started, not finished" "$(echo "$back" | text_of Canvas/LevelButtons/Tutorial8/Figure)" ""
+grep -q 'tut8,21,s' "$data/results.txt" || { echo "FAIL: no started tutorial result stored" >&2; exit 1; }
+echo "ok: back on the menu with the tutorial stored as started"
 echo "screenshots in $out"
