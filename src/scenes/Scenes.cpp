@@ -2,12 +2,14 @@
 #include "scenes/Scenes.h"
 
 #include "scenes/GameScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/StartScene.h"
 
 namespace scenes {
 
 void RegisterAll(platform::Runtime& runtime) {
   runtime.RegisterScene(kStartScene, BuildStartScene);
+  runtime.RegisterScene(kMainMenuScene, BuildMainMenuScene);
   runtime.RegisterScene(kGameScene, BuildGameScene);
 }
 
