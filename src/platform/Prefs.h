@@ -21,6 +21,7 @@ class Prefs {
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
   void SetInt(const std::string& key, int value);
+  // A value that is not finite is refused (logged): the file could not hold it.
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
   bool HasKey(const std::string& key) const;
@@ -34,6 +35,8 @@ class Prefs {
   // Replaces the values with those of a stored file's text; on bad text the store is unchanged
   // and the reason is returned.
   std::optional<std::string> ParseText(std::string_view text);
+  // The text Save() writes; ParseText reads it back to the same values.
+  std::string ToText() const;
 
  private:
   void Load();

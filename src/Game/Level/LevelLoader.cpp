@@ -38,12 +38,15 @@ LevelData LevelLoader::Decode(LevelType levelType, std::span<const uint8_t> asse
 LevelData LevelLoader::Decode(LevelType levelType, std::span<const uint8_t> asset, int32_t levelNumber,
                               int32_t colorCount, int32_t lockedColorCount) {
   if (colorCount < 0 || lockedColorCount < 0) throw std::invalid_argument("negative record shape");
-  // 64-bit so that neither a huge level number nor one below 1 can wrap into the pack.
+  // 64-bit so that a level below 1 cannot wrap into the pack; the level count is compared
+  // rather than the end offset, which a huge record shape and level number would overflow.
   const int64_t recordSize = 4 * int64_t{colorCount} + lockedColorCount;
-  const int64_t start = recordSize * (int64_t{levelNumber} - 1);
-  if (levelNumber < 1 || start + recordSize > static_cast<int64_t>(asset.size()))
+  const int64_t packSize = static_cast<int64_t>(asset.size());
+  const bool inside = levelNumber >= 1 && (recordSize == 0 || int64_t{levelNumber} <= packSize / recordSize);
+  if (!inside)
     throw std::out_of_range(fmt::format("level {} lies outside its pack of {} bytes ({} bytes a level)",
                                         levelNumber, asset.size(), recordSize));
+  const int64_t start = recordSize * (int64_t{levelNumber} - 1);
 
   size_t p = static_cast<size_t>(start);
   std::vector<platform::Color> colors;
