@@ -16,11 +16,21 @@ using nlohmann::json;
 Prefs::Prefs(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
 void Prefs::Load() {
-  auto text = ReadWholeFile(_file);
-  if (!text) return;  // first start
-  if (auto err = ParseText(*text)) {
+  std::optional<std::string> err;
+  // The store holds a few short values; a file of megabytes is not one, and reading it would
+  // hold up the start.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(_file, ec);
+  if (!ec && bytes > kMaxFileBytes) {
+    err = "the file holds " + std::to_string(bytes) + " bytes, more than preferences can";
+  } else {
+    auto text = ReadWholeFile(_file);
+    if (!text) return;  // first start
+    err = ParseText(*text);
+  }
+  if (err) {
     auto aside = MoveAside(_file);
-    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), *err,
+    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), Abbreviate(*err),
                aside ? aside->filename().string() : std::string("(could not move it)"));
   }
 }

@@ -1,6 +1,7 @@
 // Prefs.h: the stored-preferences store: integer, float and string values by key.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,6 +15,8 @@ namespace platform {
 // empty. A key holds one type; asking for another type gives the default.
 class Prefs {
  public:
+  // A larger file is set aside unread.
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
   Prefs() = default;  // in memory only: Save() does nothing
   explicit Prefs(std::filesystem::path file);
 

@@ -60,6 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (levelNumber < 1 || start + recordSize > static_cast<int64_t>(pack.size())) __builtin_trap();
     if (d.LevelType != type) __builtin_trap();
     CheckRecord(d, pack.data() + start, colors, locked);
+    // What the check lets through is safe for a board to index with.
+    if (!LevelLoader::CheckPlayable(d)) {
+      std::vector<bool> row(d.Colors.size(), false);
+      for (int32_t r : d.InitialColorOrder) {
+        if (r < 0 || static_cast<size_t>(r) >= row.size() || row[static_cast<size_t>(r)]) __builtin_trap();
+        row[static_cast<size_t>(r)] = true;
+      }
+      for (int32_t v : d.LockedColors)
+        if (v < 0 || static_cast<size_t>(v) >= row.size() || d.InitialColorOrder[static_cast<size_t>(v)] != v)
+          __builtin_trap();
+    }
   } catch (const std::exception&) {
     if (!shaped && LevelTypeMethods::IsValid(type) && levelNumber >= 1) {
       // A record wholly inside the pack must decode.

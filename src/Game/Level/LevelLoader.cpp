@@ -19,6 +19,39 @@ LevelData LevelLoader::Load(const platform::Resources& resources, LevelType leve
   return Decode(levelType, LoadAsset(resources, levelType), levelNumber);
 }
 
+LevelData LevelLoader::LoadPlayable(LevelType levelType, int32_t levelNumber) {
+  return LoadPlayable(platform::Runtime::Current().Service<platform::Resources>(), levelType, levelNumber);
+}
+
+LevelData LevelLoader::LoadPlayable(const platform::Resources& resources, LevelType levelType, int32_t levelNumber) {
+  LevelData level = Load(resources, levelType, levelNumber);
+  if (auto why = CheckPlayable(level))
+    throw std::runtime_error(
+        fmt::format("level {} of {} is damaged: {}", levelNumber, LevelTypeMethods::PackKey(levelType), *why));
+  return level;
+}
+
+std::optional<std::string> LevelLoader::CheckPlayable(const LevelData& level) {
+  const size_t c = level.Colors.size();
+  if (level.InitialColorOrder.size() != c) return "the start order does not list every colour";
+  std::vector<bool> locked(c, false);
+  for (int32_t v : level.LockedColors) {
+    if (v < 0 || static_cast<size_t>(v) >= c) return fmt::format("locked colour {} is not below {}", v, c);
+    if (locked[static_cast<size_t>(v)]) return fmt::format("locked colour {} is listed twice", v);
+    locked[static_cast<size_t>(v)] = true;
+  }
+  std::vector<bool> rowUsed(c, false);
+  for (int32_t row : level.InitialColorOrder) {
+    if (row < 0 || static_cast<size_t>(row) >= c || rowUsed[static_cast<size_t>(row)])
+      return "the start order is not a permutation of the rows";
+    rowUsed[static_cast<size_t>(row)] = true;
+  }
+  for (int32_t v : level.LockedColors)
+    if (level.InitialColorOrder[static_cast<size_t>(v)] != v)
+      return fmt::format("locked colour {} starts in row {}, not its own", v, level.InitialColorOrder[static_cast<size_t>(v)]);
+  return std::nullopt;
+}
+
 std::vector<uint8_t> LevelLoader::LoadAsset(LevelType levelType) {
   return LoadAsset(platform::Runtime::Current().Service<platform::Resources>(), levelType);
 }

@@ -106,11 +106,11 @@ void ResultsManager::Load() {
     if (auto aside = platform::MoveAside(_path)) {
       _unreadableFilePresent = false;
       platform::Log().error("results file {} is unreadable ({}); kept as {}, the store starts empty", _path.string(),
-                            e.what(), aside->filename().string());
+                            platform::Abbreviate(e.what()), aside->filename().string());
     } else {
       platform::Log().error(
           "results file {} is unreadable ({}) and cannot move it aside; the store starts empty and will not overwrite it",
-          _path.string(), e.what());
+          _path.string(), platform::Abbreviate(e.what()));
     }
   }
 }
