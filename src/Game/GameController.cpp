@@ -53,7 +53,8 @@ std::string GameController::LevelValue() const {
 
 void GameController::StartGame() {
   if (!_resultsManager) throw std::logic_error("no results store");
-  const Level::LevelData levelData = Level::LevelLoader::Load(_levelType, _levelNumber);
+  // A damaged record fails here, alone, instead of reaching the board.
+  const Level::LevelData levelData = Level::LevelLoader::LoadPlayable(_levelType, _levelNumber);
   CheckSavedGameReadable();
   screenPositioner->StartGame(static_cast<int32_t>(levelData.Colors.size()), LevelTypeMethods::IsTutorial(_levelType));
   board->LoadLevel(levelData);
