@@ -3,17 +3,14 @@
 
 #include <cassert>
 
+#include "Engine/Ad/InterstitialAdDisplayer.h"
 #include "Engine/Scenes/ScenesManager.h"
+#include "Game/GameController.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/AskForRateManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
-#include "Engine/Ad/InterstitialAdDisplayer.h"
-#include "Engine/Scenes/ScenesManager.h"
-#include "Game/Results/ResultsManager.h"
-#include "MainMenu/AskForRateManager.h"
-#include "platform/BuildInfo.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
@@ -77,8 +74,14 @@ void GameEngine::StartGame(Game::Level::LevelType levelType, int32_t levelNumber
                             [levelType, levelNumber] { InitGameInLoadedScene(levelType, levelNumber); });
 }
 
-void GameEngine::InitGameInLoadedScene(Game::Level::LevelType, int32_t) {
-  // The game scene's GameController (object "Controllers") is handed the puzzle here.
+void GameEngine::InitGameInLoadedScene(Game::Level::LevelType levelType, int32_t levelNumber) {
+  auto* controller = Game::GameController::Get();
+  if (!controller) {
+    platform::Log().error("the game scene has no GameController on \"{}\"; the puzzle is not opened",
+                          Game::GameController::kObjectName);
+    return;
+  }
+  controller->InitGame(levelType, levelNumber);
 }
 
 void GameEngine::OpenMainMenu() {

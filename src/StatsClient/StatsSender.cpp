@@ -69,8 +69,10 @@ void StatsSender::Event(const std::string& name) { Event(name, {}); }
 void StatsSender::Event(const std::string& name, const StatsParams& parameters) {
   RestartSessionIfNeeded();
   StatsEvent e{name, {}};
-  for (const auto& [key, value] : parameters) {
-    auto same = std::find_if(e.Params.begin(), e.Params.end(), [&](auto& p) { return p.first == key; });
+  for (const auto& param : parameters) {
+    // clang 14 (the fuzz build) cannot capture a structured binding.
+    const auto& [key, value] = param;
+    auto same = std::find_if(e.Params.begin(), e.Params.end(), [&param](auto& p) { return p.first == param.first; });
     if (same != e.Params.end())
       same->second = value;  // a dictionary: the later value wins, in the first place
     else

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -79,7 +80,9 @@ ParsedLine ParseCommand(std::string_view line) {
   } else if (name == "tap") {
     if (!arity(2)) return Error("usage: tap X Y");
     auto x = Number(w[1]), y = Number(w[2]);
-    if (!x || !y) return Error("tap needs two numbers (screen pixels)");
+    // A point is kept as floats: a number beyond their range would become infinite.
+    auto fits = [](std::optional<double> v) { return v && std::abs(*v) <= std::numeric_limits<float>::max(); };
+    if (!fits(x) || !fits(y)) return Error("tap needs two numbers (screen pixels)");
     c.kind = Command::Kind::Tap;
     c.point = {static_cast<float>(*x), static_cast<float>(*y)};
   } else if (name == "tap-object") {
@@ -103,6 +106,29 @@ ParsedLine ParseCommand(std::string_view line) {
     return Error("unknown command \"" + std::string(name.substr(0, 40)) + "\"");
   }
   return {std::move(c), {}};
+}
+
+namespace {
+// Shortest text that reads back as exactly this value.
+std::string ShortestText(double v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+}  // namespace
+
+std::string FormatCommand(const Command& c) {
+  switch (c.kind) {
+    case Command::Kind::Wait: return "wait " + ShortestText(c.seconds);
+    case Command::Kind::Frames: return "frames " + std::to_string(c.frames);
+    // Through double: the parser reads a double and narrows it, which keeps every float exactly.
+    case Command::Kind::Tap: return "tap " + ShortestText(c.point.x) + " " + ShortestText(c.point.y);
+    case Command::Kind::TapObject: return "tap-object " + c.argument;
+    case Command::Kind::KeyBack: return "key back";
+    case Command::Kind::Screenshot: return "screenshot " + c.argument;
+    case Command::Kind::Dump: return "dump";
+    case Command::Kind::Quit: return "quit";
+  }
+  return {};
 }
 
 // --- the dump ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@ struct Command {
   int64_t frames = 0;   // Frames
   platform::Vec2 point; // Tap, screen pixels
   std::string argument; // TapObject's path, Screenshot's file
+  bool operator==(const Command&) const = default;
 };
 
 // One parsed script line: a command, an error to answer, or nothing (blank or "# comment").
@@ -32,6 +33,8 @@ struct ParsedLine {
 
 // Pure: no state, no side effects; bad input gives an error, never an exception.
 ParsedLine ParseCommand(std::string_view line);
+// The script line of a command; ParseCommand gives the same command back.
+std::string FormatCommand(const Command& command);
 
 // One line of JSON: the loaded scenes and every active object with its path, screen
 // rectangle (pixels, origin top-left), colour and text.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "Game/Level/LevelTypeMethods.h"
 #include "app/Automation.h"
 #include "app/CommandSource.h"
 #include "platform/AdNetwork.h"
@@ -28,8 +29,8 @@
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareSurface.h"
-#include "scenes/BoardDevScene.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -39,8 +40,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Options {
   int frames = 0;
-  std::string dataDir, window, now, script, control, safeArea, scene;
+  std::string dataDir, window, now, script, control, safeArea;
   bool version = false, headless = false, realtime = false, demo = false;
+  std::string game;  // "n12" or "n12:45": open this puzzle's game scene at start-up
   int adLatencyMs = 800;
   double adFillRate = 1.0;
 };
@@ -49,6 +51,28 @@ struct Options {
 std::string CheckBaseUrl(const std::string& url) {
   if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
   return "must start with http:// or https:// (or be empty)";
+}
+
+// "n12" or "n12:45": a level type id and an optional level number from 1.
+std::optional<scenes::GameScenePuzzle> ParseGamePuzzle(const std::string& text, std::string& error) {
+  scenes::GameScenePuzzle puzzle;
+  const auto colon = text.find(':');
+  try {
+    puzzle.levelType = Game::Level::LevelTypeMethods::FromId(text.substr(0, colon));
+  } catch (const std::exception&) {
+    error = "unknown level type id \"" + text.substr(0, colon) + "\" (tut8, n12, n15, n18, t12, t15, t18)";
+    return std::nullopt;
+  }
+  if (colon != std::string::npos) {
+    int level = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str() + colon + 1, "%d%c", &level, &extra) != 1 || level < 1) {
+      error = "the level must be a whole number from 1";
+      return std::nullopt;
+    }
+    puzzle.levelNumber = level;
+  }
+  return puzzle;
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -101,7 +125,9 @@ int main(int argc, char** argv) {
   app.add_option("--control", o.control, "Read automation commands from standard input (-)");
   app.add_option("--safe-area", o.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", o.demo, "Show the drawing demo instead of the game");
-  app.add_option("--scene", o.scene, "Start with this development scene instead of the game (board-dev)");
+  app.add_option("--game", o.game,
+                 "Open a puzzle's game scene at start-up instead of the menu: a level type id, optionally "
+                 ":LEVEL (default: today's), e.g. n12 or t15:40");
   app.add_flag("--version", o.version, "Print the version and quit");
   platform::BuildSettings settings;
   app.add_option("--telemetry-url", settings.TelemetryUrl,
@@ -232,6 +258,18 @@ int main(int argc, char** argv) {
 
     scenes::RegisterAll(runtime);
     scenes::RegisterDemo(runtime);
+    std::optional<scenes::GameScenePuzzle> puzzle;
+    if (!o.game.empty()) {
+      std::string error;
+      puzzle = ParseGamePuzzle(o.game, error);
+      if (!puzzle) {
+        std::cerr << "--game: " << error << "\n";
+        return 2;
+      }
+      runtime.SetService(&*puzzle);
+      // Loaded with the start scene, so the first frame shows it instead of loading the menu.
+      runtime.LoadSceneAsync(scenes::kGameScene);
+    }
     bool demo = o.demo || !runtime.HasSceneBuilder(scenes::kStartScene);
     runtime.LoadStartScene(demo ? scenes::kDemoScene : scenes::kStartScene);
 

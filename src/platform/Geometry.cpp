@@ -29,22 +29,25 @@ void AppendRoundedRect(std::vector<Vec2>& out, Rect r, float radius) {
     AppendQuad(out, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()});
     return;
   }
-  const float x0 = r.x, x1 = r.x + radius, x2 = r.xMax() - radius, x3 = r.xMax();
-  const float y0 = r.y, y1 = r.y + radius, y2 = r.yMax() - radius, y3 = r.yMax();
-  AppendQuad(out, {x1, y0}, {x2, y0}, {x2, y3}, {x1, y3});  // middle column
-  AppendQuad(out, {x0, y1}, {x1, y1}, {x1, y2}, {x0, y2});  // left
-  AppendQuad(out, {x2, y1}, {x3, y1}, {x3, y2}, {x2, y2});  // right
+  // One fan around the centre: neighbouring triangles share whole edges, so no seam (a
+  // T-junction between separate quads) lets the background show through.
+  const float x1 = r.x + radius, x2 = r.xMax() - radius;
+  const float y1 = r.y + radius, y2 = r.yMax() - radius;
   const int n = std::max(3, CircleSegments(radius) / 4);
   const Vec2 centres[4] = {{x2, y1}, {x1, y1}, {x1, y2}, {x2, y2}};
-  for (int q = 0; q < 4; ++q) {  // corners: -90..0, 180..270, 90..180, 0..90 degrees
-    const float start[4] = {-90, 180, 90, 0};
-    Vec2 c = centres[q];
-    auto at = [&](int i) {
+  const float start[4] = {-90, 180, 90, 0};
+  const int order[4] = {0, 3, 2, 1};  // around the rectangle: corners at -90..0, 0..90, 90..180, 180..270
+  std::vector<Vec2> rim;
+  rim.reserve(static_cast<size_t>(4 * (n + 1)));
+  for (int k = 0; k < 4; ++k) {
+    const int q = order[k];
+    for (int i = 0; i <= n; ++i) {
       float a = (start[q] + 90.0f * static_cast<float>(i) / static_cast<float>(n)) * std::numbers::pi_v<float> / 180;
-      return Vec2{c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
-    };
-    for (int i = 0; i < n; ++i) out.insert(out.end(), {c, at(i), at(i + 1)});
+      rim.push_back({centres[q].x + radius * std::cos(a), centres[q].y + radius * std::sin(a)});
+    }
   }
+  const Vec2 c = r.center();
+  for (size_t i = 0; i < rim.size(); ++i) out.insert(out.end(), {c, rim[i], rim[(i + 1) % rim.size()]});
 }
 
 void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& pts, float width, bool closed) {

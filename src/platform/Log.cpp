@@ -14,4 +14,9 @@ spdlog::logger& Log() {
   return *logger;
 }
 
+std::string Abbreviate(std::string_view text, size_t maxChars) {
+  if (text.size() <= maxChars) return std::string(text);
+  return std::string(text.substr(0, maxChars)) + "...";
+}
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 // Prefs.cpp: JSON persistence of the stored preferences.
 #include "platform/Prefs.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -14,11 +16,21 @@ using nlohmann::json;
 Prefs::Prefs(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
 void Prefs::Load() {
-  auto text = ReadWholeFile(_file);
-  if (!text) return;  // first start
-  if (auto err = ParseText(*text)) {
+  std::optional<std::string> err;
+  // The store holds a few short values; a file of megabytes is not one, and reading it would
+  // hold up the start.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(_file, ec);
+  if (!ec && bytes > kMaxFileBytes) {
+    err = "the file holds " + std::to_string(bytes) + " bytes, more than preferences can";
+  } else {
+    auto text = ReadWholeFile(_file);
+    if (!text) return;  // first start
+    err = ParseText(*text);
+  }
+  if (err) {
     auto aside = MoveAside(_file);
-    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), *err,
+    Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), Abbreviate(*err),
                aside ? aside->filename().string() : std::string("(could not move it)"));
   }
 }
@@ -37,7 +49,9 @@ std::optional<std::string> Prefs::ParseText(std::string_view text) {
       ints[k] = static_cast<int>(v.get<int64_t>());
     }
     for (auto& [k, v] : j.at("float").items()) {
-      if (!v.is_number()) return "float \"" + k + "\" is not a number";
+      // A double beyond the float range would be stored as infinity, which the file cannot hold.
+      if (!v.is_number() || !(std::abs(v.get<double>()) <= std::numeric_limits<float>::max()))
+        return "float \"" + k + "\" is not a number in the float range";
       floats[k] = v.get<float>();
     }
     for (auto& [k, v] : j.at("string").items()) {
@@ -70,6 +84,11 @@ void Prefs::SetInt(const std::string& key, int v) {
   _ints[key] = v;
 }
 void Prefs::SetFloat(const std::string& key, float v) {
+  // The file has no text for infinity or NaN: storing one would make the whole file unreadable.
+  if (!std::isfinite(v)) {
+    Log().error("preference \"{}\" not set: {} is not a finite number", key, v);
+    return;
+  }
   DeleteKey(key);
   _floats[key] = v;
 }
@@ -91,10 +110,14 @@ void Prefs::DeleteAll() {
   _strings.clear();
 }
 
+std::string Prefs::ToText() const {
+  json j = {{"int", _ints}, {"float", _floats}, {"string", _strings}};
+  return j.dump(1);
+}
+
 bool Prefs::Save() {
   if (_file.empty()) return true;
-  json j = {{"int", _ints}, {"float", _floats}, {"string", _strings}};
-  if (auto err = WriteFileAtomically(_file, j.dump(1))) {
+  if (auto err = WriteFileAtomically(_file, ToText())) {
     Log().error("cannot save preferences: {}", *err);
     return false;
   }

@@ -1,6 +1,7 @@
 // Prefs.h: the stored-preferences store: integer, float and string values by key.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,6 +15,8 @@ namespace platform {
 // empty. A key holds one type; asking for another type gives the default.
 class Prefs {
  public:
+  // A larger file is set aside unread.
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
   Prefs() = default;  // in memory only: Save() does nothing
   explicit Prefs(std::filesystem::path file);
 
@@ -21,6 +24,7 @@ class Prefs {
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
   void SetInt(const std::string& key, int value);
+  // A value that is not finite is refused (logged): the file could not hold it.
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
   bool HasKey(const std::string& key) const;
@@ -34,6 +38,8 @@ class Prefs {
   // Replaces the values with those of a stored file's text; on bad text the store is unchanged
   // and the reason is returned.
   std::optional<std::string> ParseText(std::string_view text);
+  // The text Save() writes; ParseText reads it back to the same values.
+  std::string ToText() const;
 
  private:
   void Load();

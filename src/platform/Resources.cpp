@@ -30,9 +30,15 @@ std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view key) c
     if (!fs::is_regular_file(withExt)) return std::nullopt;
     p = withExt;
   }
-  std::ifstream in(p, std::ios::binary);
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  // One read of the known size: a byte-wise copy of a big pack would hold up the frame.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
 }
 
 fs::path DefaultDataDirectory() {

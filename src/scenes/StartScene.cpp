@@ -4,9 +4,6 @@
 // client when it wakes, so every service it or the first frame needs comes before it.
 #include "scenes/StartScene.h"
 
-#include "Engine/AudioController.h"
-#include "Engine/Colors/Colors.h"
-#include "Engine/GameEngine.h"
 #include "Engine/Ad/AdProvider.h"
 #include "Engine/Ad/InterstitialAdDisplayer.h"
 #include "Engine/Ad/InterstitialBackground.h"
@@ -23,7 +20,6 @@
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
-#include "Game/Results/ResultsManager.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
@@ -84,6 +80,80 @@ void AddApplicationRoot(platform::Scene& scene) {
   scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>().scenesManager = &scenesManager;
 }
 
+// A full-screen canvas of its own above everything the content scenes draw.
+platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
+  auto& root = scene.CreateRoot(name);
+  root.AddComponent<platform::RectTransform>();
+  root.AddComponent<platform::Canvas>().sortOrder = sortOrder;
+  return root;
+}
+
+platform::GameObject& Stretched(platform::GameObject& parent, const char* name) {
+  auto& o = parent.CreateChild(name);
+  o.AddComponent<platform::RectTransform>().Stretch();
+  return o;
+}
+
+platform::Text& Label(platform::GameObject& parent, const char* name, const char* text, platform::Vec2 anchorMin,
+                      platform::Vec2 anchorMax, float fontSize, bool bold) {
+  auto& o = parent.CreateChild(name);
+  auto& rt = o.AddComponent<platform::RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.sizeDelta = {0, 0};
+  auto& t = o.AddComponent<platform::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.bold = bold;
+  t.color = {0.12f, 0.12f, 0.16f, 1};
+  return t;
+}
+
+// The local network's interstitial: "Advertisement", a house message, the close button.
+void AddLocalAdCard(platform::Scene& scene) {
+  auto& root = OverlayCanvas(scene, Engine::Ad::LocalAdCard::kObjectName, 1001);
+  auto& presenter = root.AddComponent<Engine::Ad::LocalAdCard>();
+  auto& card = Stretched(root, "Card");
+  card.AddComponent<platform::Image>().color = {0.97f, 0.96f, 0.92f, 1};
+  Label(card, "Title", "Advertisement", {0.05f, 0.86f}, {0.95f, 0.94f}, 56, true);
+  Label(card, "Message", "Tintorix\nA new colour puzzle every day.\nTell a friend!", {0.1f, 0.45f}, {0.9f, 0.75f}, 64, false);
+  presenter.personalisationLabel =
+      &Label(card, "Personalisation", "", {0.1f, 0.3f}, {0.9f, 0.36f}, 36, false);
+  auto& close = card.CreateChild("CloseButton");
+  auto& rt = close.AddComponent<platform::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {1, 1};
+  rt.pivot = {1, 1};
+  rt.anchoredPosition = {-40, -40};
+  rt.sizeDelta = {120, 120};
+  auto& icon = close.AddComponent<platform::Image>();
+  icon.icon = platform::Image::Icon::Cross;
+  icon.color = {0.3f, 0.3f, 0.35f, 1};
+  presenter.closeButton = &close.AddComponent<platform::Button>();
+  presenter.card = &card;
+}
+
+void AddAds(platform::Scene& scene) {
+  scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
+  auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
+
+  auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
+  auto& background = cover.AddComponent<Engine::Ad::InterstitialBackground>();
+  auto& image = Stretched(cover, "Cover");
+  background.image = &image.AddComponent<platform::Image>();
+  background.colorInvisible = {0.05f, 0.05f, 0.08f, 0};
+  background.colorVisible = {0.05f, 0.05f, 0.08f, 0.9f};
+  background.duration = 0.25f;
+  image.SetActive(false);
+
+  auto& displayer = scene.CreateRoot(Engine::Ad::InterstitialAdDisplayer::kObjectName)
+                        .AddComponent<Engine::Ad::InterstitialAdDisplayer>();
+  displayer.AdProvider = &provider;
+  displayer.InterstitialBackground = &background;
+  displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
+
+  AddLocalAdCard(scene);
+}
+
 }  // namespace
 
 void BuildStartScene(platform::Scene& scene) {
@@ -94,6 +164,7 @@ void BuildStartScene(platform::Scene& scene) {
   AddAudio(scene);
   AddScreenAdaptation(scene);
   AddApplicationRoot(scene);
+  AddAds(scene);  // after the root: the ad provider and the displayer look it up when they wake
 }
 
 }  // namespace scenes

@@ -38,13 +38,29 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
   EXPECT_EQ(ParseCommand("tap 10 20.5").command->point, (Vec2{10, 20.5f}));
   for (const char* bad : {"wait", "wait -1", "wait nan", "wait 1e9", "wait 2s", "frames 1.5", "frames -2",
                           "frames 99999999999", "tap 1", "tap a b", "tap 1 2 3", "tap-object", "key", "key home",
-                          "screenshot", "dump now", "hop", "TAP 1 2"}) {
+                          "screenshot", "dump now", "hop", "TAP 1 2",
+                          // beyond the float range: the point would be infinite
+                          "tap 1e39 0", "tap 0 -3.5e38"}) {
     auto p = ParseCommand(bad);
     EXPECT_FALSE(p.command) << bad;
     EXPECT_FALSE(p.error.empty()) << bad;
   }
   EXPECT_TRUE(ParseCommand("").blank());
   EXPECT_TRUE(ParseCommand("   # a comment").blank());
+}
+
+TEST(ParseCommandTest, EveryAcceptedCommandPrintsBackToItself) {
+  for (const char* line : {"wait 0.1", "wait 86400", "frames 0", "frames 10000000", "tap 0.1 719.99",
+                           "tap -3.4e38 1e-45", "tap-object Canvas/Button", "key back",
+                           "screenshot out dir/a b.png", "screenshot \rodd", "dump", "quit"}) {
+    auto p = ParseCommand(line);
+    ASSERT_TRUE(p.command) << line << ": " << p.error;
+    std::string printed = app::FormatCommand(*p.command);
+    auto again = ParseCommand(printed);
+    ASSERT_TRUE(again.command) << line << " printed as " << printed << ": " << again.error;
+    EXPECT_EQ(*again.command, *p.command) << line << " printed as " << printed;
+  }
+  EXPECT_EQ(app::FormatCommand(*ParseCommand("  tap 10   20.5 ").command), "tap 10 20.5");
 }
 
 class AutomationTest : public RuntimeFixture {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "platform/AtomicFile.h"
 #include "platform/Prefs.h"
@@ -70,6 +71,9 @@ TEST(PrefsTest, BadValuesMakeTheWholeTextUnreadable) {
       R"({"int":{"times_run":-5000000000},"float":{},"string":{}})",
       R"({"int":{"times_run":1.5},"float":{},"string":{}})",
       R"({"int":{},"float":{"volume_sound":"loud"},"string":{}})",
+      // Beyond the float range: read as infinity it would be saved as null and lose the file.
+      R"({"int":{},"float":{"volume_sound":1e300},"string":{}})",
+      R"({"int":{},"float":{"volume_sound":-3.5e38},"string":{}})",
       R"({"int":{},"float":{},"string":{"rate_asked_time":7}})",
       R"({"int":{}})",
       "\x00\xff garbage",
@@ -84,6 +88,28 @@ TEST(PrefsTest, BadValuesMakeTheWholeTextUnreadable) {
   Prefs ok;
   EXPECT_FALSE(ok.ParseText(R"({"int":{"times_run":2147483647},"float":{"v":1},"string":{"s":"x"}})"));
   EXPECT_EQ(ok.GetInt("times_run"), 2147483647);
+}
+
+TEST(PrefsTest, AValueTheFileCannotHoldIsRefusedAndTheFileStaysReadable) {
+  testing_support::TempDir dir;
+  const auto file = dir / "prefs.json";
+  {
+    Prefs p(file);
+    p.SetFloat("volume_sound", 0.5f);
+    testing_support::LogCapture log;
+    p.SetFloat("volume_sound", std::numeric_limits<float>::infinity());
+    p.SetFloat("volume_music", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(log.Contains("not a finite number")) << log.text();
+    EXPECT_EQ(p.GetFloat("volume_sound"), 0.5f);
+    EXPECT_FALSE(p.HasKey("volume_music"));
+    p.SetInt("times_run", 3);
+    ASSERT_TRUE(p.Save());
+  }
+  testing_support::LogCapture log;
+  Prefs again(file);
+  EXPECT_EQ(again.GetInt("times_run"), 3);
+  EXPECT_EQ(again.GetFloat("volume_sound"), 0.5f);
+  EXPECT_FALSE(log.Contains("unreadable")) << log.text();
 }
 
 TEST(ResourcesTest, KeysMapUnderTheAssetsDirectoryAndNeverLeaveIt) {

@@ -5,6 +5,9 @@
 #include "Engine/Colors/Colors.h"
 #include "Engine/GameEngine.h"
 #include "Engine/MainThreadExecutor.h"
+#include "Engine/Ad/AdProvider.h"
+#include "Engine/Ad/InterstitialAdDisplayer.h"
+#include "Engine/Gdpr/Gdpr.h"
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/ScreenSafeArea.h"
@@ -33,6 +36,9 @@ TEST(StartScene, EverySharedServiceIsFoundByItsName) {
   EXPECT_NE(Engine::TimedLocks::Get(), nullptr);
   EXPECT_NE(Game::Results::ResultsManager::Get(), nullptr);
   EXPECT_NE(StatsClient::StatsSender::Get(), nullptr);
+  EXPECT_NE(Engine::Gdpr::Gdpr::Get(), nullptr);
+  EXPECT_NE(Engine::Ad::AdProvider::Get(), nullptr);
+  EXPECT_NE(Engine::Ad::InterstitialAdDisplayer::Get(), nullptr);
   EXPECT_NE(Game::Level::LevelTimer::Get(), nullptr);
 
   auto* safeArea = Engine::Ui::ScreenSafeArea::Get();

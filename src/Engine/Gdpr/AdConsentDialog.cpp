@@ -4,6 +4,7 @@
 #include "Engine/Gdpr/Gdpr.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/UrlOpener.h"
@@ -14,17 +15,18 @@ void AdConsentDialog::Awake() {
   BaseDialog::Awake();
   _gdpr = Gdpr::Get();
   _statsSender = StatsClient::StatsSender::Get();
+  if (!_gdpr) platform::Log().error("{}: the consent dialog needs Gdpr in the start scene", gameObject().Path());
 }
 
 void AdConsentDialog::OnYesClick() {
   if (_statsSender) _statsSender->Event("ad_consent_p");
-  _gdpr->ChoosePersonalized();
+  if (_gdpr) _gdpr->ChoosePersonalized();
   Close();
 }
 
 void AdConsentDialog::OnNoClick() {
   if (_statsSender) _statsSender->Event("ad_consent_np");
-  _gdpr->ChooseNonPersonalized();
+  if (_gdpr) _gdpr->ChooseNonPersonalized();
   Close();
 }
 

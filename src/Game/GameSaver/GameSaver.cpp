@@ -34,7 +34,7 @@ std::optional<SavedGame> GameSaver::LoadSavedGameFile(Level::LevelType levelType
   auto file = GetFilePath(levelType);
   SavedGameRead read = SavedGameFiles::Read(file, levelType);
   if (!read.game && !read.missing)
-    platform::Log().error("saved game {} is not used: {}", file.string(), read.problem);
+    platform::Log().error("saved game {} is not used: {}", file.string(), platform::Abbreviate(read.problem));
   return std::move(read.game);
 }
 

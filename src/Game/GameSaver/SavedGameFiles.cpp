@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <fmt/format.h>
+
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "platform/AtomicFile.h"
@@ -32,6 +34,13 @@ SavedGameRead SavedGameFiles::Read(const fs::path& file, Level::LevelType levelT
   std::error_code ec;
   if (!fs::exists(file, ec) && !ec) {
     read.missing = true;
+    return read;
+  }
+  // A saved board is a few kilobytes; a huge file is not one, and parsing it would hold up
+  // the frame and take memory many times its size.
+  const auto bytes = fs::file_size(file, ec);
+  if (!ec && bytes > kMaxFileBytes) {
+    read.problem = fmt::format("the file holds {} bytes, more than a saved game can ({})", bytes, kMaxFileBytes);
     return read;
   }
   auto text = platform::ReadWholeFile(file);

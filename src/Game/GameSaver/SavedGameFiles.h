@@ -1,6 +1,7 @@
 // SavedGameFiles.h: the saved-game file of each level type: path, atomic write, checked read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct SavedGameRead {
 
 class SavedGameFiles {
  public:
+  // Far above the largest board (18 colours, two columns); a bigger file is refused unread.
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
   // "<directory>/gamesave-normal12.json".
   static std::filesystem::path GetFilePath(const std::filesystem::path& directory, Level::LevelType levelType);
   // Replaces the file atomically; an error message on failure.

@@ -19,6 +19,39 @@ LevelData LevelLoader::Load(const platform::Resources& resources, LevelType leve
   return Decode(levelType, LoadAsset(resources, levelType), levelNumber);
 }
 
+LevelData LevelLoader::LoadPlayable(LevelType levelType, int32_t levelNumber) {
+  return LoadPlayable(platform::Runtime::Current().Service<platform::Resources>(), levelType, levelNumber);
+}
+
+LevelData LevelLoader::LoadPlayable(const platform::Resources& resources, LevelType levelType, int32_t levelNumber) {
+  LevelData level = Load(resources, levelType, levelNumber);
+  if (auto why = CheckPlayable(level))
+    throw std::runtime_error(
+        fmt::format("level {} of {} is damaged: {}", levelNumber, LevelTypeMethods::PackKey(levelType), *why));
+  return level;
+}
+
+std::optional<std::string> LevelLoader::CheckPlayable(const LevelData& level) {
+  const size_t c = level.Colors.size();
+  if (level.InitialColorOrder.size() != c) return "the start order does not list every colour";
+  std::vector<bool> locked(c, false);
+  for (int32_t v : level.LockedColors) {
+    if (v < 0 || static_cast<size_t>(v) >= c) return fmt::format("locked colour {} is not below {}", v, c);
+    if (locked[static_cast<size_t>(v)]) return fmt::format("locked colour {} is listed twice", v);
+    locked[static_cast<size_t>(v)] = true;
+  }
+  std::vector<bool> rowUsed(c, false);
+  for (int32_t row : level.InitialColorOrder) {
+    if (row < 0 || static_cast<size_t>(row) >= c || rowUsed[static_cast<size_t>(row)])
+      return "the start order is not a permutation of the rows";
+    rowUsed[static_cast<size_t>(row)] = true;
+  }
+  for (int32_t v : level.LockedColors)
+    if (level.InitialColorOrder[static_cast<size_t>(v)] != v)
+      return fmt::format("locked colour {} starts in row {}, not its own", v, level.InitialColorOrder[static_cast<size_t>(v)]);
+  return std::nullopt;
+}
+
 std::vector<uint8_t> LevelLoader::LoadAsset(LevelType levelType) {
   return LoadAsset(platform::Runtime::Current().Service<platform::Resources>(), levelType);
 }
@@ -38,12 +71,15 @@ LevelData LevelLoader::Decode(LevelType levelType, std::span<const uint8_t> asse
 LevelData LevelLoader::Decode(LevelType levelType, std::span<const uint8_t> asset, int32_t levelNumber,
                               int32_t colorCount, int32_t lockedColorCount) {
   if (colorCount < 0 || lockedColorCount < 0) throw std::invalid_argument("negative record shape");
-  // 64-bit so that neither a huge level number nor one below 1 can wrap into the pack.
+  // 64-bit so that a level below 1 cannot wrap into the pack; the level count is compared
+  // rather than the end offset, which a huge record shape and level number would overflow.
   const int64_t recordSize = 4 * int64_t{colorCount} + lockedColorCount;
-  const int64_t start = recordSize * (int64_t{levelNumber} - 1);
-  if (levelNumber < 1 || start + recordSize > static_cast<int64_t>(asset.size()))
+  const int64_t packSize = static_cast<int64_t>(asset.size());
+  const bool inside = levelNumber >= 1 && (recordSize == 0 || int64_t{levelNumber} <= packSize / recordSize);
+  if (!inside)
     throw std::out_of_range(fmt::format("level {} lies outside its pack of {} bytes ({} bytes a level)",
                                         levelNumber, asset.size(), recordSize));
+  const int64_t start = recordSize * (int64_t{levelNumber} - 1);
 
   size_t p = static_cast<size_t>(start);
   std::vector<platform::Color> colors;

@@ -102,8 +102,16 @@ void ResultsManager::Load() {
     _unreadableFilePresent = true;
     _loadError = e.what();
     if (_readOnly) return;
-    platform::Log().error("results file {} is unreadable ({}); the store starts empty", _path.string(), e.what());
-    SetAsideUnreadable();
+    // One line says all: what was wrong and where the file is kept.
+    if (auto aside = platform::MoveAside(_path)) {
+      _unreadableFilePresent = false;
+      platform::Log().error("results file {} is unreadable ({}); kept as {}, the store starts empty", _path.string(),
+                            platform::Abbreviate(e.what()), aside->filename().string());
+    } else {
+      platform::Log().error(
+          "results file {} is unreadable ({}) and cannot move it aside; the store starts empty and will not overwrite it",
+          _path.string(), platform::Abbreviate(e.what()));
+    }
   }
 }
 

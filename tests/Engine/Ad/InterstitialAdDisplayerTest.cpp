@@ -20,6 +20,7 @@
 
 using namespace Engine::Ad;
 using namespace std::chrono_literals;
+using platform::GameObject;
 
 namespace {
 
@@ -77,6 +78,12 @@ struct AppRun {
   AdProvider* provider = nullptr;
   InterstitialBackground* background = nullptr;
   InterstitialAdDisplayer* displayer = nullptr;
+};
+
+// Keeps a shown ad on screen until the test dismisses it.
+struct HoldingPresenter : platform::AdPresenter {
+  std::shared_ptr<platform::InterstitialAd> shown;
+  void Present(const std::shared_ptr<platform::InterstitialAd>& ad) override { shown = ad; }
 };
 
 class InterstitialAdDisplayerTest : public ::testing::Test {
@@ -147,6 +154,67 @@ TEST_F(InterstitialAdDisplayerTest, ShowsAreReportedAndRememberedForTheNextRun) 
     third.Step(0.0f);
     EXPECT_FALSE(third.displayer->ShownInPreviousSession()) << "the second run showed nothing";
   }
+}
+
+// The cover fades in before the ad is asked for; while the ad is on screen play is blocked, the
+// sounds are silent and no next ad loads; after the close the cover fades out and the pause runs.
+TEST_F(InterstitialAdDisplayerTest, WhileTheAdIsOnScreenNothingElseHappens) {
+  AppRun run(dir / "prefs.json");
+  HoldingPresenter presenter;
+  run.network.SetPresenter(&presenter);
+  run.Load();
+  const size_t requests = run.network.requests().size();
+  GameObject& cover = run.background->image->gameObject();
+  run.displayer->Show("start");
+  EXPECT_TRUE(run.displayer->Showing);
+  EXPECT_TRUE(cover.activeSelf());
+  EXPECT_FALSE(run.background->displayed);
+  run.Step(0.1f);
+  EXPECT_EQ(presenter.shown, nullptr) << "the ad waits for the cover";
+  for (int i = 0; i < 10 && !presenter.shown; ++i) run.Step(0.1f);
+  ASSERT_NE(presenter.shown, nullptr);
+  EXPECT_TRUE(run.background->displayed);
+  EXPECT_TRUE(run.engine->GamePlayBlocked);
+  EXPECT_FLOAT_EQ(Engine::AudioController::Get()->muteVolume(), 0);
+
+  for (int i = 0; i < 60; ++i) {
+    run.Step(1.0f);
+    ASSERT_TRUE(run.network.WaitIdle(2s));
+  }
+  EXPECT_TRUE(run.displayer->Showing);
+  EXPECT_FALSE(run.provider->InterstitialAdIsLoading());
+  EXPECT_FALSE(run.provider->InterstitialAdIsLoaded());
+  EXPECT_EQ(run.network.requests().size(), requests);
+  EXPECT_FALSE(run.displayer->ShouldBeShown());
+
+  presenter.shown->Dismiss();
+  ASSERT_TRUE(run.network.WaitIdle(2s));
+  run.Step(0.0f);  // the closed event is drained and the sequence ends in the same frame
+  EXPECT_FALSE(run.displayer->Showing);
+  EXPECT_FALSE(run.engine->GamePlayBlocked);
+  EXPECT_FLOAT_EQ(Engine::AudioController::Get()->muteVolume(), 1);
+  EXPECT_FLOAT_EQ(run.displayer->timeToAd(), 20);
+  EXPECT_FALSE(run.background->displayed);
+  EXPECT_TRUE(cover.activeSelf()) << "still fading out";
+  run.Step(0.3f);
+  run.Step(0.0f);
+  EXPECT_FALSE(cover.activeSelf());
+  EXPECT_EQ(run.network.requests().size(), requests) << "20 s of pause: no load yet";
+}
+
+// No ad at the moment of showing: reported closed at the next drain, and the show still counts,
+// is remembered for the next run and starts the full pause.
+TEST_F(InterstitialAdDisplayerTest, AShowWithoutALoadedAdStillCountsAndPauses) {
+  AppRun run(dir / "prefs.json");
+  run.Step(0.0f);  // the run starts; the network's start-up delay keeps anything from loading
+  ASSERT_FALSE(run.provider->InterstitialAdIsLoaded());
+  run.ShowAndClose("menu");
+  EXPECT_EQ(run.displayer->showCount(), 1);
+  EXPECT_TRUE(run.displayer->ShownInThisSession());
+  EXPECT_EQ(platform::Prefs(dir / "prefs.json").GetInt("int_s", -1), 1);
+  EXPECT_NEAR(run.displayer->timeToAd(), 20, 0.06f);
+  EXPECT_FALSE(run.engine->GamePlayBlocked);
+  EXPECT_EQ(run.stats->RecentEvents().back().Name, "ad_interstitial");
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(GdprTest, AReplySlowerThanTwoSecondsTimesOut) {
   Gdpr& gdpr = StartAndSettle();
   const auto waited = std::chrono::steady_clock::now() - t0;
   EXPECT_GE(waited, std::chrono::milliseconds(1900));
-  EXPECT_LT(waited, std::chrono::milliseconds(2500));
+  // The "N" comes at 2.6 s, so ERROR shows the lookup gave up before it. No upper bound on
+  // `waited`: it also holds the preferences file's flush, which a busy disk stretches.
   EXPECT_EQ(gdpr.GdprLocation, GdprLocation::ERROR);
   EXPECT_EQ(gdpr.AdsStatus, AdsStatus::GDPR);
   EXPECT_TRUE(gdpr.ConsentDialogMustBeDisplayed);

@@ -75,6 +75,17 @@ TEST(LevelLoader, ShortPackHoldsOnlyWholeRecords) {
   EXPECT_THROW(LevelLoader::Decode(LevelType::Normal18, std::vector<uint8_t>{}, 1), std::out_of_range);
 }
 
+TEST(LevelLoader, HugeShapesAndLevelNumbersAreOutsideThePackNotAWrappedOffset) {
+  // The end offset of such a record does not fit 64 bits; it must not wrap back into the pack.
+  const std::vector<uint8_t> pack(64, 7);
+  EXPECT_THROW(LevelLoader::Decode(LevelType::Normal12, pack, INT32_MAX, INT32_MAX, INT32_MAX), std::out_of_range);
+  EXPECT_THROW(LevelLoader::Decode(LevelType::Normal12, pack, INT32_MAX - 1, INT32_MAX, 0), std::out_of_range);
+  EXPECT_THROW(LevelLoader::Decode(LevelType::Normal18, pack, INT32_MAX), std::out_of_range);
+  EXPECT_THROW(LevelLoader::Decode(LevelType::Normal18, pack, INT32_MIN), std::out_of_range);
+  // An empty record shape fits anywhere and decodes to nothing.
+  EXPECT_TRUE(LevelLoader::Decode(LevelType::Normal12, pack, INT32_MAX, 0, 0).Colors.empty());
+}
+
 TEST(LevelLoader, SameSizeTypesShareTheLayout) {
   const auto pack = PatternPack(LevelType::Normal12, 3);
   const LevelData normal = LevelLoader::Decode(LevelType::Normal12, pack, 2);

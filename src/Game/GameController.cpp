@@ -1,0 +1,130 @@
+// GameController.cpp: opening a puzzle, recording the board's reports, the statistics at the end.
+#include "Game/GameController.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "Engine/Ad/InterstitialAdDisplayer.h"
+#include "Engine/AudioController.h"
+#include "Engine/TimedLocks.h"
+#include "Game/Board/Board.h"
+#include "Game/GameSaver/GameSaver.h"
+#include "Game/GameSaver/SavedGameFiles.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelTypeMethods.h"
+#include "Game/Results/ResultsManager.h"
+#include "Game/ScreenPositioner.h"
+#include "Game/Statistics/StatisticsPanel.h"
+#include "Game/TopHeader.h"
+#include "Game/Utils/NumberFormat.h"
+#include "Game/Utils/TextCase.h"
+#include "StatsClient/StatsSender.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace Game {
+
+using Level::LevelTypeMethods;
+using Results::Result;
+using Results::ResultState;
+
+GameController* GameController::Get() {
+  return platform::Runtime::Current().FindComponent<GameController>(kObjectName);
+}
+
+void GameController::Awake() {
+  _resultsManager = Results::ResultsManager::Get();
+  _timedLocks = Engine::TimedLocks::Get();
+  _audioController = Engine::AudioController::Get();
+  _interstitialAdDisplayer = Engine::Ad::InterstitialAdDisplayer::Get();
+  _statsSender = StatsClient::StatsSender::Get();
+  if (!_resultsManager) platform::Log().error("{}: no ResultsManager; puzzles cannot open", gameObject().Path());
+}
+
+void GameController::InitGame(Level::LevelType levelType, int32_t levelNumber) {
+  _levelType = levelType;
+  _levelNumber = levelNumber;
+}
+
+std::string GameController::LevelValue() const {
+  return LevelTypeMethods::GetId(_levelType) + "_" + std::to_string(_levelNumber);
+}
+
+void GameController::StartGame() {
+  if (!_resultsManager) throw std::logic_error("no results store");
+  // A damaged record fails here, alone, instead of reaching the board.
+  const Level::LevelData levelData = Level::LevelLoader::LoadPlayable(_levelType, _levelNumber);
+  CheckSavedGameReadable();
+  screenPositioner->StartGame(static_cast<int32_t>(levelData.Colors.size()), LevelTypeMethods::IsTutorial(_levelType));
+  board->LoadLevel(levelData);
+  AddResultIfNotExists(ResultState::Started, 0);
+  LoadGame();
+  if (_statsSender) _statsSender->Event("started", {{"level", LevelValue()}});
+}
+
+void GameController::CheckSavedGameReadable() {
+  // The saved-game store treats a broken file as no saved game; the next save would then
+  // overwrite the player's game without a word. Set it aside and tell the player instead.
+  const auto file = gameSaver->GetFilePath(_levelType);
+  const GameSaver::SavedGameRead read = GameSaver::SavedGameFiles::Read(file, _levelType);
+  if (read.game || read.missing) return;
+  const auto aside = platform::MoveAside(file);
+  throw SavedGameUnreadableError(fmt::format("saved game {} cannot be used ({}); {}", file.string(), read.problem,
+                                             aside ? "moved to " + aside->string() : "it could not be moved aside"));
+}
+
+void GameController::AddResultIfNotExists(ResultState state, int32_t attempts) {
+  if (_resultsManager->GetResult(_levelType, _levelNumber)) return;
+  _resultsManager->Add(Result(_levelType, _levelNumber, state, 0, attempts, {0}));
+}
+
+void GameController::LoadGame() {
+  const std::optional<Result> result = _resultsManager->GetResult(_levelType, _levelNumber);
+  const bool over = result && (result->State == ResultState::Finished || result->State == ResultState::Lost);
+  const bool restored = gameSaver->LoadGame(_levelType, _levelNumber);
+  UpdateTopHeaderLabels();
+  if (!restored)
+    board->StartFirstAttempt();
+  else if (over)
+    board->GameOverAfterLoad(result->State);
+  else
+    board->StartNextPlacement(true);
+}
+
+void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t attempts,
+                                  const std::vector<int32_t>& correctColors) {
+  if (state != ResultState::Started && _statsSender) {
+    _statsSender->Event(state == ResultState::Finished ? "finished" : "lost",
+                        {{"level", LevelValue()},
+                         {"correct", fmt::format("{}", fmt::join(correctColors, ","))},
+                         {"time", Utils::NumberFormat::SecondsOneDecimal(timeMsec)}});
+  }
+  _resultsManager->UpdateResult(Result(_levelType, _levelNumber, state, timeMsec, attempts, correctColors));
+}
+
+void GameController::SaveGame() { gameSaver->Save(_levelType, _levelNumber); }
+
+void GameController::GameOver() {
+  if (_interstitialAdDisplayer && _resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
+  StartSequence(GameOverSequence());
+}
+
+platform::Sequence GameController::GameOverSequence() {
+  co_await platform::WaitSeconds{kStatisticsDelay};
+  statisticsPanel->Show(_levelType, _levelNumber);
+  topHeader->EnableButtons();
+}
+
+void GameController::UpdateTopHeaderLabels() {
+  topHeader->SetLabels(Utils::TextCase::ToUpper(LevelTypeMethods::GetLabel(_levelType)),
+                       std::to_string(board->attemptIdx + 1) + " / 4");
+}
+
+void GameController::OnStatisticsClick() {
+  if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
+  if (_audioController) _audioController->PlayClickUi();
+  statisticsPanel->Show(_levelType, _levelNumber);
+}
+
+}  // namespace Game

@@ -1,0 +1,103 @@
+// GameController.h: runs one puzzle in the game scene, from opening to the statistics at the end.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Game/Board/BoardReports.h"
+#include "Game/Level/LevelType.h"
+#include "Game/Results/ResultState.h"
+#include "platform/Component.h"
+#include "platform/Sequence.h"
+
+namespace Engine {
+class AudioController;
+class TimedLocks;
+namespace Ad {
+class InterstitialAdDisplayer;
+}
+}  // namespace Engine
+namespace StatsClient {
+class StatsSender;
+}
+
+namespace Game {
+
+namespace Board {
+class Board;
+}
+namespace GameSaver {
+class GameSaver;
+}
+namespace Results {
+class ResultsManager;
+}
+namespace Statistics {
+class StatisticsPanel;
+}
+class ScreenPositioner;
+class TopHeader;
+
+// The saved game of the puzzle's level type exists but cannot be used. The file has been
+// moved aside (kept for inspection, never overwritten), so the next opening starts afresh.
+class SavedGameUnreadableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sits on the game scene's object "Controllers". Keeps no game state of its own: whether the
+// puzzle runs or is over is read from the stored result when it opens, then it is the board's.
+class GameController : public platform::Component, public Board::BoardReports {
+ public:
+  static constexpr const char* kObjectName = "Controllers";
+  static constexpr float kStatisticsDelay = 0.2f;  // after the board's end-of-game sequence
+  static GameController* Get();
+
+  // Set in the scene.
+  Board::Board* board = nullptr;
+  Statistics::StatisticsPanel* statisticsPanel = nullptr;
+  ScreenPositioner* screenPositioner = nullptr;
+  GameSaver::GameSaver* gameSaver = nullptr;
+  TopHeader* topHeader = nullptr;
+
+  void InitGame(Level::LevelType levelType, int32_t levelNumber);
+  // Opens the stored puzzle. Throws when the level cannot be read (nothing is stored, the board
+  // is untouched) or when its saved game cannot be used (SavedGameUnreadableError, before
+  // anything is stored).
+  void StartGame();
+  void OnStatisticsClick();
+
+  // The board's reports.
+  void UpdateResult(Results::ResultState state, int32_t timeMsec, int32_t attempts,
+                    const std::vector<int32_t>& correctColors) override;
+  void SaveGame() override;
+  void GameOver() override;
+  void UpdateTopHeaderLabels() override;
+
+  // "n12_123": the level type's id, "_", the level number.
+  std::string LevelValue() const;
+  Level::LevelType levelType() const { return _levelType; }
+  int32_t levelNumber() const { return _levelNumber; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void CheckSavedGameReadable();
+  void AddResultIfNotExists(Results::ResultState state, int32_t attempts);
+  void LoadGame();
+  platform::Sequence GameOverSequence();
+
+  Results::ResultsManager* _resultsManager = nullptr;
+  Engine::TimedLocks* _timedLocks = nullptr;
+  Engine::AudioController* _audioController = nullptr;
+  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer = nullptr;
+  StatsClient::StatsSender* _statsSender = nullptr;
+
+  Level::LevelType _levelType = Level::LevelType::Tutorial8;
+  int32_t _levelNumber = 0;
+};
+
+}  // namespace Game

@@ -1,0 +1,94 @@
+// SceneController.h: the game scene's show, hide and exit sequences, and its back key.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Engine/Scenes/SceneController.h"
+#include "platform/Component.h"
+#include "platform/Sequence.h"
+#include "platform/Ui.h"
+
+namespace Engine {
+class AudioController;
+class GameEngine;
+class TimedLocks;
+namespace Ad {
+class InterstitialAdDisplayer;
+}
+}  // namespace Engine
+
+namespace Game {
+
+namespace Board {
+class Board;
+}
+namespace Statistics {
+class StatisticsPanel;
+}
+class GameController;
+class ScreenPositioner;
+class TopHeader;
+class WaitIndicator;
+
+// Sits on the game scene's object "SceneController". Loaded: nothing of the scene shows or
+// runs; showing: an optional ad, then the puzzle opens and slides in; ready: the back key
+// leaves; leaving: the panel closes, an optional ad; hiding: the content slides out.
+class SceneController : public platform::Component, public Engine::Scenes::SceneController {
+ public:
+  static constexpr const char* kObjectName = "SceneController";
+  static constexpr int kTimesRunBeforeStartAds = 3;  // no ad before a puzzle in the first two runs
+  static constexpr float kStartAdDelay = 0.25f;
+  static constexpr float kSlideDuration = 0.5f;      // the board's and the header's
+  static constexpr float kShowNextSceneAfter = 0.3f;  // the menu enters while the board still slides
+  static constexpr float kUnloadAfter = 0.4f;
+
+  // Set in the scene.
+  GameController* gameController = nullptr;
+  platform::Canvas* canvas = nullptr;
+  TopHeader* topHeader = nullptr;
+  Board::Board* board = nullptr;
+  ScreenPositioner* screenPositioner = nullptr;
+  WaitIndicator* waitIndicator = nullptr;
+  Statistics::StatisticsPanel* statisticsPanel = nullptr;
+  // Shown instead of the puzzle when it cannot be opened; its button leaves for the menu.
+  platform::GameObject* openFailedPanel = nullptr;
+  platform::Text* openFailedText = nullptr;
+
+  void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
+  void ShowScene(Engine::Scenes::SceneName prevScene) override;
+  void OnMenuButtonClick();
+  void ExitToMainMenu();
+
+  bool sceneIsReady() const { return _sceneIsReady; }
+  bool fastSceneHide() const { return _fastSceneHide; }
+  bool openFailed() const { return _openFailed; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  // Makes the content inactive; runs once, before the first frame or the first show.
+  void Prepare();
+  platform::Sequence ShowSceneSequence();
+  platform::Sequence HideSceneSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
+  platform::Sequence ExitToMainMenuSequence();
+  platform::Sequence DisplayInterstitialSequence(std::string place);
+  bool InterstitialNotShownInThisAndPreviousSession() const;
+  bool InterstitialShouldBeShown() const;
+  void ShowOpenFailure(const std::string& message);
+
+  Engine::GameEngine* _gameEngine = nullptr;
+  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer = nullptr;
+  Engine::TimedLocks* _timedLocks = nullptr;
+  Engine::AudioController* _audioController = nullptr;
+
+  bool _prepared = false;
+  bool _sceneIsReady = false;   // the show sequence has finished; the back key works
+  bool _fastSceneHide = false;  // an ad hid the content on the way out; no slide-out
+  bool _openFailed = false;
+};
+
+}  // namespace Game

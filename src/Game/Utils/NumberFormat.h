@@ -1,0 +1,25 @@
+// NumberFormat.h: numbers written for the player and for telemetry in the device's number format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Game::Utils {
+
+class NumberFormat {
+ public:
+  // The decimal separator of the device's current number format: the first character of the
+  // C library's LC_NUMERIC decimal point. The application never calls setlocale, so this is
+  // the C locale's '.' unless an embedding sets the device's locale.
+  static char DeviceDecimalSeparator();
+
+  // Milliseconds as seconds with exactly one decimal ("0.0"): at least one integer digit, the
+  // tenths rounded half away from zero on the exact millisecond value, so 41260 gives 41.3,
+  // 1050 gives 1.1 and -1050 gives -1.1.
+  static std::string SecondsOneDecimal(int32_t timeMsec, char decimalSeparator);
+  static std::string SecondsOneDecimal(int32_t timeMsec) {
+    return SecondsOneDecimal(timeMsec, DeviceDecimalSeparator());
+  }
+};
+
+}  // namespace Game::Utils

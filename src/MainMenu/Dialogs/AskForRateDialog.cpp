@@ -1,0 +1,48 @@
+// AskForRateDialog.cpp: the three rating answers.
+#include "MainMenu/Dialogs/AskForRateDialog.h"
+
+#include "Engine/GameEngine.h"
+#include "MainMenu/AskForRateManager.h"
+#include "StatsClient/StatsSender.h"
+#include "platform/BuildSettings.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/UrlOpener.h"
+
+namespace MainMenu::Dialogs {
+
+void AskForRateDialog::Awake() {
+  BaseDialog::Awake();
+  if (_gameEngine) _askForRateManager = &_gameEngine->askForRateManager();
+  _statsSender = StatsClient::StatsSender::Get();
+}
+
+bool AskForRateDialog::Answer(bool askAgain, const char* answer) {
+  if (!visible || closing) return false;
+  if (_askForRateManager) _askForRateManager->AskedForRate(askAgain);
+  if (_statsSender) _statsSender->Event("rate_ask", {{"answer", answer}});
+  return true;
+}
+
+void AskForRateDialog::OnYesClick() {
+  if (!visible || closing) return;
+  const platform::BuildSettings defaults;
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  const std::string url = kStorePagePrefix + (settings ? *settings : defaults).StoreId;
+  if (auto* opener = runtime().TryService<platform::UrlOpener>())
+    opener->Open(url);
+  else
+    platform::Log().warn("no URL opener on this platform: {} not opened", url);
+  Answer(false, "yes");
+  Close();
+}
+
+void AskForRateDialog::OnAskAgainClick() {
+  if (Answer(true, "again")) Close();
+}
+
+void AskForRateDialog::OnNoClick() {
+  if (Answer(false, "no")) Close();
+}
+
+}  // namespace MainMenu::Dialogs

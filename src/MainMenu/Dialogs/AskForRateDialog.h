@@ -1,0 +1,37 @@
+// AskForRateDialog.h: asks the player to rate the game in the store.
+#pragma once
+
+#include "Engine/Dialog/BaseDialog.h"
+
+namespace StatsClient {
+class StatsSender;
+}
+
+namespace MainMenu {
+class AskForRateManager;
+}
+
+namespace MainMenu::Dialogs {
+
+// Three answers: yes (opens the store page), ask again later, no. Answering plays no click:
+// the scene sets silentClose.
+class AskForRateDialog : public Engine::Dialog::BaseDialog {
+ public:
+  static constexpr const char* kStorePagePrefix = "market://details?id=";
+
+  void OnYesClick();
+  void OnAskAgainClick();
+  void OnNoClick();
+
+ protected:
+  void Awake() override;
+
+ private:
+  // Only an open dialog takes an answer: a second tap while it slides out is not a second one.
+  bool Answer(bool askAgain, const char* answer);
+
+  AskForRateManager* _askForRateManager = nullptr;
+  StatsClient::StatsSender* _statsSender = nullptr;
+};
+
+}  // namespace MainMenu::Dialogs

@@ -1,0 +1,67 @@
+// SettingsDialog.cpp: volume slider with a test sound, ad-settings row, stored volumes.
+#include "MainMenu/Dialogs/SettingsDialog.h"
+
+#include "Engine/AudioController.h"
+#include "Engine/Gdpr/AdConsentDialog.h"
+#include "Engine/Gdpr/Gdpr.h"
+#include "Extensions/RectTransformExtensions.h"
+#include "StatsClient/StatsSender.h"
+#include "platform/Runtime.h"
+
+namespace MainMenu::Dialogs {
+
+void SettingsDialog::Awake() {
+  BaseDialog::Awake();
+  _gdpr = Engine::Gdpr::Gdpr::Get();
+  _statsSender = StatsClient::StatsSender::Get();
+  if (soundVolumeSlider) soundVolumeSlider->onValueChanged = [this](float) { OnSoundVolumeChange(); };
+}
+
+void SettingsDialog::Show(bool canShowAdSettings, Engine::Gdpr::AdConsentDialog* adConsentDialog) {
+  BaseDialog::Show();
+  _adConsentDialog = adConsentDialog;
+  if (soundVolumeSlider && _audioController) {
+    _disableChanges = true;
+    soundVolumeSlider->SetValue(_audioController->soundsVolume() * 10);
+    _disableChanges = false;
+  }
+  const bool withAds = canShowAdSettings && _gdpr && _gdpr->CanShowAdSettings();
+  if (auto* body = dialog ? dialog->GetComponent<platform::RectTransform>() : nullptr)
+    Extensions::RectTransformExtensions::SetSizeDeltaY(*body, withAds ? heightWithAdsSettings : heightWithoutAdsSettings);
+  if (adSettingsPanel) adSettingsPanel->SetActive(withAds);
+  if (withAds && adsTypeText) adsTypeText->text = _gdpr->GetAdSettingsDescription();
+}
+
+void SettingsDialog::Close() {
+  if (closing) return;
+  if (_audioController) _audioController->SaveVolumes();
+  BaseDialog::Close();
+}
+
+void SettingsDialog::OnSoundVolumeChange() {
+  if (_disableChanges || !soundVolumeSlider || !_audioController) return;
+  _audioController->SetSoundVolume(soundVolumeSlider->value() / 10);
+  _soundTestCountown = kSoundTestDelay;
+}
+
+void SettingsDialog::OnAdsSettingsClick() {
+  if (_audioController) _audioController->PlayClickUi();
+  if (_statsSender) _statsSender->Event("ad_consent_manual");
+  if (_adConsentDialog) _adConsentDialog->Show();
+}
+
+void SettingsDialog::Update() {
+  if (_soundTestCountown > 0) {
+    _soundTestCountown -= runtime().time().deltaTime;
+    if (_soundTestCountown <= 0) {
+      _soundTestCountown = 0;
+      if (_audioController) _audioController->PlayClickUi();
+    }
+  }
+  if (adSettingsPanel && adSettingsPanel->activeSelf() && adsTypeText && _gdpr) {
+    const std::string description = _gdpr->GetAdSettingsDescription();
+    if (adsTypeText->text != description) adsTypeText->text = description;
+  }
+}
+
+}  // namespace MainMenu::Dialogs

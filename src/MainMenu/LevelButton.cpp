@@ -1,0 +1,47 @@
+// LevelButton.cpp: how a level button shows the state of today's puzzle.
+#include "MainMenu/LevelButton.h"
+
+#include <string>
+
+#include "Engine/Colors/Colors.h"
+#include "Game/Level/LevelTypeMethods.h"
+#include "Game/Utils/TimeMsecFormat.h"
+#include "MainMenu/LevelButtons.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace MainMenu {
+
+using Game::Results::ResultState;
+
+void LevelButton::Awake() {
+  _colors = Engine::Colors::Colors::Get();
+  if (!_colors) platform::Log().error("{}: no colour scheme (object \"Colors\")", gameObject().Path());
+  if (iconImage) iconImage->icon = playSprite;
+}
+
+void LevelButton::SetResult(const std::optional<Game::Results::Result>& result) {
+  const Engine::Colors::LevelButtonColors colors =
+      _colors ? _colors->Current.levelButton : Engine::Colors::LevelButtonColors{};
+  platform::Color background = colors.unfinished;
+  platform::Image::Icon icon = playSprite;
+  std::string figure;
+  if (result && result->State == ResultState::Finished) {
+    background = colors.finished;
+    icon = finishedSprite;
+    figure = Game::Level::LevelTypeMethods::IsTime(levelType) ? Game::Utils::TimeMsecFormat::Format(result->TimeMsec)
+                                                              : std::to_string(result->Attempts);
+  } else if (result && result->State == ResultState::Lost) {
+    background = colors.lost;
+    icon = lostSprite;
+  }
+  if (buttonImage) buttonImage->color = background;
+  if (iconImage) iconImage->icon = icon;
+  if (attemptsText) attemptsText->text = figure;
+}
+
+void LevelButton::OnClick() {
+  if (levelButtons) levelButtons->ButtonClicked(*this);
+}
+
+}  // namespace MainMenu

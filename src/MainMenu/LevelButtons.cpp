@@ -1,0 +1,69 @@
+// LevelButtons.cpp: today's level, the buttons' states, the countdown and the group's slides.
+#include "MainMenu/LevelButtons.h"
+
+#include "Game/Level/LevelTimer.h"
+#include "Game/Results/ResultsManager.h"
+#include "MainMenu/LevelButton.h"
+#include "MainMenu/MainMenuController.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace MainMenu {
+
+using platform::Ease;
+
+void LevelButtons::Awake() {
+  _rectTransform = GetComponent<platform::RectTransform>();
+  _levelTimer = Game::Level::LevelTimer::Get();
+  _resultsManager = Game::Results::ResultsManager::Get();
+  if (!_levelTimer || !_resultsManager)
+    platform::Log().error("{}: the level buttons need the LevelTimer and the ResultsManager", gameObject().Path());
+  gameObject().GetComponentsInChildren(_levelButtons, true);
+  for (LevelButton* button : _levelButtons) button->levelButtons = this;
+}
+
+void LevelButtons::Start() {
+  if (!_levelTimer) return;
+  _levelTimer->UpdateTime();
+  level = _levelTimer->GetCurrentLevel();
+  UpdateButtons();
+}
+
+void LevelButtons::Update() {
+  if (++_tick < kCountdownFrames) return;
+  _tick = 0;
+  if (!_levelTimer) return;
+  _levelTimer->UpdateTime();
+  if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
+  const int32_t current = _levelTimer->GetCurrentLevel();
+  if (current != level) {
+    level = current;
+    UpdateButtons();
+  }
+}
+
+void LevelButtons::UpdateButtons() {
+  for (LevelButton* button : _levelButtons)
+    button->SetResult(_resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt);
+}
+
+void LevelButtons::ButtonClicked(LevelButton& levelButton) {
+  if (mainMenuController) mainMenuController->PlayButtonClicked(levelButton.levelType, level);
+}
+
+void LevelButtons::Hide() { gameObject().SetActive(false); }
+void LevelButtons::Show() { gameObject().SetActive(true); }
+
+void LevelButtons::SlideToLeft(Ease ease) { _slide.By(*_rectTransform, -2, kSlideDuration, ease); }
+
+void LevelButtons::SlideFromLeft(Ease ease) {
+  _slide.Set(*_rectTransform, -2, -1);
+  _slide.By(*_rectTransform, 2, kSlideDuration, ease);
+}
+
+void LevelButtons::SlideFromRight() {
+  _slide.Set(*_rectTransform, 2, 3);
+  _slide.By(*_rectTransform, -2, kSlideDuration, Ease::OutCubic);
+}
+
+}  // namespace MainMenu

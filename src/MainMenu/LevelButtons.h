@@ -1,0 +1,65 @@
+// LevelButtons.h: the group of level buttons with the countdown to the next puzzles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MainMenu/AnchorSlide.h"
+#include "platform/Component.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+
+namespace Game::Level {
+class LevelTimer;
+}
+namespace Game::Results {
+class ResultsManager;
+}
+
+namespace MainMenu {
+
+class LevelButton;
+class MainMenuController;
+
+class LevelButtons : public platform::Component {
+ public:
+  static constexpr float kSlideDuration = 0.5f;
+  static constexpr int32_t kCountdownFrames = 10;  // the countdown is refreshed every tenth frame
+
+  // Set in the scene.
+  platform::Text* nextPuzzlesText = nullptr;
+  std::string nextPuzzlesCaption = "Next puzzles in ";  // put before the hh:mm:ss countdown
+  MainMenuController* mainMenuController = nullptr;
+
+  // Today's level number, the same for every level type; fixed on the first frame, moved on
+  // by the daily change while the menu is open.
+  int32_t level = 0;
+
+  void ButtonClicked(LevelButton& levelButton);
+  void Hide();
+  void Show();
+  void SlideToLeft(platform::Ease ease);
+  // From anchors (-2, -1) to (0, 1).
+  void SlideFromLeft(platform::Ease ease);
+  // From anchors (2, 3) to (0, 1), cubic ease-out.
+  void SlideFromRight();
+  void UpdateButtons();
+
+  const std::vector<LevelButton*>& levelButtons() const { return _levelButtons; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  platform::RectTransform* _rectTransform = nullptr;
+  Game::Level::LevelTimer* _levelTimer = nullptr;
+  Game::Results::ResultsManager* _resultsManager = nullptr;
+  std::vector<LevelButton*> _levelButtons;  // hierarchy order
+  int32_t _tick = 0;
+  AnchorSlide _slide{AnchorSlide::Axis::X};
+};
+
+}  // namespace MainMenu

@@ -1,0 +1,146 @@
+// MainMenuController.cpp: the menu's show and hide sequences, its buttons, the back key, and
+// the consent and rating requests.
+#include "MainMenu/MainMenuController.h"
+
+#include "Engine/AudioController.h"
+#include "Engine/GameEngine.h"
+#include "Engine/Gdpr/AdConsentDialog.h"
+#include "Engine/Gdpr/Gdpr.h"
+#include "Engine/TimedLocks.h"
+#include "MainMenu/AboutPanel.h"
+#include "MainMenu/AskForRateManager.h"
+#include "MainMenu/Buttons.h"
+#include "MainMenu/Dialogs/AskForRateDialog.h"
+#include "MainMenu/Dialogs/SettingsDialog.h"
+#include "MainMenu/LevelButtons.h"
+#include "MainMenu/Logo.h"
+#include "StatsClient/StatsSender.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace MainMenu {
+
+using Engine::Scenes::HideSceneContext;
+using Engine::Scenes::SceneName;
+using platform::Ease;
+
+void MainMenuController::Awake() {
+  _gameEngine = Engine::GameEngine::Get();
+  _audioController = Engine::AudioController::Get();
+  _gdpr = Engine::Gdpr::Gdpr::Get();
+  _statsSender = StatsClient::StatsSender::Get();
+  _timedLocks = Engine::TimedLocks::Get();
+  if (!_gameEngine || !_audioController || !_timedLocks)
+    platform::Log().error("{}: the menu needs the GameEngine, the AudioController and the TimedLocks",
+                          gameObject().Path());
+}
+
+void MainMenuController::Start() {
+  if (_showRequested) return;
+  // The groups appear only through ShowScene, with their animations.
+  logo->Hide();
+  levelButtons->Hide();
+  buttons->Hide();
+}
+
+void MainMenuController::Update() {
+  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible) {
+    if (_statsSender) _statsSender->Event("ad_consent");
+    adConsentDialog->Show();
+  }
+  AskForRateAndroid();
+  if (runtime().input().backHeld()) OnBackClick();
+}
+
+void MainMenuController::AskForRateAndroid() {
+  if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
+  AskForRateManager& manager = _gameEngine->askForRateManager();
+  if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
+  _handledRateAsking = true;
+  manager.DontAskAgainInThisSession();
+}
+
+void MainMenuController::ShowScene(SceneName prevScene) {
+  _showRequested = true;
+  StartSequence(ShowSequence(prevScene));
+}
+
+void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {
+  StartSequence(HideSequence(std::move(context)));
+}
+
+platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
+  logo->Show();
+  if (prevScene == SceneName::None) {
+    logo->StartupAnimation();
+    co_await platform::WaitSeconds{kStartupButtonsDelay};
+    levelButtons->Show();
+    buttons->Show();
+    levelButtons->SlideFromRight();
+    buttons->SlideFromBottom();
+  } else {
+    levelButtons->Show();
+    buttons->Show();
+    logo->SlideFromTop();
+    levelButtons->SlideFromLeft(Ease::OutCubic);
+    buttons->SlideFromBottom();
+  }
+  co_await platform::NextFrame{};
+}
+
+platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneContext> context) {
+  logo->SlideToTop();
+  buttons->SlideToBottom();
+  levelButtons->SlideToLeft(Ease::InCubic);
+  co_await platform::WaitSeconds{kCanShowNextSceneDelay};
+  context->CanShowNextScene = true;
+  co_await platform::WaitSeconds{kCanUnloadSceneDelay};
+  context->CanUnloadScene = true;
+}
+
+bool MainMenuController::CanLock(const char* name) { return _timedLocks && _timedLocks->CanLock(name, kLockSeconds); }
+
+void MainMenuController::PlayClick() {
+  if (_audioController) _audioController->PlayClickUi();
+}
+
+void MainMenuController::OnBackClick() {
+  if (!CanLock(kBackLock)) return;
+  if (aboutPanel->IsVisible()) OnAboutCloseClick();
+  if (settingsDialog->visible) settingsDialog->Close();
+}
+
+void MainMenuController::OnAboutClick() {
+  if (!CanLock(kButtonClickLock)) return;
+  PlayClick();
+  buttons->SlideToLeft(Ease::InOutCubic);
+  levelButtons->SlideToLeft(Ease::InOutCubic);
+  aboutPanel->Show();
+  aboutPanel->SlideFromRight(Ease::InOutCubic);
+}
+
+void MainMenuController::OnAboutCloseClick() {
+  // A panel already on its way out stays on it: a second close would pull the level buttons
+  // back to the far left and slide them in again.
+  if (!aboutPanel->IsVisible() || aboutPanel->IsSlidingOut()) return;
+  if (!CanLock(kAboutCloseLock)) return;
+  PlayClick();
+  buttons->SlideFromLeft(Ease::InOutCubic);
+  levelButtons->SlideFromLeft(Ease::InOutCubic);
+  aboutPanel->SlideToRight(Ease::InOutCubic);
+}
+
+void MainMenuController::OnSettingsClick() {
+  if (!CanLock(kButtonClickLock)) return;
+  PlayClick();
+  settingsDialog->Show(true, adConsentDialog);
+}
+
+void MainMenuController::PlayButtonClicked(Game::Level::LevelType levelType, int32_t levelNumber) {
+  if (!CanLock(kButtonClickLock)) return;
+  PlayClick();
+  if (_gameEngine) _gameEngine->StartGame(levelType, levelNumber);
+}
+
+}  // namespace MainMenu

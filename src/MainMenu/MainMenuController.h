@@ -1,0 +1,89 @@
+// MainMenuController.h: the controller of the main-menu scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Engine/Scenes/SceneController.h"
+#include "Game/Level/LevelType.h"
+#include "platform/Component.h"
+#include "platform/Sequence.h"
+
+namespace Engine {
+class AudioController;
+class GameEngine;
+class TimedLocks;
+}  // namespace Engine
+namespace Engine::Gdpr {
+class AdConsentDialog;
+class Gdpr;
+}  // namespace Engine::Gdpr
+namespace StatsClient {
+class StatsSender;
+}
+
+namespace MainMenu {
+
+class AboutPanel;
+class Buttons;
+class LevelButtons;
+class Logo;
+namespace Dialogs {
+class AskForRateDialog;
+class SettingsDialog;
+}  // namespace Dialogs
+
+// Shows and hides the menu for the scene manager, reacts to the menu's buttons and the back
+// key, and brings up the consent dialog whenever it is due and the rating request at most once
+// per run. Sits on the object "MainMenuController".
+class MainMenuController : public platform::Component, public Engine::Scenes::SceneController {
+ public:
+  static constexpr const char* kButtonClickLock = "button_click";  // shared by about, settings, levels
+  static constexpr const char* kAboutCloseLock = "about_close";
+  static constexpr const char* kBackLock = "back";
+  static constexpr float kLockSeconds = 0.5f;
+  static constexpr float kStartupButtonsDelay = 1.5f;  // the logo's start-up animation comes first
+  static constexpr float kCanShowNextSceneDelay = 0.3f;
+  static constexpr float kCanUnloadSceneDelay = 0.5f;
+
+  // Set in the scene.
+  AboutPanel* aboutPanel = nullptr;
+  Dialogs::SettingsDialog* settingsDialog = nullptr;
+  Engine::Gdpr::AdConsentDialog* adConsentDialog = nullptr;
+  Dialogs::AskForRateDialog* askForRateDialog = nullptr;
+  Logo* logo = nullptr;
+  LevelButtons* levelButtons = nullptr;
+  Buttons* buttons = nullptr;
+
+  void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
+  void ShowScene(Engine::Scenes::SceneName prevScene) override;
+
+  void PlayButtonClicked(Game::Level::LevelType levelType, int32_t levelNumber);
+  void OnAboutClick();
+  void OnAboutCloseClick();
+  void OnSettingsClick();
+  void OnBackClick();
+  // The once-per-menu rating decision, taken on the first frame in which ads may load.
+  void AskForRateAndroid();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
+  platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
+  bool CanLock(const char* name);
+  void PlayClick();
+
+  Engine::GameEngine* _gameEngine = nullptr;
+  Engine::AudioController* _audioController = nullptr;
+  Engine::Gdpr::Gdpr* _gdpr = nullptr;
+  StatsClient::StatsSender* _statsSender = nullptr;
+  Engine::TimedLocks* _timedLocks = nullptr;
+  bool _handledRateAsking = false;
+  bool _showRequested = false;  // ShowScene came before the first frame: the groups stay shown
+};
+
+}  // namespace MainMenu

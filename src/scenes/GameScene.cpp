@@ -1,0 +1,426 @@
+// GameScene.cpp: the objects of the game scene, their names, layout and the values set in it.
+//
+// Canvas units follow the reference resolution 1080 x 1920. Objects are created in the order
+// they wake; every shared service they look up lives in the start scene.
+#include "scenes/GameScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Engine/Dialog/DialogBackdrop.h"
+#include "Engine/Ui/SafeAreaAdjuster.h"
+#include "Game/Board/Board.h"
+#include "Game/ClickController.h"
+#include "Game/GameController.h"
+#include "Game/GameSaver/GameSaver.h"
+#include "Game/Level/LevelTimer.h"
+#include "Game/SceneController.h"
+#include "Game/ScreenPositioner.h"
+#include "Game/Statistics/GuessDistribution.h"
+#include "Game/Statistics/GuessDistributionRow.h"
+#include "Game/Statistics/StatisticsPanel.h"
+#include "Game/Statistics/StatisticsPanelButton.h"
+#include "Game/TopHeader.h"
+#include "Game/WaitIndicator.h"
+#include "platform/Camera.h"
+#include "platform/RichText.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "scenes/BoardTemplates.h"
+#include "scenes/Palette.h"
+
+namespace scenes {
+
+namespace {
+
+using platform::GameObject;
+using platform::RectTransform;
+using platform::Text;
+using platform::Vec2;
+
+constexpr float kHeaderHeight = 160;
+constexpr float kPanelWidth = 940;
+constexpr float kChartTop = -300;  // the first row's top, below the figures
+constexpr int32_t kRowStep = 50;   // six rows take 100 more than four: the time levels' extra height
+
+RectTransform& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.pivot = pivot;
+  rt.anchoredPosition = position;
+  rt.sizeDelta = size;
+  return rt;
+}
+
+RectTransform& Stretched(GameObject& o) {
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.Stretch();
+  return rt;
+}
+
+// A text across the parent's width at `top` (negative, from the parent's top edge).
+Text& Line(GameObject& parent, const std::string& name, float top, float height, float fontSize, platform::Color color,
+           bool bold = false, Text::Align align = Text::Align::Center) {
+  auto& o = parent.CreateChild(name);
+  Rect(o, {0, 1}, {1, 1}, {0.5f, 1}, {0, top}, {-80, height});
+  auto& t = o.AddComponent<Text>();
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = bold;
+  t.align = align;
+  t.wrap = false;
+  return t;
+}
+
+platform::Button& IconButton(GameObject& parent, const std::string& name, platform::Image::Icon icon, Vec2 anchor,
+                             Vec2 position) {
+  auto& o = parent.CreateChild(name);
+  Rect(o, anchor, anchor, {0.5f, 0.5f}, position, {110, 110});
+  auto& image = o.AddComponent<platform::Image>();
+  image.icon = icon;
+  image.color = palette::kText;
+  return o.AddComponent<platform::Button>();
+}
+
+// A filled button whose inner content (an optional icon and the label) is centred.
+platform::Button& ActionButton(GameObject& parent, const std::string& name, const std::string& text,
+                               platform::Color ground, platform::Color onGround, platform::Image::Icon icon,
+                               RectTransform** content) {
+  auto& o = parent.CreateChild(name);
+  Rect(o, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-40, 85});
+  auto& image = o.AddComponent<platform::Image>();
+  image.color = ground;
+  image.cornerRadius = 18;
+  auto& button = o.AddComponent<platform::Button>();
+
+  auto& inner = o.CreateChild("Content");
+  *content = &Rect(inner, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {200, 0});
+  float textLeft = 0;
+  if (icon != platform::Image::Icon::None) {
+    auto& iconObject = inner.CreateChild("Icon");
+    Rect(iconObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 40});
+    auto& iconImage = iconObject.AddComponent<platform::Image>();
+    iconImage.icon = icon;
+    iconImage.color = onGround;
+    iconImage.raycastTarget = false;
+    textLeft = 50;
+  }
+  auto& labelObject = inner.CreateChild("Label");
+  auto& rt = Stretched(labelObject);
+  rt.anchoredPosition = {textLeft / 2, 0};
+  rt.sizeDelta = {-textLeft, 0};
+  auto& label = labelObject.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = 38;
+  label.bold = true;
+  label.color = onGround;
+  label.wrap = false;
+  return button;
+}
+
+// One chart row: the label on the left, the bar's track, the count on the bar, the percentage.
+void BuildDistributionRow(GameObject& row) {
+  Rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 44});
+  auto& r = row.AddComponent<Game::Statistics::GuessDistributionRow>();
+  r.countOnBarColor = palette::kOnAccent;
+  r.countBesideBarColor = palette::kText;
+
+  auto& labelObject = row.CreateChild("Label");
+  r.labelRect = &Rect(labelObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 50});
+  r.labelLabel = &labelObject.AddComponent<Text>();
+  r.labelLabel->fontSize = 24;  // "< 00:30" fits the wide label's 90 units
+  r.labelLabel->color = palette::kText;
+  r.labelLabel->align = Text::Align::Left;
+  r.labelLabel->wrap = false;
+
+  // The track runs from 50 to 120 short of the right edge, where the percentage stands.
+  auto& track = row.CreateChild("Bar");
+  auto& trackRect = Rect(track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-35, 0}, {-170, 0});
+  r.barRect = &trackRect;
+  auto& fill = track.CreateChild("Fill");
+  Rect(fill, {0, 0.08f}, {0, 0.92f}, {0, 0.5f}, {0, 0}, {0, 0});
+  r.filledBar = &fill.AddComponent<platform::Image>();
+  r.filledBar->cornerRadius = 6;
+  r.filledBar->raycastTarget = false;
+  auto& games = track.CreateChild("Games");
+  Rect(games, {0, 0}, {0, 1}, {1, 0.5f}, {0, 0}, {70, 0});
+  r.gamesLabel = &games.AddComponent<Text>();
+  r.gamesLabel->fontSize = 28;
+  r.gamesLabel->bold = true;
+  r.gamesLabel->wrap = false;
+
+  auto& percent = row.CreateChild("Percent");
+  r.percentRect = &Rect(percent, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {110, 50});
+  r.percentLabel = &percent.AddComponent<Text>();
+  r.percentLabel->fontSize = 28;
+  r.percentLabel->color = palette::kTextMuted;
+  r.percentLabel->align = Text::Align::Right;
+  r.percentLabel->wrap = false;
+}
+
+struct Built {
+  platform::Canvas* canvas = nullptr;
+  RectTransform* safeArea = nullptr;
+  Game::TopHeader* header = nullptr;
+  platform::Button* menuButton = nullptr;
+  platform::Button* statisticsButton = nullptr;
+  Engine::Dialog::DialogBackdrop* backdrop = nullptr;
+  Game::Statistics::StatisticsPanel* panel = nullptr;
+  platform::Button* closeButton = nullptr;
+  platform::Button* shareButton = nullptr;
+  platform::Button* playButton = nullptr;
+  GameObject* openFailedPanel = nullptr;
+  Text* openFailedText = nullptr;
+  platform::Button* openFailedButton = nullptr;
+};
+
+void BuildHeader(GameObject& safeArea, Built& b) {
+  auto& o = safeArea.CreateChild("TopHeader");
+  Rect(o, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kHeaderHeight});
+  o.AddComponent<platform::Image>().color = palette::kHeader;
+  auto& header = o.AddComponent<Game::TopHeader>();
+  b.header = &header;
+
+  auto label = [&](const char* name, float y, float size, platform::Color color, bool bold) {
+    auto& l = o.CreateChild(name);
+    Rect(l, {0.15f, 0.5f}, {0.85f, 0.5f}, {0.5f, 0.5f}, {0, y}, {0, 60});
+    auto& t = l.AddComponent<platform::RichText>();
+    t.fontSize = size;
+    t.color = color;
+    t.bold = bold;
+    t.wrap = false;
+    t.raycastTarget = false;  // the labels carry no links
+    return &t;
+  };
+  header.label1 = label("Label1", 24, 44, palette::kText, true);
+  header.label2 = label("Label2", -34, 36, palette::kTextMuted, false);
+  b.menuButton = &IconButton(o, "MenuButton", platform::Image::Icon::Menu, {0, 0.5f}, {85, 0});
+  b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-85, 0});
+  b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
+  b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
+}
+
+void BuildOpenFailed(GameObject& safeArea, Built& b) {
+  auto& o = safeArea.CreateChild("OpenFailed");
+  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 560});
+  auto& card = o.AddComponent<platform::Image>();
+  card.color = palette::kSurface;
+  card.cornerRadius = 28;
+  auto& title = Line(o, "Title", -40, 70, 46, palette::kText, true);
+  title.text = "Sorry";
+  auto& message = o.CreateChild("Message");
+  Rect(message, {0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-100, 240});
+  auto& text = message.AddComponent<Text>();
+  text.fontSize = 34;
+  text.color = palette::kTextMuted;
+  text.wrap = true;
+  text.valign = Text::VAlign::Top;
+  b.openFailedText = &text;
+  RectTransform* content = nullptr;
+  auto& button = ActionButton(o, "MenuButton", "Back to menu", palette::kAccent, palette::kOnAccent,
+                              platform::Image::Icon::Menu, &content);
+  button.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 40};
+  button.gameObject().GetComponent<RectTransform>()->sizeDelta = {-200, 90};
+  content->sizeDelta.x = 330;
+  b.openFailedButton = &button;
+  b.openFailedPanel = &o;
+}
+
+void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
+  using Game::Statistics::StatisticsPanel;
+  using Game::Statistics::StatisticsPanelButton;
+  auto& o = canvasObject.CreateChild("StatisticsPanel");
+  Stretched(o);
+  auto& panel = o.AddComponent<StatisticsPanel>();
+  panel.dialogBackdrop = b.backdrop;
+  panel.showDuration = 0.3f;
+  b.panel = &panel;
+
+  auto& body = o.CreateChild("Content");
+  panel.content = &Rect(body, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, StatisticsPanel::kNormalBodyHeight});
+  auto& ground = body.AddComponent<platform::Image>();
+  ground.color = palette::kSurface;
+  ground.cornerRadius = 32;
+
+  panel.label = &Line(body, "Title", -28, 60, 42, palette::kText, true);
+  panel.resultLabel = &Line(body, "ResultLabel", -96, 44, 30, palette::kTextMuted, false, Text::Align::Left);
+  panel.resultValue = &Line(body, "ResultValue", -96, 44, 32, palette::kText, true, Text::Align::Right);
+
+  // Five figures side by side, each a value over its caption.
+  auto& figures = body.CreateChild("Figures");
+  Rect(figures, {0, 1}, {1, 1}, {0.5f, 1}, {0, -160}, {-60, 120});
+  const char* captions[] = {"Played", "Win", "Win %", "Current\nstreak", "Best\nstreak"};
+  Text* values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    auto& cell = figures.CreateChild(std::string("Figure") + std::to_string(i + 1));
+    Rect(cell, {i / 5.0f, 0}, {(i + 1) / 5.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& value = cell.CreateChild("Value");
+    Rect(value, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 56});
+    values[i] = &value.AddComponent<Text>();
+    values[i]->fontSize = 50;
+    values[i]->bold = true;
+    values[i]->color = palette::kText;
+    values[i]->wrap = false;
+    auto& caption = cell.CreateChild("Caption");
+    Rect(caption, {0, 1}, {1, 1}, {0.5f, 1}, {0, -58}, {0, 62});
+    auto& c = caption.AddComponent<Text>();
+    c.text = captions[i];
+    c.fontSize = 22;
+    c.lineSpacing = 1.05f;
+    c.color = palette::kTextMuted;
+    c.valign = Text::VAlign::Top;
+  }
+  panel.playedValue = values[0];
+  panel.winValue = values[1];
+  panel.winPercentValue = values[2];
+  panel.currentStreakValue = values[3];
+  panel.bestStreakValue = values[4];
+
+  auto& chartObject = body.CreateChild("GuessDistribution");
+  Rect(chartObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+  auto& chart = chartObject.AddComponent<Game::Statistics::GuessDistribution>();
+  chart.label = &Line(body, "ChartLabel", kChartTop + 48, 40, 28, palette::kText, true, Text::Align::Left);
+  auto& rows = chartObject.CreateChild("Rows");
+  Rect(rows, {0, 1}, {1, 1}, {0.5f, 1}, {0, kChartTop}, {-80, 0});
+  chart.rowsParent = &rows;
+  chart.rowStep = kRowStep;
+  chart.guessDistributionRowTemplate = BuildDistributionRow;
+  panel.guessDistribution = &chart;
+
+  auto& close = body.CreateChild("CloseButton");
+  Rect(close, {1, 1}, {1, 1}, {1, 1}, {-12, -12}, {80, 80});
+  auto& cross = close.AddComponent<platform::Image>();
+  cross.icon = platform::Image::Icon::Cross;
+  cross.color = palette::kTextMuted;
+  b.closeButton = &close.AddComponent<platform::Button>();
+  b.closeButton->onClick = [p = &panel] { p->OnClose(); };
+
+  // Both buttons stand 15 above the body's lower edge; the panel sets anchors and heights.
+  auto placeButton = [&](platform::Button& button, RectTransform* content) -> StatisticsPanelButton& {
+    auto* rt = button.gameObject().GetComponent<RectTransform>();
+    rt->anchoredPosition = {0, 15};
+    rt->sizeDelta.x = -40;
+    auto& spb = button.gameObject().AddComponent<StatisticsPanelButton>();
+    spb.content = content;
+    return spb;
+  };
+  RectTransform* shareContent = nullptr;
+  b.shareButton = &ActionButton(body, "ShareButton", "Share", palette::kHeader, palette::kText,
+                                platform::Image::Icon::None, &shareContent);
+  panel.shareButton = &placeButton(*b.shareButton, shareContent);
+  RectTransform* playContent = nullptr;
+  b.playButton = &ActionButton(body, "PlayButton", "Play", palette::kAccent, palette::kOnAccent,
+                               platform::Image::Icon::Play, &playContent);
+  panel.playButton = &placeButton(*b.playButton, playContent);
+  b.shareButton->onClick = [p = &panel] { p->OnShare(); };
+
+  o.SetActive(false);
+}
+
+void BuildCanvas(platform::Scene& scene, Built& b) {
+  auto& canvasObject = scene.CreateRoot("Canvas");
+  canvasObject.AddComponent<RectTransform>();
+  b.canvas = &canvasObject.AddComponent<platform::Canvas>();
+
+  auto& safeArea = canvasObject.CreateChild("SafeArea");
+  b.safeArea = &Stretched(safeArea);
+  safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  BuildHeader(safeArea, b);
+  BuildOpenFailed(safeArea, b);
+
+  auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
+  Stretched(backdropObject);
+  backdropObject.AddComponent<platform::Image>().color = palette::kBackdropHidden;
+  b.backdrop = &backdropObject.AddComponent<Engine::Dialog::DialogBackdrop>();
+  b.backdrop->invisibleColor = palette::kBackdropHidden;
+  b.backdrop->visibleColor = palette::kBackdrop;
+  backdropObject.SetActive(false);
+
+  BuildStatisticsPanel(canvasObject, b);
+}
+
+Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
+  auto& o = scene.CreateRoot("WaitIndicator");
+  auto& ring = o.AddComponent<platform::SpriteRenderer>();
+  ring.shape = platform::SpriteRenderer::Shape::Circle;
+  ring.size = {1, 1};
+  ring.color = palette::kHeader;
+  ring.sortingOrder = 10;
+  auto& dot = o.CreateChild("Dot");
+  auto& d = dot.AddComponent<platform::SpriteRenderer>();
+  d.shape = platform::SpriteRenderer::Shape::Circle;
+  d.size = {0.25f, 0.25f};
+  d.color = palette::kAccent;
+  d.sortingOrder = 11;
+  return o.AddComponent<Game::WaitIndicator>();
+}
+
+int32_t TodaysLevel(platform::Runtime& runtime) {
+  auto* clock = runtime.TryService<platform::DeviceClock>();
+  if (!clock) return 1;
+  Game::Level::LevelTimer defaults;
+  auto first = Game::Level::LevelTimer::MakeFirstDay(defaults.firstDayYear, defaults.firstDayMonth, defaults.firstDayDay);
+  return std::max(1, Game::Level::LevelTimer::LevelAt(clock->NowLocal(), first, defaults.hourOfNextLevel));
+}
+
+}  // namespace
+
+void BuildGameScene(platform::Scene& scene) {
+  auto& camera = scene.CreateRoot("Main Camera").AddComponent<platform::Camera>();
+  camera.orthographicSize = 5;
+  camera.backgroundColor = palette::kBackground;
+
+  Built b;
+  BuildCanvas(scene, b);
+
+  auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>();
+  positioner.canvas = b.canvas;
+  positioner.topHeader = b.header->GetComponent<RectTransform>();
+  positioner.saveAreaImage = b.safeArea;
+
+  auto& controllers = scene.CreateRoot(Game::GameController::kObjectName);
+  auto& controller = controllers.AddComponent<Game::GameController>();
+  auto& saver = controllers.AddComponent<Game::GameSaver::GameSaver>();
+
+  auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>();
+  board.gameController = &controller;
+  board.topHeader = b.header;
+  board.screenPositioner = &positioner;
+  board.tileTemplate = BuildTile;
+  board.slotTemplate = BuildSlot;
+  saver.board = &board;
+
+  controller.board = &board;
+  controller.statisticsPanel = b.panel;
+  controller.screenPositioner = &positioner;
+  controller.gameSaver = &saver;
+  controller.topHeader = b.header;
+
+  auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
+  click.board = &board;
+  click.dialogBackdrop = b.backdrop;
+  auto& waitIndicator = BuildWaitIndicator(scene);
+
+  auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>();
+  sc.gameController = &controller;
+  sc.canvas = b.canvas;
+  sc.topHeader = b.header;
+  sc.board = &board;
+  sc.screenPositioner = &positioner;
+  sc.waitIndicator = &waitIndicator;
+  sc.statisticsPanel = b.panel;
+  sc.openFailedPanel = b.openFailedPanel;
+  sc.openFailedText = b.openFailedText;
+  b.header->gameController = &controller;
+  b.header->sceneController = &sc;
+  b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
+  b.openFailedButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
+
+  auto& runtime = scene.runtime();
+  if (auto* preset = runtime.TryService<GameScenePuzzle>())
+    controller.InitGame(preset->levelType, preset->levelNumber.value_or(TodaysLevel(runtime)));
+}
+
+}  // namespace scenes

@@ -1,0 +1,24 @@
+// GameScene.h: the game scene "Game": header, board, statistics panel, dialog backdrop and the
+// wait indicator, with the values set in the scene.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "Game/Level/LevelType.h"
+#include "platform/Runtime.h"
+
+namespace scenes {
+
+inline constexpr const char* kGameScene = "Game";
+
+// The puzzle a game scene opens when it is loaded on its own (at start-up, for development),
+// not through GameEngine::StartGame. A runtime service; without it nothing is preset.
+struct GameScenePuzzle {
+  Game::Level::LevelType levelType = Game::Level::LevelType::Normal12;
+  std::optional<int32_t> levelNumber;  // today's level when empty
+};
+
+void BuildGameScene(platform::Scene& scene);
+
+}  // namespace scenes

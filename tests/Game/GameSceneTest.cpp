@@ -1,0 +1,286 @@
+// GameSceneTest.cpp: a puzzle opened, played, reported and left through the real game scene.
+#include "GameSceneFixture.h"
+
+#include <filesystem>
+
+#include "Engine/Colors/Colors.h"
+#include "Game/Board/Board.h"
+#include "Game/Statistics/GuessDistribution.h"
+#include "Game/Statistics/StatisticsPanel.h"
+#include "Game/Utils/NumberFormat.h"
+
+namespace game_scene_test {
+namespace {
+
+using Game::Level::LevelType;
+using Game::Results::Result;
+using Game::Results::ResultState;
+
+Game::Statistics::StatisticsPanel& Panel() {
+  return *platform::Runtime::Current().FindPath("Game:Canvas/StatisticsPanel")->GetComponent<Game::Statistics::StatisticsPanel>();
+}
+
+TEST_F(GameSceneTest, FirstOpeningStoresAStartedResultShowsTheHeaderAndReportsStarted) {
+  Launch();
+  Open(LevelType::Time12, 5);
+  auto stored = results().GetResult(LevelType::Time12, 5);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, Result(LevelType::Time12, 5, ResultState::Started, 0, 0, {0}));
+  EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label1"), "12 COLORS TIME");
+  EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "1 / 4");
+  EXPECT_EQ(EventsWhenSent(1), (std::vector<std::string>{"n=started&p1=level&pv1=t12_5"}));
+}
+
+TEST_F(GameSceneTest, AWinIsStoredAndReportedWithCountsAndTenthsOfSeconds) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  controller()->UpdateResult(ResultState::Finished, 41260, 2, {5, 12});
+  EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), Result(LevelType::Normal12, 5, ResultState::Finished, 41260, 2, {5, 12}));
+  auto events = EventsWhenSent(2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1], "n=finished&p1=level&pv1=n12_5&p2=correct&pv2=5%2c12&p3=time&pv3=41.3");
+}
+
+TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangingItsResult) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  Seconds(0.5f);  // the first offer saves the game
+  controller()->SaveGame();
+  controller()->UpdateResult(ResultState::Finished, 30000, 1, {12});
+  const Result won = *results().GetResult(LevelType::Normal12, 5);
+  sceneController()->ExitToMainMenu();
+  Seconds(2);
+  ASSERT_FALSE(runtime.IsSceneLoaded("Game"));
+
+  Open(LevelType::Normal12, 5);
+  EXPECT_TRUE(runtime.FindComponent<Game::Board::Board>("Board")->blocked) << "no offer: the board shows the end";
+  for (int i = 0; i < 400 && !Panel().visible; ++i) Frame();
+  EXPECT_TRUE(Panel().visible) << "the board showed the end and the panel followed";
+  EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), won);
+  EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/Title"), "12 COLORS - WIN");
+  auto events = EventsWhenSent(3);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2], "n=started&p1=level&pv1=n12_5") << "started is reported on every opening";
+}
+
+TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  Seconds(0.5f);
+  controller()->SaveGame();
+  sceneController()->ExitToMainMenu();
+  Seconds(2);
+  Open(LevelType::Normal12, 6);
+  EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "1 / 4");
+  EXPECT_EQ(*results().GetResult(LevelType::Normal12, 6), Result(LevelType::Normal12, 6, ResultState::Started, 0, 0, {0}));
+}
+
+TEST_F(GameSceneTest, APuzzleThatCannotBeOpenedSaysSoStoresNothingAndLeadsBack) {
+  struct Case {
+    const char* name;
+    int32_t level;
+    bool corruptSave;
+    const char* messageStart;
+  };
+  for (const Case& c : {Case{"level outside the pack", 1000000, false, "This puzzle could not be opened."},
+                        Case{"unreadable saved game", 5, true, "Your saved game of this puzzle could not be read."}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path saved = dir.path() / "gamesave-normal12.json";
+    if (c.corruptSave) {
+      FILE* f = std::fopen(saved.c_str(), "w");
+      std::fputs("{\"level\": 5, \"tiles\": [", f);
+      std::fclose(f);
+    }
+    if (!Engine::GameEngine::Get()) Launch();
+    Engine::GameEngine::Get()->StartGame(LevelType::Normal12, c.level);
+    Seconds(1);
+    ASSERT_NE(sceneController(), nullptr);
+    EXPECT_TRUE(sceneController()->openFailed());
+    EXPECT_FALSE(sceneController()->sceneIsReady());
+    EXPECT_TRUE(Active("Canvas/SafeArea/OpenFailed"));
+    EXPECT_TRUE(TextOf("Canvas/SafeArea/OpenFailed/Message").starts_with(c.messageStart));
+    EXPECT_FALSE(results().GetResult(LevelType::Normal12, c.level)) << "nothing is stored";
+    EXPECT_FALSE(Active("Board"));
+    if (c.corruptSave) {
+      EXPECT_FALSE(std::filesystem::exists(saved)) << "the broken file is set aside, not overwritten";
+      bool aside = false;
+      for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        aside |= e.path().filename().string().starts_with("gamesave-normal12.json.unreadable-");
+      EXPECT_TRUE(aside);
+    }
+    runtime.input().QueueBack();
+    Frame(2);
+    EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the back key stays off";
+    sceneController()->ExitToMainMenu();  // the message's button
+    Seconds(2);
+    EXPECT_FALSE(runtime.IsSceneLoaded("Game"));
+  }
+}
+
+TEST_F(GameSceneTest, BackKeyIsIgnoredDuringTheSlideInThenLeavesWithTheTwoHideTimings) {
+  Launch();
+  Engine::GameEngine::Get()->StartGame(LevelType::Normal12, 5);
+  for (int i = 0; i < 100 && !(sceneController() && Active("Board")); ++i) Frame();
+  ASSERT_TRUE(Active("Board"));
+  runtime.input().QueueBack();
+  Frame();
+  Seconds(0.2f);
+  EXPECT_FALSE(sceneController()->sceneIsReady());
+  Seconds(0.4f);
+  ASSERT_TRUE(sceneController()->sceneIsReady());
+  EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the press during the slide did nothing";
+
+  runtime.input().QueueBack();
+  Frame(2);  // the exit asks for the menu; it loads in the next frame and the game hides
+  int framesToShow = 0;
+  while (framesToShow < 100 && !(runtime.FindComponent<StandInMenu>("MainMenuController") &&
+                                 runtime.FindComponent<StandInMenu>("MainMenuController")->shows == 1)) {
+    Frame();
+    ++framesToShow;
+  }
+  // 0.3 s is 19.2 frames of 1/64 s; the menu shows in the frame after the flag is seen.
+  EXPECT_NEAR(framesToShow, 20, 2);
+  int framesToUnload = 0;
+  while (framesToUnload < 100 && runtime.IsSceneLoaded("Game")) {
+    Frame();
+    ++framesToUnload;
+  }
+  EXPECT_NEAR(framesToUnload, 26, 2) << "0.4 s later the game scene goes";
+}
+
+TEST_F(GameSceneTest, LeavingWithThePanelOpenClosesItFirst) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  controller()->OnStatisticsClick();
+  controller()->OnStatisticsClick();  // within 0.5 s: refused
+  Frame(30);
+  ASSERT_TRUE(Panel().visible);
+  EXPECT_EQ(audio.plays(), 1) << "one click for two taps";
+  sceneController()->ExitToMainMenu();
+  Frame();
+  EXPECT_TRUE(Panel().closing);
+  EXPECT_TRUE(Panel().visible);
+  auto& engine = *Engine::GameEngine::Get();
+  EXPECT_FALSE(engine.scenesManager->blocked()) << "no switch before the panel has gone";
+  for (int i = 0; i < 60 && Panel().visible; ++i) Frame();
+  EXPECT_FALSE(Panel().visible);
+  Frame(2);
+  EXPECT_TRUE(engine.scenesManager->blocked() || !runtime.IsSceneLoaded("Game")) << "then the switch begins";
+}
+
+// The panel for each state of the shown puzzle, normal and timed: title, result line, the
+// buttons and the body height.
+TEST_F(GameSceneTest, StatisticsPanelFollowsTheResultState) {
+  struct Case {
+    LevelType type;
+    ResultState state;
+    std::vector<int32_t> counts;
+    const char* title;
+    const char* resultLabel;
+    const char* resultValue;
+    bool share, play;
+    float height;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {LevelType::Normal12, ResultState::Started, {4, 9}, "12 COLORS", "Correct colors", "4   9", false, false, 520, 4},
+      {LevelType::Normal15, ResultState::Lost, {4, 9, 12, 14}, "15 COLORS - LOST", "Correct colors", "4   9   12   14", false, true, 605, 4},
+      {LevelType::Normal18, ResultState::Finished, {4, 18}, "18 COLORS - WIN", "Correct colors", "4   18", true, true, 620, 4},
+      {LevelType::Time12, ResultState::Started, {4}, "12 COLORS TIME", "Time", "01:23.4", false, false, 620, 6},
+      {LevelType::Time15, ResultState::Lost, {1, 2, 3, 4}, "15 COLORS TIME - LOST", "Time", "01:23.4", false, true, 705, 6},
+      {LevelType::Time18, ResultState::Finished, {1, 18}, "18 COLORS TIME - WIN", "Time", "01:23.4", true, true, 720, 6},
+  };
+  Launch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Open(c.type, 5);
+    controller()->UpdateResult(c.state, 83456, static_cast<int32_t>(c.counts.size()), c.counts);
+    Panel().Show(c.type, 5);
+    Panel().Show(c.type, 5);  // a second opening in a row
+    Frame(30);
+    EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/Title"), c.title);
+    EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/ResultLabel"), c.resultLabel);
+    EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/ResultValue"), c.resultValue);
+    EXPECT_EQ(Active("Canvas/StatisticsPanel/Content/ShareButton"), c.share);
+    EXPECT_EQ(Active("Canvas/StatisticsPanel/Content/PlayButton"), c.play);
+    EXPECT_FLOAT_EQ(Panel().content->sizeDelta.y, c.height);
+    EXPECT_EQ(Find("Canvas/StatisticsPanel/Content/GuessDistribution/Rows")->children().size(), c.rows)
+        << "one set of rows";
+    auto* share = Find("Canvas/StatisticsPanel/Content/ShareButton")->GetComponent<platform::RectTransform>();
+    auto* play = Find("Canvas/StatisticsPanel/Content/PlayButton")->GetComponent<platform::RectTransform>();
+    if (c.share) {
+      EXPECT_EQ(share->anchorMax.x, 0.5f);
+      EXPECT_EQ(play->anchorMin.x, 0.5f);
+      EXPECT_FLOAT_EQ(play->sizeDelta.y, 85);
+    } else if (c.play) {
+      EXPECT_EQ(play->anchorMin.x, 0.0f);
+      EXPECT_EQ(play->anchorMax.x, 1.0f);
+      EXPECT_FLOAT_EQ(play->sizeDelta.y, 70);
+    }
+    sceneController()->ExitToMainMenu();
+    Seconds(2);
+  }
+}
+
+TEST_F(GameSceneTest, ChartRowsPlaceTheCountBesideOrInsideTheBar) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  auto& chart = *Find("Canvas/StatisticsPanel/Content/GuessDistribution")->GetComponent<Game::Statistics::GuessDistribution>();
+  chart.ShowDistibution("Guess distribution", {{"1", 0, 0, false}, {"2", 3, 9, false}, {"3", 4, 10, true}, {"4", 30, 81, false}});
+  Frame();
+  const char* base = "Canvas/StatisticsPanel/Content/GuessDistribution/Rows/";
+  struct Expect {
+    const char* row;
+    const char* games;
+    float pivot;
+  };
+  for (const Expect& e : {Expect{"Row 1", "", 0}, Expect{"Row 2", "3", 0}, Expect{"Row 3", "4", 1}, Expect{"Row 4", "30", 1}}) {
+    SCOPED_TRACE(e.row);
+    auto* games = Find(std::string(base) + e.row + "/Bar/Games");
+    EXPECT_EQ(games->GetComponent<platform::Text>()->text, e.games);
+    EXPECT_EQ(games->GetComponent<platform::RectTransform>()->pivot.x, e.pivot);
+  }
+  EXPECT_EQ(TextOf(std::string(base) + "Row 2/Percent"), "9 %");
+  EXPECT_FLOAT_EQ(Find(std::string(base) + "Row 1/Bar/Fill")->GetComponent<platform::RectTransform>()->anchorMax.x, 0);
+  auto& colors = Engine::Colors::Colors::Get()->Current.statistics;
+  EXPECT_EQ(Find(std::string(base) + "Row 3/Bar/Fill")->GetComponent<platform::Image>()->color, colors.barLast);
+  EXPECT_EQ(Find(std::string(base) + "Row 4/Bar/Fill")->GetComponent<platform::Image>()->color, colors.bar);
+}
+
+TEST_F(GameSceneTest, ShareHandsTheTextOverAndReportsShareOnceOrTwice) {
+  Launch();
+  Open(LevelType::Normal12, 123);
+  controller()->UpdateResult(ResultState::Finished, 50000, 3, {5, 9, 12});
+  Panel().Show(LevelType::Normal12, 123);
+  Frame(30);
+  share.answer = true;
+  Panel().OnShare();
+  share.answer = false;
+  Panel().OnShare();
+  ASSERT_EQ(share.shared().size(), 2u);
+  EXPECT_EQ(share.shared()[0].Subject, "Tintorix");
+  EXPECT_EQ(share.shared()[0].Text, "#tintorix - day 123 - 12 colors - 3/4:\n\n5  |  9  |  12\n\nhttps://example.org/tintorix");
+  auto events = EventsWhenSent(5);
+  // started, finished, then share twice for the completed share and once for the cancelled one.
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[2], "n=share");
+  EXPECT_EQ(events[3], "n=share");
+  EXPECT_EQ(events[4], "n=share");
+}
+
+TEST(NumberFormat, SecondsWithOneDecimalRoundHalfAwayFromZero) {
+  struct Case {
+    int32_t msec;
+    char separator;
+    const char* text;
+  };
+  for (const Case& c : {Case{41260, '.', "41.3"}, Case{83500, ',', "83,5"}, Case{0, '.', "0.0"}, Case{49, '.', "0.0"},
+                        Case{50, '.', "0.1"}, Case{1050, '.', "1.1"}, Case{-1050, '.', "-1.1"}, Case{-40, '.', "0.0"},
+                        Case{2147483647, '.', "2147483.6"}, Case{-2147483647 - 1, '.', "-2147483.6"}}) {
+    EXPECT_EQ(Game::Utils::NumberFormat::SecondsOneDecimal(c.msec, c.separator), c.text) << c.msec;
+  }
+  EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), '.') << "the C locale";
+}
+
+}  // namespace
+}  // namespace game_scene_test

@@ -1,0 +1,207 @@
+// MenuPanelsAndDialogsTest.cpp: the about links as tapped on screen, the rating answers across
+// runs, and the settings dialog's volume and ad row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MainMenu/AboutPanelPointerClickHandler.h"
+#include "MainMenu/MenuRun.h"
+#include "platform/FontMetrics.h"
+#include "platform/RichText.h"
+#include "support/Fixtures.h"
+
+using namespace menu_testing;
+using MainMenu::AboutPanelPointerClickHandler;
+
+namespace {
+
+class MenuPanelsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MenuRun> NewRun(Consent consent = Consent::Personalized, const char* now = "2026-12-20T10:00:00") {
+    return std::make_unique<MenuRun>(dir.path(), telemetry, At(now), consent);
+  }
+  // The menu on screen with the about panel slid in.
+  std::unique_ptr<MenuRun> AboutOpen() {
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(2.5f);
+    run->Tap("Canvas/BottomBar/AboutButton");
+    run->StepSeconds(0.6f);
+    return run;
+  }
+  // Where each link of the about text lies on screen.
+  static std::vector<platform::TextRun> LinkRuns(MenuRun& run) {
+    auto* text = run.Find<platform::RichText>("Canvas/AboutPanel/Card/Text");
+    std::vector<platform::TextRun> links;
+    for (auto& r : platform::LayoutLabel(*text, platform::CurrentFontMetrics()))
+      if (!r.Link.empty()) links.push_back(r);
+    return links;
+  }
+  static platform::Vec2 Centre(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+  testing_support::TempDir dir;
+  SilentTelemetry telemetry;
+};
+
+TEST_F(MenuPanelsTest, TheThreeAboutLinksOpenExactlyTheirAddresses) {
+  auto run = AboutOpen();
+  struct Case {
+    const char* link;
+    const char* url;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"games", "market://search?q=pub:Orvanta", "about_games"},
+      {"policy", "https://tintorix.example/mobile_privacy_policy/tintorix", "about_policy"},
+      {"email", "mailto:hello%40tintorix.example?subject=Tintorix", "about_email"},
+  };
+  const auto runs = LinkRuns(*run);
+  for (const Case& c : cases) {
+    auto it = std::find_if(runs.begin(), runs.end(), [&](auto& r) { return r.Link == c.link; });
+    ASSERT_NE(it, runs.end()) << c.link;
+    const size_t opened = run->urls.opened().size();
+    run->TapAt(Centre(it->Box));
+    ASSERT_EQ(run->urls.opened().size(), opened + 1) << c.link;
+    EXPECT_EQ(run->urls.opened().back(), c.url);
+    EXPECT_EQ(run->events().back(), c.event);
+  }
+}
+
+TEST_F(MenuPanelsTest, ATapBetweenTwoLinksOpensNothing) {
+  auto run = AboutOpen();
+  const auto runs = LinkRuns(*run);
+  auto policy = std::find_if(runs.begin(), runs.end(), [](auto& r) { return r.Link == "policy"; });
+  auto email = std::find_if(runs.begin(), runs.end(), [](auto& r) { return r.Link == "email"; });
+  ASSERT_TRUE(policy != runs.end() && email != runs.end());
+  ASSERT_FLOAT_EQ(policy->Box.y, email->Box.y) << "the two links share a line";
+  const platform::Vec2 gap{(policy->Box.x + policy->Box.width + email->Box.x) / 2, policy->Box.y + policy->Box.height / 2};
+  const size_t events = run->events().size();
+  run->TapAt(gap);
+  EXPECT_TRUE(run->urls.opened().empty());
+  EXPECT_EQ(run->events().size(), events);
+}
+
+TEST(AboutLinkAddresses, TheAddressIsEscapedAndTheSubjectSpacesAreNotPlusSigns) {
+  platform::BuildSettings settings;
+  settings.ContactEmail = "first.last+games@example.org";
+  settings.MakerOrigin = "https://maker.example";
+  EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("email", settings)->Url,
+            "mailto:first.last%2bgames%40example.org?subject=Tintorix");
+  EXPECT_EQ(AboutPanelPointerClickHandler::MailtoUrl("a@b.example", "Tintorix Daily Puzzle"),
+            "mailto:a%40b.example?subject=Tintorix%20Daily%20Puzzle");
+  EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("policy", settings)->Url,
+            "https://maker.example/mobile_privacy_policy/tintorix");
+  EXPECT_FALSE(AboutPanelPointerClickHandler::TargetOf("Games", settings)) << "ids are exact";
+  EXPECT_FALSE(AboutPanelPointerClickHandler::TargetOf("", settings));
+}
+
+// Each answer of the rating dialog: what it opens, stores and reports, with no click sound.
+TEST_F(MenuPanelsTest, RatingAnswers) {
+  struct Case {
+    const char* button;
+    int askAgain;
+    const char* answer;
+    bool opensStore;
+  };
+  for (const Case c : {Case{"YesButton", 0, "yes", true}, Case{"AskAgainButton", 1, "again", false},
+                       Case{"NoButton", 0, "no", false}}) {
+    testing_support::TempDir fresh;
+    for (int i = 0; i < 4; ++i) MenuRun(fresh.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized).Step();
+    MenuRun run(fresh.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized);
+    run.Open();
+    auto& dialog = *run.controller()->askForRateDialog;
+    ASSERT_TRUE(dialog.visible) << "the fifth start asks";
+    run.StepSeconds(0.5f);
+    const int clicks = run.clicks();
+    run.Tap((std::string("Canvas/AskForRateDialog/Body/") + c.button).c_str());
+    dialog.OnYesClick();  // a second tap while it closes is not a second answer
+    run.StepSeconds(0.5f);
+    EXPECT_FALSE(dialog.visible) << c.button;
+    EXPECT_EQ(run.clicks(), clicks) << c.button;
+    platform::Prefs stored(fresh / "prefs.json");
+    EXPECT_EQ(stored.GetInt("rate_ask_again", -1), c.askAgain) << c.button;
+    EXPECT_FALSE(stored.GetString("rate_asked_time", "").empty()) << c.button;
+    EXPECT_EQ(run.urls.opened(), c.opensStore ? std::vector<std::string>{"market://details?id=com.tintorix.game"}
+                                              : std::vector<std::string>{})
+        << c.button;
+    EXPECT_EQ(run.CountEvents("rate_ask"), 1) << c.button;
+    auto& e = StatsClient::StatsSender::Get()->QueuedEvents().back();
+    EXPECT_EQ(e.Name, "rate_ask");
+    EXPECT_EQ(e.Params, (StatsClient::StatsParams{{"answer", c.answer}})) << c.button;
+  }
+}
+
+// "Ask again" at T: the starts at T + 3 days 23 hours do not ask, the start at T + 4 days does.
+TEST_F(MenuPanelsTest, AskAgainComesBackAfterFourDays) {
+  for (int i = 0; i < 4; ++i) NewRun()->Step();
+  {
+    auto run = NewRun(Consent::Personalized, "2026-12-20T10:00:00");
+    run->Open();
+    run->StepSeconds(0.5f);
+    run->Tap("Canvas/AskForRateDialog/Body/AskAgainButton");
+  }
+  struct Case {
+    const char* now;
+    bool asks;
+  };
+  for (const Case c : {Case{"2026-12-22T10:00:00", false}, Case{"2026-12-24T09:00:00", false},
+                       Case{"2026-12-24T10:00:01", true}}) {  // T is half a second past 10:00
+    auto run = NewRun(Consent::Personalized, c.now);
+    run->Open();
+    EXPECT_EQ(run->controller()->askForRateDialog->visible, c.asks) << c.now;
+  }
+}
+
+// One drag from 7 to 3: the volume follows each step, one test click 0.2 s after the last
+// step, and the value is stored only when the dialog closes.
+TEST_F(MenuPanelsTest, SettingsVolumeDragAndTheAdRow) {
+  auto run = NewRun(Consent::Personalized);
+  run->Open();
+  run->StepSeconds(2.5f);
+  auto& settings = *run->controller()->settingsDialog;
+  run->Tap("Canvas/BottomBar/SettingsButton");
+  ASSERT_TRUE(settings.visible);
+  EXPECT_TRUE(settings.adSettingsPanel->activeSelf()) << "the player has answered the consent question";
+  EXPECT_EQ(settings.adsTypeText->text, "Personalized");
+  EXPECT_FLOAT_EQ(settings.dialog->GetComponent<platform::RectTransform>()->sizeDelta.y, settings.heightWithAdsSettings);
+  EXPECT_FLOAT_EQ(settings.soundVolumeSlider->value(), 8) << "the start scene's volume 0.8";
+  run->StepSeconds(0.5f);
+  const int clicks = run->clicks();
+
+  auto* audio = Engine::AudioController::Get();
+  for (float v : {7.0f, 6.0f, 5.0f, 4.0f, 3.0f}) {
+    settings.soundVolumeSlider->SetValue(v);
+    EXPECT_FLOAT_EQ(audio->soundsVolume(), v / 10);
+    run->Step(6);  // 0.1 s between steps
+  }
+  EXPECT_EQ(run->clicks(), clicks) << "no test sound while dragging";
+  run->Step(7);
+  EXPECT_EQ(run->clicks(), clicks + 1);
+  run->StepSeconds(1);
+  EXPECT_EQ(run->clicks(), clicks + 1);
+  EXPECT_FLOAT_EQ(platform::Prefs(dir / "prefs.json").GetFloat("volume_sound", -1), -1);
+
+  // The answer changed from the dialog opened here shows on the next frame.
+  run->Tap("Canvas/SettingsDialog/Body/AdSettings/ChangeButton");
+  EXPECT_EQ(run->CountEvents("ad_consent_manual"), 1);
+  run->StepSeconds(0.5f);
+  run->Tap("Canvas/AdConsentDialog/Body/NoButton");
+  EXPECT_EQ(settings.adsTypeText->text, "Non-personalized");
+
+  run->StepSeconds(1);
+  run->Tap("Canvas/SettingsDialog/Body/CloseButton");
+  EXPECT_NEAR(platform::Prefs(dir / "prefs.json").GetFloat("volume_sound", -1), 0.3f, 1e-6f);
+}
+
+TEST_F(MenuPanelsTest, SettingsWithoutAConsentAnswerHaveNoAdRow) {
+  auto run = NewRun(Consent::Pending);
+  run->Open();
+  auto& menu = *run->controller();
+  menu.adConsentDialog->gameObject().SetActive(false);  // out of the way; the status stays pending
+  menu.OnSettingsClick();
+  EXPECT_FALSE(menu.settingsDialog->adSettingsPanel->activeSelf());
+  EXPECT_FLOAT_EQ(menu.settingsDialog->dialog->GetComponent<platform::RectTransform>()->sizeDelta.y,
+                  menu.settingsDialog->heightWithoutAdsSettings);
+}
+
+}  // namespace
