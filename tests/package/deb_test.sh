@@ -38,6 +38,7 @@ for exe in "$root/usr/bin/tintorix" "$root/usr/bin/tintorix-tools"; do
     owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1) ||
       owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1) || true
     [ -n "$owner" ] || continue  # a library built on this machine, outside any package
+    [[ "$owner" =~ ^lib(asan|ubsan|lsan|tsan)[0-9]+$ ]] && continue  # a sanitizer build, never shipped
     [[ ", $depends," == *", $owner,"* || ", $depends," == *", $owner "* ]] ||
       fail "$(basename "$exe") needs $lib from $owner, which the package does not depend on ($depends)"
   done
