@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Game/Results/ResultsManager.h"
 #include "Game/SceneController.h"
 #include "StatsClient/StatsSender.h"
+#include "platform/AdNetwork.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/HttpClient.h"
@@ -34,7 +36,9 @@ namespace game_scene_test {
 class StandInMenu : public platform::Component, public Engine::Scenes::SceneController {
  public:
   int shows = 0;
+  int hides = 0;
   void HideScene(Engine::Scenes::SceneName, std::shared_ptr<Engine::Scenes::HideSceneContext> c) override {
+    ++hides;
     c->CanShowNextScene = c->CanUnloadScene = true;
   }
   void ShowScene(Engine::Scenes::SceneName) override { ++shows; }
@@ -81,6 +85,7 @@ class GameSceneTest : public ::testing::Test {
     runtime.SetService(&settings);
     runtime.SetService(&http);
     runtime.AddFrameService(&http);
+    runtime.SetService(&adNetwork);
     runtime.SetService<platform::DeviceClock>(&clock);
     runtime.SetService(&clock);
     runtime.SetService<platform::ShareSheet>(&share);
@@ -137,6 +142,8 @@ class GameSceneTest : public ::testing::Test {
   platform::ManualDeviceClock clock;
   platform::headless::RecordingShareSheet share;
   platform::headless::SilentAudio audio;
+  // Answers at once on its worker thread; without a stored consent no ad loads. Outlives the runtime.
+  platform::AdNetwork adNetwork{{std::chrono::milliseconds(0), 1.0, 1}};
   platform::Runtime runtime;
 };
 

@@ -5,9 +5,12 @@
 
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
+#include "Game/GameSaver/GameSaver.h"
+#include "Game/GameSaver/SavedGameSerializer.h"
 #include "Game/Statistics/GuessDistribution.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Utils/NumberFormat.h"
+#include "platform/AtomicFile.h"
 
 namespace game_scene_test {
 namespace {
@@ -61,6 +64,46 @@ TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangi
   auto events = EventsWhenSent(3);
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[2], "n=started&p1=level&pv1=n12_5") << "started is reported on every opening";
+}
+
+TEST_F(GameSceneTest, ASavedGameOfTheSameLevelContinuesAtItsAttemptAfterTheLoadPause) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  Seconds(0.5f);  // the first offer saves the game
+  // The player had reached the third attempt: two judged attempts and 21 s of thinking.
+  Game::GameSaver::GameSaver& saver = *controller()->gameSaver;  // of this opening's scene
+  auto saved = saver.LoadSavedGameFile(LevelType::Normal12);
+  ASSERT_TRUE(saved);
+  saved->AttemptIdx = 2;
+  saved->PlacementIdx = 0;
+  saved->CorrectColors = {4, 7};
+  saved->TimeMsec = 21000;
+  ASSERT_FALSE(platform::WriteFileAtomically(saver.GetFilePath(LevelType::Normal12),
+                                             Game::GameSaver::SavedGameSerializer::Serialize(*saved)));
+  const Result stored = *results().GetResult(LevelType::Normal12, 5);
+  sceneController()->ExitToMainMenu();
+  Seconds(2);
+  ASSERT_FALSE(runtime.IsSceneLoaded("Game"));
+
+  Engine::GameEngine::Get()->StartGame(LevelType::Normal12, 5);
+  for (int i = 0; i < 100 && !(sceneController() && Active("Board")); ++i) Frame();
+  ASSERT_TRUE(Active("Board"));
+  auto* board = runtime.FindComponent<Game::Board::Board>("Board");
+  EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "3 / 4");
+  EXPECT_EQ(board->attemptIdx, 2);
+  EXPECT_EQ(board->correctColors, (std::vector<int32_t>{4, 7}));
+  EXPECT_EQ(board->timeMsec, 21000);
+  Seconds(0.25f);
+  EXPECT_TRUE(board->blocked) << "no offer before 0.3 s";
+  EXPECT_EQ(board->offeredTile(), nullptr);
+  Seconds(0.1f);
+  EXPECT_FALSE(board->blocked) << "the saved attempt goes on";
+  EXPECT_NE(board->offeredTile(), nullptr);
+  EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), stored) << "no second result";
+  auto resaved = controller()->gameSaver->LoadSavedGameFile(LevelType::Normal12);
+  ASSERT_TRUE(resaved);
+  EXPECT_EQ(resaved->AttemptIdx, 2) << "the offer saved the continued attempt";
+  EXPECT_EQ(resaved->CorrectColors, (std::vector<int32_t>{4, 7}));
 }
 
 TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {

@@ -44,6 +44,7 @@ class InterstitialAdDisplayer : public platform::Component {
   // Callers call it only after ShouldBeShown() was true, then wait until Showing is false.
   void Show(const std::optional<std::string>& place);
 
+  bool enoughSolvedLevels() const { return _enoughSolvedLevels; }
   float timeToAd() const { return _timeToAd; }
   int showCount() const { return _showCount; }
 
