@@ -7,7 +7,8 @@
 
 namespace platform::geometry {
 
-int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 0.75f), 12, 96); }
+// Enough segments that the facets of a small disc (a tile marker) do not show.
+int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 1.5f), 24, 128); }
 
 void AppendCircle(std::vector<Vec2>& out, Vec2 c, float r) {
   if (r <= 0) return;
