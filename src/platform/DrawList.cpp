@@ -160,7 +160,7 @@ void AddGraphic(DrawList& list, Graphic& g, const FontMetrics& metrics) {
   if (!rt) return;
   const Color c = g.shownColor();
   if (c.a <= 0) return;
-  const std::string src = g.gameObject().Path();
+  const std::string& src = g.gameObject().Path();
   if (auto* label = dynamic_cast<Text*>(&g)) {
     AddLabel(list, *label, metrics, src);
     return;

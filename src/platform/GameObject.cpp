@@ -17,8 +17,22 @@ GameObject::GameObject(Runtime& runtime, Scene& scene, GameObject* parent, std::
 
 GameObject::~GameObject() = default;
 
-std::string GameObject::Path() const {
-  return _parent ? _parent->Path() + "/" + _name : _name;
+namespace {
+// Bumped by every rename, which may change the path of a whole subtree.
+uint64_t g_nameGeneration = 1;
+}  // namespace
+
+void GameObject::SetName(std::string name) {
+  _name = std::move(name);
+  ++g_nameGeneration;
+}
+
+const std::string& GameObject::Path() const {
+  if (_pathGeneration != g_nameGeneration) {
+    _path = _parent ? _parent->Path() + "/" + _name : _name;
+    _pathGeneration = g_nameGeneration;
+  }
+  return _path;
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

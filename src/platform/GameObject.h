@@ -26,7 +26,7 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return _name; }
-  void SetName(std::string name) { _name = std::move(name); }
+  void SetName(std::string name);
   uint64_t id() const { return _id; }
   Scene& scene() const { return *_scene; }
   Runtime& runtime() const { return *_runtime; }
@@ -36,7 +36,8 @@ class GameObject {
   const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
 
   // "Root/Parent/Child": the path of names from the scene root, for drivers and logs.
-  std::string Path() const;
+  // Cached: the renderer asks for it every frame.
+  const std::string& Path() const;
   // Finds a descendant by a relative path of names ("Header/MenuButton"); nullptr if none.
   GameObject* Find(std::string_view path) const;
   // Finds the first descendant (depth-first) with this name, including inactive ones.
@@ -71,6 +72,8 @@ class GameObject {
   Scene* _scene;
   GameObject* _parent;
   std::string _name;
+  mutable std::string _path;
+  mutable uint64_t _pathGeneration = 0;  // names changed since: see SetName
   uint64_t _id;
   Transform _transform;
   std::vector<std::unique_ptr<GameObject>> _children;

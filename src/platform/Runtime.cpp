@@ -11,7 +11,10 @@ namespace platform {
 
 namespace {
 Runtime* g_current = nullptr;
+uint64_t g_componentRemovals = 1;
 }  // namespace
+
+uint64_t Runtime::ComponentRemovals() { return g_componentRemovals; }
 
 Runtime::Runtime() : _previous(g_current) { g_current = this; }
 
@@ -275,6 +278,7 @@ void Runtime::FinishDestroys() {
       _sequences.Sweep();
       auto& list = c->_gameObject->_components;
       std::erase_if(list, [&](auto& p) { return p.get() == c; });
+      ++g_componentRemovals;
     }
     auto objs = std::move(_destroyObjects);
     _destroyObjects.clear();

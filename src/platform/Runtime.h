@@ -81,6 +81,9 @@ class Runtime {
   // The runtime whose frame is running (the last one created, in tests).
   static Runtime& Current();
   static bool HasCurrent();
+  // Grows whenever a component is removed from an object that lives on; caches of component
+  // pointers along the object tree compare it to know they are still sound.
+  static uint64_t ComponentRemovals();
 
   // --- scenes
   void RegisterScene(const std::string& name, SceneBuilder builder);

@@ -11,42 +11,69 @@ namespace platform {
 
 // --- RectTransform -----------------------------------------------------------------------
 
+bool RectTransform::CacheValid() const {
+  const uint64_t g = Runtime::ComponentRemovals();
+  if (_cacheGeneration == g) return true;
+  _ownCanvas = nullptr;
+  _parentRect = nullptr;
+  _canvas = nullptr;
+  _cacheGeneration = g;
+  return false;
+}
+
 RectTransform* RectTransform::parentRect() const {
+  if (CacheValid() && _parentRect) return _parentRect;
   GameObject* p = gameObject().parent();
-  return p ? p->GetComponent<RectTransform>() : nullptr;
+  _parentRect = p ? p->GetComponent<RectTransform>() : nullptr;
+  return _parentRect;
+}
+
+Canvas* RectTransform::OwnCanvas() const {
+  if (CacheValid() && _ownCanvas) return _ownCanvas;
+  _ownCanvas = GetComponent<Canvas>();
+  return _ownCanvas;
 }
 
 Canvas* RectTransform::canvas() const {
+  if (CacheValid() && _canvas) return _canvas;
   for (GameObject* o = &gameObject(); o; o = o->parent())
-    if (auto* c = o->GetComponent<Canvas>()) return c;
+    if (auto* c = o->GetComponent<Canvas>()) return _canvas = c;
   return nullptr;
 }
 
+// This rectangle inside its parent's, both in canvas coordinates.
+Rect RectTransform::PlaceIn(const Rect& parent) const {
+  const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+  const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+  const float ax0 = parent.width * anchorMin.x, ax1 = parent.width * anchorMax.x;
+  const float ay0 = parent.height * anchorMin.y, ay1 = parent.height * anchorMax.y;
+  const float px = parent.x + ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+  const float py = parent.y + ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
+}
+
 Rect RectTransform::CanvasRect() const {
-  if (auto* c = GetComponent<Canvas>()) {
-    Vec2 s = c->size();
-    return {0, 0, s.x, s.y};
+  // Walk up to the canvas once, then place each rectangle in its parent's on the way down:
+  // linear in the depth of the tree (this runs for every element every frame).
+  const RectTransform* chain[64];
+  int n = 0;
+  Rect r{0, 0, 0, 0};
+  for (const RectTransform* cur = this; cur; cur = cur->parentRect()) {
+    if (Canvas* c = cur->OwnCanvas()) {
+      Vec2 s = c->size();
+      r = {0, 0, s.x, s.y};
+      break;
+    }
+    if (n == 64) break;  // deeper than any user interface: place from here
+    chain[n++] = cur;
   }
-  RectTransform* pr = parentRect();
-  Rect parent = pr ? pr->CanvasRect() : Rect{0, 0, 0, 0};
-  Rect local = rect();
-  float ax0 = parent.width * anchorMin.x, ax1 = parent.width * anchorMax.x;
-  float ay0 = parent.height * anchorMin.y, ay1 = parent.height * anchorMax.y;
-  float px = parent.x + ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
-  float py = parent.y + ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
-  return {px + local.x, py + local.y, local.width, local.height};
+  while (n > 0) r = chain[--n]->PlaceIn(r);
+  return r;
 }
 
 Rect RectTransform::rect() const {
-  if (auto* c = GetComponent<Canvas>()) {
-    Vec2 s = c->size();
-    return {-s.x * pivot.x, -s.y * pivot.y, s.x, s.y};
-  }
-  RectTransform* pr = parentRect();
-  Rect parent = pr ? pr->rect() : Rect{0, 0, 0, 0};
-  float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
-  float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
-  return {-w * pivot.x, -h * pivot.y, w, h};
+  Rect r = CanvasRect();
+  return {-r.width * pivot.x, -r.height * pivot.y, r.width, r.height};
 }
 
 Rect RectTransform::ScreenRect() const {

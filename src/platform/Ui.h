@@ -43,6 +43,17 @@ class RectTransform : public Component {
   Rect ScreenRect() const;
   Canvas* canvas() const;
   RectTransform* parentRect() const;
+
+ private:
+  Rect PlaceIn(const Rect& parent) const;
+  Canvas* OwnCanvas() const;
+  bool CacheValid() const;
+  // Lookups cached once found: parents outlive their children, and the cache is dropped when
+  // a component is removed from a living object (the only way one of these could go first).
+  mutable Canvas* _ownCanvas = nullptr;
+  mutable RectTransform* _parentRect = nullptr;
+  mutable Canvas* _canvas = nullptr;
+  mutable uint64_t _cacheGeneration = 0;
 };
 
 class Canvas : public Component {
