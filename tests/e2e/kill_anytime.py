@@ -28,6 +28,8 @@ FIRST_DAY = 20  # 2026-12-20 at 10:00 is level 21
 
 
 def progress(result):
+    # Not the time of a started result: a kill between an attempt's result and the next save
+    # replays the last placement, whose new thinking time may be shorter.
     state, time_ms, attempts, counts = result
     return (state != "s", attempts, len(counts))
 
@@ -150,6 +152,10 @@ def main():
             print(f"FAIL (seed {seed}): {e}", file=sys.stderr)
             sys.exit(1)
         leftovers = sorted(p.name for p in data.iterdir() if ".tmp-" in p.name)
+        targets = [name.split(".tmp-")[0] for name in leftovers]
+        if len(set(targets)) != len(targets):
+            print(f"FAIL: temporary files of killed writes pile up: {leftovers}", file=sys.stderr)
+            sys.exit(1)
         final = read_results(data)
         print(f"{kills} kills survived in {time.monotonic() - started:.1f} s: restores {outcomes['restored']}, "
               f"new puzzles {outcomes['new']}, ended puzzles reopened {outcomes['ended']}; "
