@@ -107,6 +107,19 @@ class Game:
             self.send(step)
         raise Failure(f"timed out waiting for {what}")
 
+    def wait_for_server(self, what, predicate, seconds=15):
+        """Like wait_for, for what a real server must answer first: frames go on slowly until
+        predicate(dump) holds or `seconds` of wall time have passed."""
+        end = time.monotonic() + seconds
+        while True:
+            d = self.dump()
+            if predicate(d):
+                return d
+            if time.monotonic() > end:
+                raise Failure(f"timed out waiting for {what}")
+            self.send("frames 1")
+            time.sleep(0.005)
+
     def quit(self):
         try:
             self.send("quit")

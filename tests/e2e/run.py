@@ -64,8 +64,8 @@ def new_player(exe, work, out):
     telemetry, consent = telemetry_server(), consent_server("Y")
     data = work / "data"
     g = Game(exe, data, NOW, telemetry=telemetry.url, consent=consent.url)
-    d = g.wait_for("the consent dialog", lambda d: d.text("MainMenu:Canvas/AdConsentDialog/Body/Title") is not None,
-                   step="wait 0.25", limit=40)
+    d = g.wait_for_server("the consent dialog",
+                          lambda d: d.text("MainMenu:Canvas/AdConsentDialog/Body/Title") is not None)
     g.send("wait 2")
     g.send(f"screenshot {out / '01-consent.png'}")
     check(consent.log() == ["/isg"], "the consent region was asked once")
@@ -324,8 +324,7 @@ def telemetry_log(exe, work, out):
     play_attempt(g, 8, d.locked_rows(), correct=True, settle=None)
     g.wait_for("the statistics panel", stats_open, step="wait 0.25", limit=60)
     result = read_results(data)[("tut8", LEVEL)]
-    g.wait_for("the finished event", lambda d: any("n=finished" in p for p in telemetry.log()),
-               step="wait 0.1", limit=50)
+    g.wait_for_server("the finished event", lambda d: any("n=finished" in p for p in telemetry.log()))
     check(g.quit() == 0, "the session ends cleanly")
     log = telemetry.log()
     expected = [
@@ -343,7 +342,7 @@ def telemetry_log(exe, work, out):
           "the session counters are stored")
 
     g = Game(exe, data, "2026-12-20T11:00:00", telemetry=telemetry.url, consent=consent.url, realtime=True)
-    g.wait_for("the second session", lambda d: len(telemetry.log()) >= len(expected) + 4, step="wait 0.1", limit=50)
+    g.wait_for_server("the second session", lambda d: len(telemetry.log()) >= len(expected) + 4)
     check(g.quit() == 0, "the second session ends cleanly")
     second = telemetry.log()[len(expected):]
     check(second == ["/init", "/start?sk=key002&gn=tintorixandroid&ft=20261220&sn=2&snd=2",
@@ -396,6 +395,9 @@ def interstitials(exe, work, out):
             g.send(f"screenshot {out / 'ad-menu-run1.png'}")
             close_ad(g)
             g.wait_for("the menu", in_menu, step="wait 0.25", limit=40)
+        # Telemetry is sent in the background: what is still queued at quit is never sent.
+        g.wait_for_server(f"run {number}'s events", lambda d: f"pv1=n15_{21 + number}" in " ".join(telemetry.log())
+                          and len(ad_events()) == 1)
         check(g.quit() == 0, f"run {number} ends cleanly")
     check(read_json(data / "prefs.json")["int"].get("int_s") == 0, "run 2 showed no interstitial")
 
@@ -420,7 +422,7 @@ def interstitials(exe, work, out):
     g.wait_for("the ad at menu after the pause", ad_on_screen, step="wait 0.1", limit=40)
     close_ad(g)
     g.wait_for("the menu", in_menu, step="wait 0.25", limit=40)
-    g.wait_for("the ad events", lambda d: len(ad_events()) >= 3, step="wait 0.25", limit=40)
+    g.wait_for_server("the ad events", lambda d: len(ad_events()) >= 3)
     check(g.quit() == 0, "run 3 ends cleanly")
     check(ad_events() == ["ad_interstitial&p1=place&pv1=menu", "ad_interstitial&p1=place&pv1=start",
                           "ad_interstitial&p1=place&pv1=menu"], f"the ads reported: {ad_events()}")
