@@ -240,12 +240,6 @@ def play_attempt(g, colors, locked, correct, settle="wait 4"):
         g.send(settle)
 
 
-def wrong_order_is_wrong(colors, locked):
-    """Whether filling the free rows in offer order leaves at least one colour misplaced."""
-    free = [r for r in range(colors) if r not in locked]
-    return any(a != b for a, b in zip(free, sorted(free)))  # always in order: both sorted
-
-
 # --- the player's files --------------------------------------------------------------------
 
 RECORD = re.compile(r"(tut8|n12|n15|n18|t12|t15|t18),(-?\d+),([sfl]),(-?\d+),(-?\d+)((?:,-?\d+)+)")

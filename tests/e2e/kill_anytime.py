@@ -93,8 +93,7 @@ def burst(g, rng, colors):
 
 def solve_attempt(g, colors):
     """One attempt with every tile into its own row, waiting for each offer."""
-    d = g.dump()
-    locked, last = d.locked_rows(), None
+    last = None
     for _ in range(colors):
         for _ in range(40):
             n = g.dump().offered()

@@ -14,15 +14,17 @@ Scenarios (each one a ctest test):
                   within the pause between ads
 Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 """
+import struct
+import subprocess
 import sys
 import tempfile
 import time
+from decimal import ROUND_HALF_UP, Decimal
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import (Dump, Failure, Game, check, consent_server, level_button, parse_results,  # noqa: E402
-                    play_attempt, read_json, read_results, saved_game, telemetry_server, wait_offer,
-                    write_prefs)
+from driver import (BUTTONS, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
+                    read_json, read_results, saved_game, telemetry_server, wait_offer, write_prefs)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -41,7 +43,6 @@ def stats_open(d):
 
 
 def open_from_menu(g, level_id):
-    from driver import BUTTONS
     g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=20)
     g.send("wait 2")  # the first start's logo animation and the slide-in
     g.send(f"tap-object MainMenu:Canvas/LevelButtons/{BUTTONS[level_id]}")
@@ -308,14 +309,11 @@ def daily_change(exe, work, out):
 
 def decimal_time(ms):
     """The "time" parameter: seconds as a single-precision number, one decimal, halves up."""
-    import struct
-    from decimal import ROUND_HALF_UP, Decimal
     seconds = struct.unpack("f", struct.pack("f", ms / 1000))[0]
     return str(Decimal(seconds).quantize(Decimal("0.1"), rounding=ROUND_HALF_UP))
 
 
 def telemetry_log(exe, work, out):
-    import subprocess
     version = subprocess.run([exe, "--version"], capture_output=True, text=True).stdout.split()[-1]
     telemetry, consent = telemetry_server("20261220"), consent_server("N")
     data = work / "data"
