@@ -84,12 +84,18 @@ void GameController::LoadGame() {
   const bool over = result && (result->State == ResultState::Finished || result->State == ResultState::Lost);
   const bool restored = gameSaver->LoadGame(_levelType, _levelNumber);
   UpdateTopHeaderLabels();
-  if (!restored)
+  if (!restored) {
     board->StartFirstAttempt();
-  else if (over)
+  } else if (over) {
     board->GameOverAfterLoad(result->State);
-  else
+  } else if (const auto ended = board->EndedGameOutcome()) {
+    // The game ended after its last save but its result never reached the disk (the app
+    // was stopped between the two writes): no tile is left to offer, so store the end now.
+    UpdateResult(*ended, board->timeMsec, board->attemptIdx + 1, board->correctColors);
+    board->GameOverAfterLoad(*ended);
+  } else {
     board->StartNextPlacement(true);
+  }
 }
 
 void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t attempts,

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -167,7 +168,7 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out)
 
 }  // namespace
 
-std::string DumpJson(platform::Runtime& runtime) {
+std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing) {
   json scenes = json::array();
   json objects = json::array();
   platform::Camera* cam = platform::Camera::Main();
@@ -184,6 +185,11 @@ std::string DumpJson(platform::Runtime& runtime) {
   json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)}};
   json doc{{"frame", runtime.time().frameCount}, {"time", runtime.time().time}, {"screen", screen},
            {"scenes", scenes}, {"objects", objects}};
+  if (timing)
+    doc["timing"] = {{"frames", timing->frames},
+                     {"longestStepMs", timing->longestStepMs},
+                     {"longestStepFrame", timing->longestStepFrame},
+                     {"longestNetworkMs", timing->longestNetworkMs}};
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -268,12 +274,24 @@ void Automation::Submit(std::string_view line) {
         Answer("error: " + error);
       break;
     }
-    case Command::Kind::Dump: Answer(DumpJson(_runtime)); break;
+    case Command::Kind::Dump:
+      Answer(DumpJson(_runtime, &_timing));
+      _timing = {};
+      break;
     case Command::Kind::Quit:
       _runtime.RequestQuit();
       Answer("ok");
       break;
   }
+}
+
+void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds) {
+  ++_timing.frames;
+  if (stepSeconds * 1000 > _timing.longestStepMs) {
+    _timing.longestStepMs = stepSeconds * 1000;
+    _timing.longestStepFrame = _runtime.time().frameCount;
+  }
+  _timing.longestNetworkMs = std::max(_timing.longestNetworkMs, networkSeconds * 1000);
 }
 
 void Automation::AfterFrame(float dt) {

@@ -36,9 +36,17 @@ ParsedLine ParseCommand(std::string_view line);
 // The script line of a command; ParseCommand gives the same command back.
 std::string FormatCommand(const Command& command);
 
+// Wall time spent in frames, so a driver can tell whether anything blocks the main loop.
+struct FrameTiming {
+  int64_t frames = 0;
+  double longestStepMs = 0;     // the whole frame step
+  int64_t longestStepFrame = -1;
+  double longestNetworkMs = 0;  // the HTTP client's share of a frame
+};
+
 // One line of JSON: the loaded scenes and every active object with its path, screen
-// rectangle (pixels, origin top-left), colour and text.
-std::string DumpJson(platform::Runtime& runtime);
+// rectangle (pixels, origin top-left), colour and text; with `timing`, also that.
+std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing = nullptr);
 
 // The screen point a tap on this object aims at: the centre of a UI element's rectangle or a
 // world object's position through the main camera; the reason when there is none.
@@ -55,6 +63,8 @@ class Automation {
   bool busy() const { return _framesLeft > 0 || _secondsLeft > 0; }
   // Called after every frame with its delta.
   void AfterFrame(float deltaSeconds);
+  // The wall time of the frame just run; a dump reports the longest since the previous dump.
+  void RecordFrameWallTime(double stepSeconds, double networkSeconds);
 
  private:
   void Answer(const std::string& line);
@@ -63,6 +73,7 @@ class Automation {
   std::ostream& _out;
   int64_t _framesLeft = 0;
   double _secondsLeft = 0;
+  FrameTiming _timing;
 };
 
 }  // namespace app

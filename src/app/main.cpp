@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "Game/Level/LevelTypeMethods.h"
 #include "app/Automation.h"
@@ -109,6 +110,23 @@ class FramePacer {
   SteadyClock::time_point _next = SteadyClock::now(), _last = SteadyClock::now();
 };
 
+// Times another frame service's polls: the automation reports the network's share of a frame.
+class TimedFrameService final : public platform::FrameService {
+ public:
+  explicit TimedFrameService(platform::FrameService& inner) : _inner(inner) {}
+  void PollFrame() override {
+    const auto start = SteadyClock::now();
+    _inner.PollFrame();
+    _lastSeconds += std::chrono::duration<double>(SteadyClock::now() - start).count();
+  }
+  // Seconds spent polling since the previous call.
+  double TakeSeconds() { return std::exchange(_lastSeconds, 0.0); }
+
+ private:
+  platform::FrameService& _inner;
+  double _lastSeconds = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +219,8 @@ int main(int argc, char** argv) {
     runtime.SetService(&dataDirectory);
     runtime.SetService(&settings);
     runtime.SetService(&http);
-    runtime.AddFrameService(&http);  // replies complete at the start of each frame
+    TimedFrameService timedHttp(http);
+    runtime.AddFrameService(&timedHttp);  // replies complete at the start of each frame
     runtime.SetService(&adNetwork);
 
     // The device clock: given (--now) and stepped with the frames, or the system's; headless
@@ -302,13 +321,18 @@ int main(int argc, char** argv) {
       if (o.frames > 0 && frame >= o.frames) break;
       if (window) window->PumpEvents();
       float dt = o.headless ? fixedStep : pacer.Delta();
+      const auto stepStart = SteadyClock::now();
       runtime.Step(dt);
+      const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
       // Start-up cost as the player feels it; the benchmarks read this line.
       if (frame == 0)
         platform::Log().info("first frame after {:.1f} ms",
                              std::chrono::duration<double, std::milli>(SteadyClock::now() - processStart).count());
       ++frame;
-      if (automation) automation->AfterFrame(dt);
+      if (automation) {
+        automation->RecordFrameWallTime(stepSeconds, timedHttp.TakeSeconds());
+        automation->AfterFrame(dt);
+      }
       if (!o.headless || o.realtime) pacer.Wait(runtime.time().targetFrameRate);
     }
     if (window)

@@ -19,6 +19,21 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string Errno(const char* what) { return fmt::format("{}: {}", what, std::strerror(errno)); }
+
+// A process killed while writing leaves its temporary file behind; the next successful write
+// of the same file clears them, so repeated crashes do not fill the directory.
+void RemoveLeftTemporaries(const fs::path& path, const fs::path& justWritten) {
+  const std::string prefix = fmt::format(".{}.tmp-", path.filename().string());
+  std::error_code ec;
+  fs::directory_iterator it(path.has_parent_path() ? path.parent_path() : fs::path("."), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->path() != justWritten) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
 }  // namespace
 
 std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content) {
@@ -60,6 +75,7 @@ std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string
     ::fsync(dfd);
     ::close(dfd);
   }
+  RemoveLeftTemporaries(path, tmpl);
   return std::nullopt;
 }
 

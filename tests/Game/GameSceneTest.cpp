@@ -1,12 +1,14 @@
 // GameSceneTest.cpp: a puzzle opened, played, reported and left through the real game scene.
 #include "GameSceneFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
+#include "Game/Level/LevelLoader.h"
 #include "Game/Statistics/GuessDistribution.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Utils/NumberFormat.h"
@@ -104,6 +106,57 @@ TEST_F(GameSceneTest, ASavedGameOfTheSameLevelContinuesAtItsAttemptAfterTheLoadP
   ASSERT_TRUE(resaved);
   EXPECT_EQ(resaved->AttemptIdx, 2) << "the offer saved the continued attempt";
   EXPECT_EQ(resaved->CorrectColors, (std::vector<int32_t>{4, 7}));
+}
+
+// The app stopped between the end's last save and its result: the saved board has no tile left
+// to place while the stored result still says started. Reopened, the end is stored and shown
+// instead of offering a tile that no slot can take.
+class EndSavedWithoutItsResultTest : public GameSceneTest {
+ protected:
+  void ReopenAndExpect(bool solved, int32_t attemptIdx, ResultState expected, const std::string& event) {
+    Launch();
+    const auto level = Game::Level::LevelLoader::Load(resources, LevelType::Normal12, 5);
+    const auto colors = static_cast<int32_t>(level.Colors.size());
+    std::vector<int32_t> free, rowOf(colors);
+    for (int32_t i = 0; i < colors; ++i) {
+      rowOf[i] = i;
+      if (std::find(level.LockedColors.begin(), level.LockedColors.end(), i) == level.LockedColors.end()) free.push_back(i);
+    }
+    if (!solved) std::swap(rowOf[free[free.size() - 1]], rowOf[free[free.size() - 2]]);
+    Game::GameSaver::SavedGame save;
+    save.Level = 5;
+    save.AttemptIdx = attemptIdx;
+    save.PlacementIdx = static_cast<int32_t>(free.size()) - 1;
+    save.TimeMsec = 42000;
+    save.CorrectColors.assign(attemptIdx, 3);
+    save.CorrectColors.push_back(solved ? colors : colors - 2);
+    for (int32_t i = 0; i < colors; ++i) save.Tiles.push_back({i, Game::Board::TileSide::Left, level.InitialColorOrder[i], true});
+    for (int32_t i = 0; i < colors; ++i) save.Tiles.push_back({i, Game::Board::TileSide::Right, rowOf[i], false});
+    ASSERT_FALSE(platform::WriteFileAtomically(dir / "gamesave-normal12.json",
+                                               Game::GameSaver::SavedGameSerializer::Serialize(save)));
+    results().Add(Result(LevelType::Normal12, 5, ResultState::Started, 30000, attemptIdx,
+                         std::vector<int32_t>(attemptIdx, 3)));
+
+    Open(LevelType::Normal12, 5);
+    EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5),
+              Result(LevelType::Normal12, 5, expected, 42000, attemptIdx + 1, save.CorrectColors));
+    EXPECT_TRUE(runtime.FindComponent<Game::Board::Board>("Board")->blocked) << "no tile is offered";
+    for (int i = 0; i < 400 && !Panel().visible; ++i) Frame();
+    EXPECT_TRUE(Panel().visible) << "the end is shown and the panel follows";
+    EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/Title"), std::string("12 COLORS - ") + (solved ? "WIN" : "LOST"));
+    auto events = EventsWhenSent(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].starts_with(event)) << events[0];
+    EXPECT_EQ(events[1], "n=started&p1=level&pv1=n12_5");
+  }
+};
+
+TEST_F(EndSavedWithoutItsResultTest, AWinIsStored) {
+  ReopenAndExpect(true, 1, ResultState::Finished, "n=finished&p1=level&pv1=n12_5&p2=correct&pv2=3%2c12&p3=time&pv3=42.0");
+}
+
+TEST_F(EndSavedWithoutItsResultTest, ALossIsStored) {
+  ReopenAndExpect(false, 3, ResultState::Lost, "n=lost&p1=level&pv1=n12_5&p2=correct&pv2=3%2c3%2c3%2c10");
 }
 
 TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {

@@ -149,6 +149,24 @@ TEST_F(AutomationTest, DumpListsActiveObjectsWithRectangleColourAndText) {
   EXPECT_EQ(Run("dump")[0].find("Canvas/Button"), std::string::npos);
 }
 
+TEST_F(AutomationTest, DumpReportsTheLongestFrameSinceThePreviousDump) {
+  auto timing = [&] { return nlohmann::json::parse(Run("dump")[0])["timing"]; };
+  EXPECT_EQ(timing()["frames"], 0);
+  runtime.Step(1.0f / 60);
+  automation.RecordFrameWallTime(0.004, 0.0005);
+  runtime.Step(1.0f / 60);
+  const auto longFrame = runtime.time().frameCount;
+  automation.RecordFrameWallTime(0.025, 0.0001);
+  runtime.Step(1.0f / 60);
+  automation.RecordFrameWallTime(0.002, 0.0);
+  auto t = timing();
+  EXPECT_EQ(t["frames"], 3);
+  EXPECT_DOUBLE_EQ(t["longestStepMs"].get<double>(), 25.0);
+  EXPECT_EQ(t["longestStepFrame"], longFrame);
+  EXPECT_DOUBLE_EQ(t["longestNetworkMs"].get<double>(), 0.5) << "the network's longest share, from another frame";
+  EXPECT_EQ(timing()["longestStepMs"], 0.0) << "each dump starts the count afresh";
+}
+
 #ifdef TINTORIX_EXE
 TEST(AutomationEndToEnd, HeadlessDemoScriptAnswersAndWritesAScreenshot) {
   testing_support::TempDir dir;

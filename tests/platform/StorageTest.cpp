@@ -1,6 +1,7 @@
 // StorageTest.cpp: preferences, resource keys and atomic file replacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 
@@ -141,6 +142,21 @@ TEST(AtomicFileTest, ReplacesWholeFilesAndMovesUnreadableOnesAside) {
   auto aside2 = MoveAside(f);
   ASSERT_TRUE(aside2);
   EXPECT_NE(*aside, *aside2);
+}
+
+TEST(AtomicFileTest, ClearsTemporariesThatAKilledWriteLeftBehind) {
+  testing_support::TempDir dir;
+  auto f = dir / "results.txt";
+  for (const char* left : {".results.txt.tmp-a1B2c3", ".results.txt.tmp-XyZ789"})
+    ASSERT_FALSE(WriteFileAtomically(dir / left, "half"));
+  ASSERT_FALSE(WriteFileAtomically(dir / ".prefs.json.tmp-a1B2c3", "another file's"));
+  ASSERT_FALSE(WriteFileAtomically(dir / ".results.txt.tmp-longer-name", "not ours"));
+  ASSERT_FALSE(WriteFileAtomically(f, "whole"));
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".prefs.json.tmp-a1B2c3", ".results.txt.tmp-longer-name", "results.txt"}));
+  EXPECT_EQ(*ReadWholeFile(f), "whole");
 }
 
 }  // namespace

@@ -344,6 +344,13 @@ int32_t Board::GetCorrectColorCount() const {
 
 bool Board::IsSolved() const { return GetCorrectColorCount() == colorCount(); }
 
+std::optional<Results::ResultState> Board::EndedGameOutcome() const {
+  if (_tiles.empty() || GetLeftNotPlacedTilesCount() > 0) return std::nullopt;
+  if (IsSolved()) return Results::ResultState::Finished;
+  if (attemptIdx >= 3) return Results::ResultState::Lost;
+  return std::nullopt;
+}
+
 bool Board::IsRowLocked(int32_t row) const {
   return std::find(_lockedColors.begin(), _lockedColors.end(), row) != _lockedColors.end();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Game/Board/TileColor.h"
@@ -66,6 +67,9 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   std::vector<Tile*> GetTiles() const { return _tiles; }
   void StartNextAttempt();
   void GameOverAfterLoad(Results::ResultState resultState);
+  // A board restored from the save made as its game ended has no placement left: Finished
+  // when solved, Lost after the fourth attempt; none while a tile is still to be placed.
+  std::optional<Results::ResultState> EndedGameOutcome() const;
   void SlideToRight();
   void SlideFromRight();
 

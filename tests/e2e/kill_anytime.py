@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""kill_anytime.py: a driven session killed with SIGKILL at random moments, restarted each time.
+
+  kill_anytime.py TINTORIX [KILLS] [SEED]
+
+Each round opens a puzzle (`--game`), checks what the restart made of the files the previous
+round left, queues a burst of taps and frames without waiting for the answers, and kills the
+process after a random delay, so kills land between commands, inside frames and inside file
+writes. The days move on every few rounds, so results pile up and puzzles are reopened.
+After every kill and restart:
+- results.txt parses, and no result seen on disk before is missing or went backwards (state,
+  attempts; the time of a finished or lost puzzle never changes);
+- a saved game of the puzzle's own day with a started result is restored (same attempt, same
+  tiles on both sides), any other is ignored (first attempt), and the puzzle never fails to open;
+- nothing is set aside as unreadable.
+"""
+import random
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from driver import Failure, Game, read_results, saved_game, write_prefs  # noqa: E402
+
+LEVELS = {"tut8": 8, "n12": 12, "t12": 12}
+FIRST_DAY = 20  # 2026-12-20 at 10:00 is level 21
+
+
+def progress(result):
+    # Not the time of a started result: a kill between an attempt's result and the next save
+    # replays the last placement, whose new thinking time may be shorter.
+    state, time_ms, attempts, counts = result
+    return (state != "s", attempts, len(counts))
+
+
+def check_results(data, seen, round_no):
+    try:
+        results = read_results(data)
+    except Failure as e:
+        raise Failure(f"round {round_no}: results.txt does not load: {e}")
+    for key, old in seen.items():
+        new = results.get(key)
+        if new is None:
+            raise Failure(f"round {round_no}: result {key} {old} is missing")
+        if progress(new) < progress(old):
+            raise Failure(f"round {round_no}: result {key} went back from {old} to {new}")
+        if old[0] != "s" and new != old:
+            raise Failure(f"round {round_no}: the ended result {key} changed from {old} to {new}")
+    return results
+
+
+def board_of_save(save):
+    left = {t["row"]: t["colorNumber"] for t in save["tiles"] if t["side"] == "l"}
+    right = {t["row"]: t["colorNumber"] for t in save["tiles"] if t["side"] == "r"}
+    return left, right
+
+
+def check_restart(g, data, level_id, level, results, round_no):
+    """What the player sees right after the restart, against the files the kill left."""
+    save = saved_game(data, level_id)
+    result = results.get((level_id, level))
+    g.send("wait 0.7")  # past the board's 0.3 s pause and the 0.5 s slide-in
+    d = g.dump()
+    if d.has("Game:Canvas/SafeArea/OpenFailed"):
+        raise Failure(f"round {round_no}: the puzzle failed to open: {d.text('Game:Canvas/SafeArea/OpenFailed/Message')}")
+    attempt = d.text("Game:Canvas/SafeArea/TopHeader/Label2")
+    if result is not None and result[0] == "s" and save is not None and save["level"] == level:
+        if attempt != f"{save['attemptIdx'] + 1} / 4":
+            raise Failure(f"round {round_no}: restored at {attempt!r}, saved attempt index {save['attemptIdx']}")
+        if d.columns() != board_of_save(save):
+            raise Failure(f"round {round_no}: the restored board differs from the saved game:\n"
+                          f"  shown {d.columns()}\n  saved {board_of_save(save)}")
+        return "restored"
+    if result is None or (save is not None and save["level"] != level) or save is None:
+        if attempt != "1 / 4":
+            raise Failure(f"round {round_no}: a new puzzle opened at {attempt!r}")
+        return "new"
+    return "ended"
+
+
+def burst(g, rng, colors):
+    """Taps on the slots in random orders with random pauses, sent without waiting for the
+    answers: each pass over all rows fills one attempt, so puzzles get lost too."""
+    for _ in range(rng.randint(0, 3)):
+        rows = list(range(colors))
+        rng.shuffle(rows)
+        for row in rows:
+            g.submit(f"tap-object Board/Slot {row}")
+            g.submit(f"frames {rng.choice((1, 5, 18, 25, 40))}")
+        g.submit(f"wait {rng.choice((0.5, 1.5, 3))}")
+
+
+def solve_attempt(g, colors):
+    """One attempt with every tile into its own row, waiting for each offer."""
+    last = None
+    for _ in range(colors):
+        for _ in range(40):
+            n = g.dump().offered()
+            if n is not None and n != last:
+                break
+            g.send("frames 6")
+        else:
+            return
+        g.send(f"tap-object Board/Slot {n}")
+        g.send("frames 2")
+        last = n
+
+
+def main():
+    exe = sys.argv[1]
+    kills = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    print(f"seed {seed}", flush=True)
+    started = time.monotonic()
+    outcomes = {"restored": 0, "new": 0, "ended": 0}
+    with tempfile.TemporaryDirectory(prefix="tintorix-kill-") as work:
+        data = Path(work) / "data"
+        data.mkdir()
+        write_prefs(data, ints={"ads_status": 4})
+        seen = {}
+        try:
+            for round_no in range(kills + 1):
+                results = check_results(data, seen, round_no)
+                seen = results
+                unreadable = sorted(p.name for p in data.iterdir() if ".unreadable-" in p.name)
+                if unreadable:
+                    raise Failure(f"round {round_no}: set aside as unreadable: {unreadable}")
+                if round_no == kills:
+                    break
+                day = FIRST_DAY + round_no // 12
+                level = day + 1
+                level_id = rng.choice(sorted(LEVELS))
+                g = Game(exe, data, f"2026-12-{day:02d}T10:00:00", game=level_id, timeout=20)
+                try:
+                    if rng.random() < 0.05:
+                        time.sleep(rng.uniform(0, 0.05))  # killed while it starts
+                        continue
+                    outcomes[check_restart(g, data, level_id, level, results, round_no)] += 1
+                    if rng.random() < 0.2:
+                        solve_attempt(g, LEVELS[level_id])
+                    burst(g, rng, LEVELS[level_id])
+                    time.sleep(rng.uniform(0, 0.15))
+                finally:
+                    if g.p.poll() is not None:
+                        raise Failure(f"round {round_no}: the game ended by itself (exit code {g.p.returncode}); "
+                                      f"log: {g.log.read_text()[-2000:]}")
+                    g.kill()
+        except Failure as e:
+            print(f"FAIL (seed {seed}): {e}", file=sys.stderr)
+            sys.exit(1)
+        leftovers = sorted(p.name for p in data.iterdir() if ".tmp-" in p.name)
+        targets = [name.split(".tmp-")[0] for name in leftovers]
+        if len(set(targets)) != len(targets):
+            print(f"FAIL: temporary files of killed writes pile up: {leftovers}", file=sys.stderr)
+            sys.exit(1)
+        final = read_results(data)
+        print(f"{kills} kills survived in {time.monotonic() - started:.1f} s: restores {outcomes['restored']}, "
+              f"new puzzles {outcomes['new']}, ended puzzles reopened {outcomes['ended']}; "
+              f"{len(final)} results on disk ({sum(1 for r in final.values() if r[0] != 's')} ended); "
+              f"temporary files left by kills: {len(leftovers)}")
+
+
+if __name__ == "__main__":
+    main()
