@@ -119,9 +119,9 @@ Sequence Board::PlaceSequence(Slot* slot) {
   correctColors.push_back(GetCorrectColorCount());
   // Solved comes first: a fourth attempt that solves the puzzle is a win.
   if (IsSolved())
-    co_await FinishSequence();
+    co_await EndSequence(ResultState::Finished);
   else if (attemptIdx == kAttempts - 1)
-    co_await LostSequence();
+    co_await EndSequence(ResultState::Lost);
   else
     StartNextAttempt();
 }
@@ -159,10 +159,12 @@ Sequence Board::NextAttemptSequence() {
   co_await PlacementSequence(false);
 }
 
-Sequence Board::FinishSequence() {
+// The end of a won or lost game: report it, fade the left column out and bring the right one
+// to the centre; a win then grows its tiles into full-width bands.
+Sequence Board::EndSequence(ResultState outcome) {
   if (gameController) {
     gameController->SaveGame();
-    gameController->UpdateResult(ResultState::Finished, timeMsec, attemptIdx + 1, correctColors);
+    gameController->UpdateResult(outcome, timeMsec, attemptIdx + 1, correctColors);
   }
   if (topHeader) topHeader->DisableButtons();
   std::vector<Tile*> left = TilesOnSide(TileSide::Left);
@@ -173,26 +175,10 @@ Sequence Board::FinishSequence() {
   all.insert(all.end(), right.begin(), right.end());
   co_await platform::WaitUntil{[&all] { return NoneTweening(all); }};
   for (Tile* t : left) RemoveTile(t);
-  for (Tile* t : right) t->GrowToFullSize();
-  co_await platform::WaitUntil{[&right] { return NoneTweening(right); }};
-  co_await WaitSeconds{kEndDelay};
-  if (gameController) gameController->GameOver();
-}
-
-Sequence Board::LostSequence() {
-  if (gameController) {
-    gameController->SaveGame();
-    gameController->UpdateResult(ResultState::Lost, timeMsec, attemptIdx + 1, correctColors);
+  if (outcome == ResultState::Finished) {
+    for (Tile* t : right) t->GrowToFullSize();
+    co_await platform::WaitUntil{[&right] { return NoneTweening(right); }};
   }
-  if (topHeader) topHeader->DisableButtons();
-  std::vector<Tile*> left = TilesOnSide(TileSide::Left);
-  std::vector<Tile*> right = TilesOnSide(TileSide::Right);
-  for (Tile* t : left) t->FadeOut();
-  for (Tile* t : right) t->SlideToCenterColumn();
-  std::vector<Tile*> all = left;
-  all.insert(all.end(), right.begin(), right.end());
-  co_await platform::WaitUntil{[&all] { return NoneTweening(all); }};
-  for (Tile* t : left) RemoveTile(t);
   co_await WaitSeconds{kEndDelay};
   if (gameController) gameController->GameOver();
 }

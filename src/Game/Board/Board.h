@@ -90,8 +90,7 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   platform::Sequence PlacementSequence(bool afterSceneLoad);
   platform::Sequence PlaceSequence(Slot* slot);
   platform::Sequence NextAttemptSequence();
-  platform::Sequence FinishSequence();
-  platform::Sequence LostSequence();
+  platform::Sequence EndSequence(Results::ResultState outcome);
   platform::Sequence EndStateSequence(Results::ResultState resultState);
   // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
   // value to a nested sequence twice.

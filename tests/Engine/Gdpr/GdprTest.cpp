@@ -19,22 +19,9 @@
 
 using namespace Engine::Gdpr;
 using testing_support::StepUntil;
+using testing_support::UnusedPort;
 
 namespace {
-
-// A port on 127.0.0.1 that was free a moment ago and on which nothing listens.
-int UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw std::runtime_error("cannot find a free port");
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class GdprTest : public testing_support::RuntimeFixture {
  protected:
