@@ -10,6 +10,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 #include "platform/UrlOpener.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -29,16 +30,7 @@ class DemoLinks : public Component, public PointerClickHandler {
   }
 };
 
-GameObject& Element(GameObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos = {},
-                    Vec2 size = {0, 0}) {
-  GameObject& o = parent.CreateChild(name);
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  return o;
-}
+using ui::Element;
 
 Image& AddImage(GameObject& o, Color c, float cornerRadius = 0, Image::Icon icon = Image::Icon::None) {
   auto& img = o.AddComponent<Image>();

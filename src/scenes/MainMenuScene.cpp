@@ -27,6 +27,7 @@
 #include "platform/RichText.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -45,42 +46,11 @@ constexpr float kDialogSlide = 0.3f;  // seconds, slide of every menu dialog
 
 // --- building blocks -------------------------------------------------------------------------
 
-platform::RectTransform& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 position = {}, Vec2 size = {}) {
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
-  return rt;
-}
-
-GameObject& Element(GameObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position = {},
-                    Vec2 size = {}) {
-  GameObject& o = parent.CreateChild(name);
-  Rect(o, anchorMin, anchorMax, position, size);
-  return o;
-}
-
-GameObject& Stretched(GameObject& parent, const char* name) { return Element(parent, name, {0, 0}, {1, 1}); }
-
-Image& Fill(GameObject& o, Color color, float corner = 0) {
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = corner;
-  return image;
-}
-
-template <class T = Text>
-T& Label(GameObject& parent, const char* name, const std::string& text, Vec2 anchorMin, Vec2 anchorMax, float size,
-         Color color, bool bold = false) {
-  GameObject& o = Element(parent, name, anchorMin, anchorMax);
-  auto& t = o.AddComponent<T>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.bold = bold;
-  return t;
-}
+using ui::Element;
+using ui::Fill;
+using ui::Label;
+using ui::Rect;
+using ui::Stretched;
 
 // A square icon of `size` canvas units centred at `center` (anchors) of its parent.
 Image& Icon(GameObject& parent, const char* name, Image::Icon icon, Vec2 center, float size, Color color) {

@@ -24,6 +24,7 @@
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -88,25 +89,14 @@ platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, in
   return root;
 }
 
-platform::GameObject& Stretched(platform::GameObject& parent, const char* name) {
-  auto& o = parent.CreateChild(name);
-  o.AddComponent<platform::RectTransform>().Stretch();
-  return o;
-}
+using ui::Stretched;
+
+// The ad card's own ink: it is drawn over any scene, so it does not follow the palette.
+constexpr platform::Color kAdCardText{0.12f, 0.12f, 0.16f, 1};
 
 platform::Text& Label(platform::GameObject& parent, const char* name, const char* text, platform::Vec2 anchorMin,
                       platform::Vec2 anchorMax, float fontSize, bool bold) {
-  auto& o = parent.CreateChild(name);
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.sizeDelta = {0, 0};
-  auto& t = o.AddComponent<platform::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.bold = bold;
-  t.color = {0.12f, 0.12f, 0.16f, 1};
-  return t;
+  return ui::Label(parent, name, text, anchorMin, anchorMax, fontSize, kAdCardText, bold);
 }
 
 // The local network's interstitial: "Advertisement", a house message, the close button.
