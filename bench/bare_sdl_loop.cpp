@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--window WxH] [--frames N] [--fps F]\n", argv[0]);
     return 2;
   }
+  // The game's own choice for software OpenGL (see UseCallingThreadForSoftwareGl), so that
+  // both draw on the same terms.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "cannot start the video subsystem: %s\n", SDL_GetError());
     return 1;

@@ -8,6 +8,9 @@ namespace platform {
 
 class Camera : public Component {
  public:
+  using RoleClass = Camera;
+  static constexpr Role kRole = Role::Camera;
+  Camera() : Component(kRole) {}
   float orthographicSize = 5;  // half the visible world height
   Color backgroundColor{0.96f, 0.96f, 0.95f, 1};
 

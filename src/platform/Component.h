@@ -42,7 +42,23 @@ class Component {
   template <class T>
   T* GetComponent() const;
 
+  // What the renderer and the pointer need to know of a component, without a cast: the
+  // drawing classes set it in their constructors, so that walking the scenes every frame
+  // stays cheap.
+  // The graphics come last: IsA relies on it.
+  enum class Role : uint8_t { Other, RectTransform, Camera, Canvas, Sprite, Line, Graphic, Image, Text, RichText };
+  Role role() const { return _role; }
+  // Whether a component of role `actual` is a `wanted` (a text is a graphic, a rich text a text).
+  static constexpr bool IsA(Role actual, Role wanted) {
+    if (wanted == Role::Graphic) return actual >= Role::Graphic;
+    if (wanted == Role::Text) return actual == Role::Text || actual == Role::RichText;
+    return actual == wanted;
+  }
+
  protected:
+  explicit Component(Role role) : _role(role) {}
+  void SetRole(Role role) { _role = role; }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -55,6 +71,7 @@ class Component {
   friend class Runtime;
   GameObject* _gameObject = nullptr;
   uint64_t _order = 0;  // creation order, for Update
+  Role _role = Role::Other;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

@@ -26,74 +26,98 @@ void CollectWorld(const GameObject& o, std::vector<WorldItem>& out) {
   if (!o.activeInHierarchy()) return;
   for (auto& c : o.components()) {
     if (!c->enabled() || c->destroyed()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()))
+    if (auto* s = ComponentAs<SpriteRenderer>(c.get()))
       out.push_back({o.transform().position().z, s->sortingOrder, out.size(), s});
-    else if (auto* l = dynamic_cast<LineRenderer*>(c.get()))
+    else if (auto* l = ComponentAs<LineRenderer>(c.get()))
       out.push_back({o.transform().position().z, l->sortingOrder, out.size(), l});
   }
   for (auto& ch : o.children()) CollectWorld(*ch, out);
 }
 
-DrawCommand Make(DrawCommand::Kind kind, Color color, const std::string& source) {
-  DrawCommand d;
-  d.kind = kind;
-  d.color = color;
-  d.source = source;
-  return d;
-}
+// Fills a list in place: the commands, their strings and point arrays keep their storage from
+// the frame before, so that a frame like the last one allocates nothing.
+class Builder {
+ public:
+  explicit Builder(DrawList& list) : _list(list) {}
+  ~Builder() { _list.commands.resize(_used); }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
 
-void AddWorld(DrawList& list, const Camera& cam, const WorldItem& item) {
+  DrawCommand& Add(DrawCommand::Kind kind, Color color, const std::string& source) {
+    if (_used == _list.commands.size()) _list.commands.emplace_back();
+    DrawCommand& d = _list.commands[_used++];
+    d.kind = kind;
+    d.color = color;
+    d.rect = {};
+    d.radius = 0;
+    d.points.clear();
+    d.width = 0;
+    d.closed = false;
+    d.text.clear();
+    d.fontSize = 0;
+    d.bold = false;
+    d.link.clear();
+    d.source.assign(source);
+    return d;
+  }
+ private:
+  DrawList& _list;
+  size_t _used = 0;
+};
+
+void AddWorld(Builder& out, const Camera& cam, const WorldItem& item) {
   const GameObject& o = item.component->gameObject();
   const float ppu = cam.PixelsPerUnit();
-  if (auto* s = dynamic_cast<SpriteRenderer*>(item.component)) {
+  if (auto* s = ComponentAs<SpriteRenderer>(item.component)) {
     Vec3 scale = o.transform().lossyScale();
     Vec2 c = cam.WorldToScreenPoint(o.transform().position());
     float w = std::abs(s->size.x * scale.x) * ppu, h = std::abs(s->size.y * scale.y) * ppu;
     bool circle = s->shape == SpriteRenderer::Shape::Circle;
-    DrawCommand d = Make(circle ? DrawCommand::Kind::Circle : DrawCommand::Kind::Rect, s->color, o.Path());
+    DrawCommand& d = out.Add(circle ? DrawCommand::Kind::Circle : DrawCommand::Kind::Rect, s->color, o.Path());
     d.rect = {c.x - w / 2, c.y - h / 2, w, h};
     d.radius = std::min(w, h) / 2;
-    list.commands.push_back(std::move(d));
-  } else if (auto* l = dynamic_cast<LineRenderer*>(item.component)) {
-    DrawCommand d = Make(DrawCommand::Kind::Polyline, l->color, o.Path());
+  } else if (auto* l = ComponentAs<LineRenderer>(item.component)) {
+    if (l->points.size() < 2) return;
+    DrawCommand& d = out.Add(DrawCommand::Kind::Polyline, l->color, o.Path());
     for (Vec3 p : l->points) d.points.push_back(cam.WorldToScreenPoint(l->useWorldSpace ? p : o.transform().TransformPoint(p)));
     Vec3 scale = o.transform().lossyScale();
     d.width = std::max(1.0f, l->width * (l->useWorldSpace ? 1 : std::abs(scale.x)) * ppu);
     d.closed = l->loop;
-    if (d.points.size() >= 2) list.commands.push_back(std::move(d));
   }
 }
 
 // Vector icons, in a square centred in the rectangle.
-void AddIcon(DrawList& list, Image::Icon icon, Rect r, Color c, const std::string& src) {
+void AddIcon(Builder& out, Image::Icon icon, Rect r, Color c, const std::string& src) {
   using K = DrawCommand::Kind;
   const float s = std::min(r.width, r.height);
   const Vec2 m = r.center();
   auto P = [&](float dx, float dy) { return Vec2{m.x + dx * s, m.y + dy * s}; };
   auto rect = [&](float x, float y, float w, float h) {
-    DrawCommand d = Make(K::Rect, c, src);
+    DrawCommand& d = out.Add(K::Rect, c, src);
     d.rect = {m.x + x * s, m.y + y * s, w * s, h * s};
-    list.commands.push_back(std::move(d));
   };
-  auto line = [&](std::vector<Vec2> pts, float width, bool closed) {
-    DrawCommand d = Make(K::Polyline, c, src);
-    d.points = std::move(pts);
+  auto line = [&](std::initializer_list<Vec2> pts, float width, bool closed) {
+    DrawCommand& d = out.Add(K::Polyline, c, src);
+    d.points.assign(pts.begin(), pts.end());
     d.width = std::max(1.0f, width * s);
     d.closed = closed;
-    list.commands.push_back(std::move(d));
+  };
+  auto ring = [&](float radius, int segments, float width) {
+    DrawCommand& d = out.Add(K::Polyline, c, src);
+    geometry::AppendCirclePoints(d.points, m, radius * s, segments);
+    d.width = std::max(1.0f, width * s);
+    d.closed = true;
   };
   auto circle = [&](Vec2 centre, float radius) {
-    DrawCommand d = Make(K::Circle, c, src);
+    DrawCommand& d = out.Add(K::Circle, c, src);
     d.radius = radius * s;
     d.rect = {centre.x - d.radius, centre.y - d.radius, 2 * d.radius, 2 * d.radius};
-    list.commands.push_back(std::move(d));
   };
   switch (icon) {
     case Image::Icon::None: break;
     case Image::Icon::Play: {
-      DrawCommand d = Make(K::Triangles, c, src);
-      d.points = {P(-0.28f, -0.36f), P(0.38f, 0), P(-0.28f, 0.36f)};
-      list.commands.push_back(std::move(d));
+      DrawCommand& d = out.Add(K::Triangles, c, src);
+      d.points.assign({P(-0.28f, -0.36f), P(0.38f, 0), P(-0.28f, 0.36f)});
       break;
     }
     case Image::Icon::Check: line({P(-0.34f, 0.02f), P(-0.1f, 0.26f), P(0.36f, -0.26f)}, 0.12f, false); break;
@@ -102,19 +126,18 @@ void AddIcon(DrawList& list, Image::Icon icon, Rect r, Color c, const std::strin
       line({P(0.3f, -0.3f), P(-0.3f, 0.3f)}, 0.12f, false);
       break;
     case Image::Icon::Gear: {
-      DrawCommand teeth = Make(K::Triangles, c, src);
+      DrawCommand& teeth = out.Add(K::Triangles, c, src);
       for (int i = 0; i < 8; ++i) {
         float a = static_cast<float>(i) * 3.14159265f / 4;
         float ca = std::cos(a), sa = std::sin(a), w = 0.08f;
         auto at = [&](float rad, float side) { return P(ca * rad - sa * side, sa * rad + ca * side); };
         geometry::AppendQuad(teeth.points, at(0.24f, -w), at(0.44f, -w), at(0.44f, w), at(0.24f, w));
       }
-      list.commands.push_back(std::move(teeth));
-      line(geometry::CirclePoints(m, 0.24f * s, 32), 0.14f, true);
+      ring(0.24f, 32, 0.14f);
       break;
     }
     case Image::Icon::Info:
-      line(geometry::CirclePoints(m, 0.42f * s, 48), 0.07f, true);
+      ring(0.42f, 48, 0.07f);
       circle(P(0, -0.2f), 0.065f);
       rect(-0.045f, -0.07f, 0.09f, 0.32f);
       break;
@@ -130,54 +153,50 @@ void AddIcon(DrawList& list, Image::Icon icon, Rect r, Color c, const std::strin
   }
 }
 
-void AddLabel(DrawList& list, const Text& label, const FontMetrics& metrics, const std::string& src) {
-  const auto* rich = dynamic_cast<const RichText*>(&label);
+void AddLabel(Builder& out, const Text& label, const FontMetrics& metrics, const std::string& src) {
+  const auto* rich = ComponentAs<RichText>(&label);
   const Color base = label.shownColor();
-  for (TextRun& run : LayoutLabel(label, metrics)) {
+  for (const TextRun& run : LabelLayout(label, metrics)) {
     Color c = base;
     if (rich && !run.Link.empty()) c = rich->linkColor * label.tint;
-    DrawCommand d = Make(DrawCommand::Kind::Text, c, src);
+    DrawCommand& d = out.Add(DrawCommand::Kind::Text, c, src);
     d.rect = run.Box;
-    d.text = std::move(run.Text);
+    d.text.assign(run.Text);
     d.fontSize = run.PixelSize;
     d.bold = run.Bold;
-    d.link = run.Link;
-    bool underline = rich && rich->underlineLinks && !d.link.empty();
-    Rect box = d.rect;
-    float px = d.fontSize;
-    list.commands.push_back(std::move(d));
-    if (underline) {
-      DrawCommand u = Make(DrawCommand::Kind::Rect, c, src);
+    d.link.assign(run.Link);
+    if (rich && rich->underlineLinks && !run.Link.empty()) {
+      const Rect box = run.Box;
+      const float px = run.PixelSize;
+      DrawCommand& u = out.Add(DrawCommand::Kind::Rect, c, src);
       float thick = std::max(1.0f, std::round(px / 14));
       u.rect = {box.x, box.y + box.height / 2 + metrics.GlyphHeight(px) * 0.36f, box.width, thick};
-      list.commands.push_back(std::move(u));
     }
   }
 }
 
-void AddGraphic(DrawList& list, Graphic& g, const FontMetrics& metrics) {
+void AddGraphic(Builder& out, Graphic& g, const FontMetrics& metrics) {
   RectTransform* rt = g.rectTransform();
   if (!rt) return;
   const Color c = g.shownColor();
   if (c.a <= 0) return;
   const std::string& src = g.gameObject().Path();
-  if (auto* label = dynamic_cast<Text*>(&g)) {
-    AddLabel(list, *label, metrics, src);
+  if (auto* label = ComponentAs<Text>(&g)) {
+    AddLabel(out, *label, metrics, src);
     return;
   }
-  auto* image = dynamic_cast<Image*>(&g);
+  auto* image = ComponentAs<Image>(&g);
   if (!image) return;
   Rect r = rt->ScreenRect();
   if (image->icon != Image::Icon::None) {
-    AddIcon(list, image->icon, r, c, src);
+    AddIcon(out, image->icon, r, c, src);
     return;
   }
   Canvas* canvas = rt->canvas();
   float radius = image->cornerRadius * (canvas ? canvas->scaleFactor() : 1);
-  DrawCommand d = Make(radius > 0 ? DrawCommand::Kind::RoundedRect : DrawCommand::Kind::Rect, c, src);
+  DrawCommand& d = out.Add(radius > 0 ? DrawCommand::Kind::RoundedRect : DrawCommand::Kind::Rect, c, src);
   d.rect = r;
   d.radius = radius;
-  list.commands.push_back(std::move(d));
 }
 
 // FNV-1a over the bytes that make a command look as it does.
@@ -197,12 +216,23 @@ struct Hasher {
 
 DrawList BuildDrawList(Runtime& runtime, const FontMetrics& metrics) {
   DrawList list;
+  BuildDrawList(runtime, metrics, list);
+  return list;
+}
+
+void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list) {
   list.width = runtime.screen().width;
   list.height = runtime.screen().height;
+  list.clear = DrawList{}.clear;
+  Builder out(list);
+  // Scratch kept between frames (the draw runs on the main thread only).
+  thread_local std::vector<WorldItem> items;
+  thread_local std::vector<Canvas*> canvases;
+  thread_local std::vector<Graphic*> graphics;
   Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
   if (cam) {
     list.clear = cam->backgroundColor;
-    std::vector<WorldItem> items;
+    items.clear();
     for (auto& s : runtime.scenes())
       for (auto& r : s->roots()) CollectWorld(*r, items);
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -210,17 +240,15 @@ DrawList BuildDrawList(Runtime& runtime, const FontMetrics& metrics) {
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
       return a.hierarchy < b.hierarchy;
     });
-    for (const WorldItem& item : items) AddWorld(list, *cam, item);
+    for (const WorldItem& item : items) AddWorld(out, *cam, item);
   }
-  std::vector<Canvas*> canvases;
+  canvases.clear();
   CollectCanvasGraphics(runtime, canvases);
-  std::vector<Graphic*> graphics;
   for (Canvas* canvas : canvases) {
     graphics.clear();
     CollectGraphics(*canvas, graphics);
-    for (Graphic* g : graphics) AddGraphic(list, *g, metrics);
+    for (Graphic* g : graphics) AddGraphic(out, *g, metrics);
   }
-  return list;
 }
 
 void Execute(const DrawList& list, Painter& p) {

@@ -47,6 +47,8 @@ struct DrawList {
 };
 
 DrawList BuildDrawList(Runtime& runtime, const FontMetrics& metrics);
+// The same into `list`, reusing its storage (for drawing every frame).
+void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list);
 void Execute(const DrawList& list, Painter& painter);
 
 }  // namespace platform

@@ -101,10 +101,27 @@ T& GameObject::AddComponent(Args&&... args) {
   return ref;
 }
 
+// Whether T is found by its role tag instead of a cast: it declares the tag itself.
+template <class T>
+concept RoleTagged = requires { typename T::RoleClass; T::kRole; } && std::is_same_v<typename T::RoleClass, T>;
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (RoleTagged<T>)
+    return Component::IsA(c->role(), T::kRole) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
+template <class T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -121,7 +138,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !_activeInHierarchy) return;
   for (auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (auto& ch : _children) ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 

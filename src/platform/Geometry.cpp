@@ -70,11 +70,22 @@ void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& pts, float 
 
 std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
   std::vector<Vec2> pts;
-  for (int i = 0; i < segments; ++i) {
-    float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
-    pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-  }
+  AppendCirclePoints(pts, c, r, segments);
   return pts;
+}
+
+void AppendCirclePoints(std::vector<Vec2>& out, Vec2 c, float r, int segments) {
+  if (segments <= 0) return;
+  // Outlines are rebuilt every frame: one rotation step instead of a sine and cosine a point.
+  const double step = 2 * std::numbers::pi / segments;
+  const double cs = std::cos(step), sn = std::sin(step);
+  double x = 1, y = 0;
+  for (int i = 0; i < segments; ++i) {
+    out.push_back({c.x + r * static_cast<float>(x), c.y + r * static_cast<float>(y)});
+    const double nx = x * cs - y * sn;
+    y = x * sn + y * cs;
+    x = nx;
+  }
 }
 
 }  // namespace platform::geometry

@@ -16,7 +16,12 @@ class RichText : public Text {
   Color linkColor{0.12f, 0.42f, 0.85f, 1};
   bool underlineLinks = true;
 
-  RichText() { raycastTarget = true; }  // links are tapped
+  using RoleClass = RichText;
+  static constexpr Role kRole = Role::RichText;
+  RichText() {
+    raycastTarget = true;  // links are tapped
+    SetRole(kRole);
+  }
   // The id of the link under a screen point (pixels, origin top-left), if any; the gap
   // between two links belongs to neither.
   std::optional<std::string> LinkAt(Vec2 screenPixels) const;
@@ -26,5 +31,8 @@ class RichText : public Text {
 // How a label's text lies on screen, exactly as it is drawn: plain text for a Text, parsed
 // tags for a RichText. Empty when the label has no rectangle.
 std::vector<TextRun> LayoutLabel(const Text& label, const FontMetrics& metrics);
+// The same without a copy: kept until the label's text, size, place or style changes; the
+// reference holds until the next layout of any label.
+const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& metrics);
 
 }  // namespace platform

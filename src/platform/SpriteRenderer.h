@@ -10,6 +10,9 @@ namespace platform {
 
 class SpriteRenderer : public Component {
  public:
+  using RoleClass = SpriteRenderer;
+  static constexpr Role kRole = Role::Sprite;
+  SpriteRenderer() : Component(kRole) {}
   enum class Shape { Rectangle, Circle };
   Shape shape = Shape::Rectangle;
   Color color{1, 1, 1, 1};
@@ -20,6 +23,9 @@ class SpriteRenderer : public Component {
 // A line through points in the object's local space (or world space), open or closed.
 class LineRenderer : public Component {
  public:
+  using RoleClass = LineRenderer;
+  static constexpr Role kRole = Role::Line;
+  LineRenderer() : Component(kRole) {}
   std::vector<Vec3> points;
   float width = 0.02f;  // world units
   bool loop = false;

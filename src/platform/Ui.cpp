@@ -89,6 +89,14 @@ Rect RectTransform::ScreenRect() const {
 
 float Canvas::scaleFactor() const {
   const Screen& sc = runtime().screen();
+  const ScaleInputs in{sc.width, sc.height, referenceResolution, matchWidthOrHeight};
+  if (_scale > 0 && in == _scaleInputs) return _scale;
+  _scaleInputs = in;
+  _scale = Compute(sc);
+  return _scale;
+}
+
+float Canvas::Compute(const Screen& sc) const {
   float lw = std::log2(static_cast<float>(sc.width) / referenceResolution.x);
   float lh = std::log2(static_cast<float>(sc.height) / referenceResolution.y);
   return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
@@ -104,7 +112,7 @@ namespace {
 void Collect(const GameObject& o, std::vector<Graphic*>& out) {
   if (!o.activeInHierarchy()) return;
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyed()) out.push_back(g);
+    if (auto* g = ComponentAs<Graphic>(c.get()); g && g->enabled() && !g->destroyed()) out.push_back(g);
   for (auto& ch : o.children()) Collect(*ch, out);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,15 @@
 namespace platform {
 
 class Canvas;
+class FontMetrics;
+struct Screen;
+struct TextRun;
 
 class RectTransform : public Component {
  public:
+  using RoleClass = RectTransform;
+  static constexpr Role kRole = Role::RectTransform;
+  RectTransform() : Component(kRole) {}
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -58,17 +65,35 @@ class RectTransform : public Component {
 
 class Canvas : public Component {
  public:
+  using RoleClass = Canvas;
+  static constexpr Role kRole = Role::Canvas;
+  Canvas() : Component(kRole) {}
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height (logarithmic blend)
   int sortOrder = 0;
 
   float scaleFactor() const;  // screen pixels per canvas unit
   Vec2 size() const;          // the canvas in canvas units (the screen divided by the scale)
+
+ private:
+  // Asked for by every element drawn, every frame: kept while its inputs stay the same.
+  struct ScaleInputs {
+    int width = 0, height = 0;
+    Vec2 reference;
+    float match = 0;
+    bool operator==(const ScaleInputs&) const = default;
+  };
+  float Compute(const Screen& screen) const;
+  mutable ScaleInputs _scaleInputs;
+  mutable float _scale = 0;
 };
 
 // Base of what a canvas draws. The colour shown is color × tint (tint is a button's state).
 class Graphic : public Component {
  public:
+  using RoleClass = Graphic;
+  static constexpr Role kRole = Role::Graphic;
+  Graphic() : Component(kRole) {}
   Color color{1, 1, 1, 1};
   Color tint{1, 1, 1, 1};
   bool raycastTarget = true;
@@ -79,6 +104,9 @@ class Graphic : public Component {
 // A filled rectangle, optionally with rounded corners, or a simple vector icon.
 class Image : public Graphic {
  public:
+  using RoleClass = Image;
+  static constexpr Role kRole = Role::Image;
+  Image() { SetRole(kRole); }
   enum class Icon { None, Play, Check, Cross, Gear, Info, Menu, Chart, Circle };
   float cornerRadius = 0;  // canvas units
   Icon icon = Icon::None;  // drawn inside the rectangle in `color` when set
@@ -95,7 +123,19 @@ class Text : public Graphic {
   bool bold = false;
   bool wrap = true;
   float lineSpacing = 1.2f;
-  Text() { raycastTarget = false; }
+  using RoleClass = Text;
+  static constexpr Role kRole = Role::Text;
+  Text() {
+    raycastTarget = false;
+    SetRole(kRole);
+  }
+
+ private:
+  friend const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& metrics);
+  struct LayoutCache;
+  // The last layout and what it was made from: labels are laid out every frame for drawing,
+  // and most never change.
+  mutable std::shared_ptr<LayoutCache> _layout;
 };
 
 // Something that reacts to a tap on its graphic (or on a child's).

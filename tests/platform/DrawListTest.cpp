@@ -1,6 +1,8 @@
 // DrawListTest.cpp: what the draw list holds and in which order, text layout and the link hit test.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Camera.h"
 #include "platform/DrawList.h"
 #include "platform/RichText.h"
@@ -180,6 +182,85 @@ TEST_F(DrawListTest, LinkHitTestFindsTheLinkUnderThePointAndNoneBetween) {
   EXPECT_EQ(list.commands.size(), 5u);  // two links, their underlines, the gap
   rich.gameObject().SetActive(false);
   EXPECT_EQ(rich.LinkAt(runs[0].Box.center()), std::nullopt);
+}
+
+// Every field a command carries, so that a list rebuilt in place can be compared with a new one.
+std::string Describe(const DrawCommand& d) {
+  std::string out = std::to_string(static_cast<int>(d.kind)) + " " + d.source + " [" + d.text + "] <" + d.link + "> " +
+                    std::to_string(d.rect.x) + "," + std::to_string(d.rect.y) + "," + std::to_string(d.rect.width) + "," +
+                    std::to_string(d.rect.height) + " r" + std::to_string(d.radius) + " w" + std::to_string(d.width) +
+                    (d.closed ? " closed" : "") + (d.bold ? " bold" : "") + " px" + std::to_string(d.fontSize) + " c" +
+                    std::to_string(d.color.r) + std::to_string(d.color.g) + std::to_string(d.color.b) +
+                    std::to_string(d.color.a) + " pts";
+  for (Vec2 p : d.points) out += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+  return out;
+}
+
+std::vector<std::string> Describe(const DrawList& list) {
+  std::vector<std::string> out;
+  for (const DrawCommand& d : list.commands) out.push_back(Describe(d));
+  return out;
+}
+
+// The window rebuilds one list every frame; what it leaves over from a frame must never show in
+// the next: a rectangle where a link was, points where a text was, fewer commands than before.
+TEST_F(DrawListTest, AListRebuiltInPlaceEqualsANewOne) {
+  auto& rich = Element("Links", {0, 0, 300, 40}).AddComponent<RichText>();
+  rich.text = "See <link=\"a\">terms</link> and <b>more</b>";
+  auto& icon = Element("Icon", {0, 100, 40, 40}).AddComponent<Image>();
+  icon.icon = Image::Icon::Gear;
+  auto& line = Create("Line").AddComponent<LineRenderer>();
+  line.points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  auto& panel = Element("Panel", {0, 200, 100, 50}).AddComponent<Image>();
+  panel.cornerRadius = 8;
+
+  DrawList reused;
+  BuildDrawList(runtime, metrics, reused);
+  ASSERT_EQ(Describe(reused), Describe(BuildDrawList(runtime, metrics)));
+
+  // Each change alters what the commands at the same places in the list are.
+  const std::vector<std::function<void()>> changes = {
+      [&] { rich.text = "plain"; },                                // a link and an underline go
+      [&] { icon.icon = Image::Icon::Info; },                      // other shapes in the same slots
+      [&] { line.gameObject().SetActive(false); },                 // a polyline goes first in line
+      [&] { rich.gameObject().SetActive(false); },                 // fewer commands than before
+      [&] { rich.gameObject().SetActive(true); rich.text = "<link=\"b\">x</link> y z"; },  // more again
+      [&] { panel.cornerRadius = 0; panel.color = {0, 0, 1, 0.5f}; },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    BuildDrawList(runtime, metrics, reused);
+    EXPECT_EQ(Describe(reused), Describe(BuildDrawList(runtime, metrics))) << "after change " << i;
+  }
+}
+
+// A label keeps its layout between frames; anything it is laid out from gives a new one.
+TEST_F(DrawListTest, ALabelsLayoutFollowsEveryChangeOfItsInputs) {
+  auto& o = Element("Label", {0, 0, 200, 40});
+  auto& label = o.AddComponent<Text>();
+  label.text = "one";
+  auto& rt = *o.GetComponent<RectTransform>();
+  auto runs = [&] { return LayoutLabel(label, metrics); };
+  const std::vector<TextRun> first = runs();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(runs()[0].Box, first[0].Box);
+
+  label.text = "one two";
+  EXPECT_EQ(runs()[0].Text, "one two");
+  const float x = runs()[0].Box.x;
+  rt.anchoredPosition.x += 30;
+  EXPECT_FLOAT_EQ(runs()[0].Box.x, x + 30);
+  const float size = runs()[0].PixelSize;
+  label.fontSize *= 2;
+  EXPECT_FLOAT_EQ(runs()[0].PixelSize, 2 * size);
+  label.bold = true;
+  EXPECT_TRUE(runs()[0].Bold);
+  label.align = Text::Align::Left;
+  EXPECT_FLOAT_EQ(runs()[0].Box.x, rt.ScreenRect().x);
+  runtime.screen().width = 800;  // the canvas scale changes with the screen
+  runtime.screen().height = 1200;
+  EXPECT_FLOAT_EQ(runs()[0].PixelSize, label.fontSize * canvas->scaleFactor());
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
 }
 
 TEST_F(DrawListTest, HashChangesWithWhatIsShownOnly) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
+#include "platform/RichText.h"
 #include "platform/Ui.h"
 #include "support/Fixtures.h"
 
@@ -94,6 +95,46 @@ TEST_F(UiTest, CameraConvertsScreenPixelsToWorldUnits) {
   Vec2 back = cam.WorldToScreenPoint({0, 0, 0});
   EXPECT_FLOAT_EQ(back.x, 250);
   EXPECT_FLOAT_EQ(back.y, 500);
+}
+
+// A game's own graphic, derived from a drawing class: it inherits the class's tag, so lookups
+// by the game's class must still tell it apart from a plain one.
+class BadgeImage : public Image {};
+
+TEST_F(UiTest, ComponentLookupsFindDerivedClassesAndNothingElse) {
+  auto& plain = canvasObject->CreateChild("Plain");
+  plain.AddComponent<RectTransform>();
+  Image& image = plain.AddComponent<Image>();
+  auto& badgeObject = canvasObject->CreateChild("Badge");
+  BadgeImage& badge = badgeObject.AddComponent<BadgeImage>();
+  auto& richObject = canvasObject->CreateChild("Rich");
+  RichText& rich = richObject.AddComponent<RichText>();
+  auto& textObject = canvasObject->CreateChild("Text");
+  Text& text = textObject.AddComponent<Text>();
+
+  EXPECT_EQ(plain.GetComponent<Image>(), &image);
+  EXPECT_EQ(plain.GetComponent<Graphic>(), &image);
+  EXPECT_EQ(plain.GetComponent<BadgeImage>(), nullptr);
+  EXPECT_EQ(plain.GetComponent<Text>(), nullptr);
+  EXPECT_NE(plain.GetComponent<RectTransform>(), nullptr);
+  EXPECT_EQ(badgeObject.GetComponent<BadgeImage>(), &badge);
+  EXPECT_EQ(badgeObject.GetComponent<Image>(), &badge);
+  EXPECT_EQ(badgeObject.GetComponent<RectTransform>(), nullptr);
+  EXPECT_EQ(richObject.GetComponent<Text>(), &rich);
+  EXPECT_EQ(richObject.GetComponent<Graphic>(), &rich);
+  EXPECT_EQ(richObject.GetComponent<RichText>(), &rich);
+  EXPECT_EQ(textObject.GetComponent<RichText>(), nullptr);
+  EXPECT_EQ(textObject.GetComponent<Text>(), &text);
+  EXPECT_EQ(textObject.GetComponent<Image>(), nullptr);
+  EXPECT_EQ(canvasObject->GetComponent<Canvas>(), canvas);
+  EXPECT_EQ(canvasObject->GetComponent<Graphic>(), nullptr);
+
+  std::vector<Graphic*> graphics;
+  canvasObject->GetComponentsInChildren<Graphic>(graphics);
+  EXPECT_EQ(graphics, (std::vector<Graphic*>{&image, &badge, &rich, &text}));
+  std::vector<Text*> texts;
+  canvasObject->GetComponentsInChildren<Text>(texts);
+  EXPECT_EQ(texts, (std::vector<Text*>{&rich, &text}));
 }
 
 }  // namespace

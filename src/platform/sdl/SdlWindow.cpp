@@ -2,10 +2,19 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Log.h"
 
 namespace platform::sdl {
+
+void UseCallingThreadForSoftwareGl() {
+  // Mesa's software rasteriser hands every flush to one worker thread per core. For frames
+  // as small as these, waking them costs several times the CPU of drawing on the calling
+  // thread (20 ms against 3 ms a frame at 720x1280, measured); a player's own setting wins.
+  // Hardware drivers ignore the variable.
+  setenv("LP_NUM_THREADS", "0", 0);
+}
 
 SdlWindow::SdlWindow(Runtime& runtime, const SdlFonts& fonts) : _runtime(runtime), _fonts(fonts) {}
 
@@ -17,6 +26,7 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
+  UseCallingThreadForSoftwareGl();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -159,7 +169,8 @@ void SdlWindow::AddNotice(DrawList& list) const {
 
 void SdlWindow::RenderFrame(Runtime& runtime) {
   if (!_renderer) return;
-  DrawList list = BuildDrawList(runtime, CurrentFontMetrics());
+  DrawList& list = _list;
+  BuildDrawList(runtime, CurrentFontMetrics(), list);
   AddNotice(list);
   uint64_t hash = list.Hash();
   if (!_dirty && hash == _lastHash) {

@@ -22,6 +22,9 @@ struct WindowOptions {
   std::string title = "Tintorix";
 };
 
+// Set before the first renderer is made: software OpenGL draws on the thread that calls it.
+void UseCallingThreadForSoftwareGl();
+
 class SdlWindow final : public FrameSink {
  public:
   SdlWindow(Runtime& runtime, const SdlFonts& fonts);
@@ -51,6 +54,7 @@ class SdlWindow final : public FrameSink {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlPainter> _painter;
+  DrawList _list;  // rebuilt in place every frame
   std::optional<Rect> _safeArea;
   std::string _rendererName;
   bool _videoStarted = false;
