@@ -8,8 +8,9 @@ Figures (ratios game / bare loop; the absolute values only where a target is abs
               the game's own "first frame after X ms" log line gives the start-to-first-frame part
   peak memory maximum resident set (/usr/bin/time -v) of a driven session: open an 18-colour
               puzzle, place every tile, win, look at the statistics
-  CPU/frame   user + system CPU time of the process (/proc/PID/stat) over a window of paced frames,
-              divided by the frames: the menu idle, the win animation, the statistics panel open
+  CPU/frame   CPU time of the process, all threads (/proc/PID/task/*/schedstat, else /proc/PID/stat)
+              over a window of paced frames, divided by the frames: the menu idle, the win
+              animation, the statistics panel open
 
 Windowed runs use SDL's offscreen video driver, so they need no display and pick the renderer a
 window would (SDL_RENDER_DRIVER, when set, chooses it for both programs alike). The scenes that
@@ -42,7 +43,22 @@ def env_for(windowed):
 
 
 def cpu_seconds(pid):
-    """User + system CPU time of a process and all its threads so far."""
+    """CPU time of a process and all its threads so far: the scheduler's nanosecond count of each
+    thread where the kernel keeps one (the bare loop uses about 3 ms a second, a few clock ticks,
+    so tick counts would be too coarse), else user + system ticks."""
+    total, found = 0, False
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+                    found = True
+            except (OSError, ValueError, IndexError):
+                pass  # a thread that ended in between
+    except OSError:
+        pass
+    if found:
+        return total / 1e9
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
@@ -199,24 +215,18 @@ def bare_cpu(bare, seconds, work):
 
 def menu_idle(exe, seconds, work):
     """CPU per frame of the menu at rest, and the frames it presented out of those it ran while at
-    rest: two runs that differ only in the length of the rest, so the settling counts in neither."""
-
-    def run(tag, frames):
-        g = Game(exe, work / f"menu-{tag}", work / f"menu-{tag}.time", windowed=True)
-        g.send("wait 1")
-        g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
-        g.send("wait 2")
-        scenes = g.dump()["scenes"]
-        cpu = g.cpu_per_frame(frames)
-        g.send("quit")
-        g.finish()
-        m = re.search(r"frames presented (\d+), skipped as unchanged (\d+)", g.stderr())
-        return cpu, scenes, (int(m.group(1)), int(m.group(1)) + int(m.group(2))) if m else None
-
+    rest (the dump before the window resets the game's count; the one after reads it)."""
+    g = Game(exe, work / "menu", work / "menu.time", windowed=True)
+    g.send("wait 1")
+    g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
+    g.send("wait 2")
+    scenes = g.dump()["scenes"]
     frames = int(seconds * FPS)
-    _, _, short = run("short", FPS)
-    cpu, scenes, long = run("long", FPS + frames)
-    presented = (long[0] - short[0], long[1] - short[1]) if short and long else None
+    cpu = g.cpu_per_frame(frames)
+    timing = g.dump().get("timing", {})
+    g.send("quit")
+    g.finish()
+    presented = (timing["presented"], timing["frames"]) if "presented" in timing else None
     return cpu, scenes, presented
 
 

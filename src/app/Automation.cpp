@@ -189,7 +189,8 @@ std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing) {
     doc["timing"] = {{"frames", timing->frames},
                      {"longestStepMs", timing->longestStepMs},
                      {"longestStepFrame", timing->longestStepFrame},
-                     {"longestNetworkMs", timing->longestNetworkMs}};
+                     {"longestNetworkMs", timing->longestNetworkMs},
+                     {"presented", timing->presented}};
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -285,8 +286,9 @@ void Automation::Submit(std::string_view line) {
   }
 }
 
-void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds) {
+void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented) {
   ++_timing.frames;
+  _timing.presented += presented ? 1 : 0;
   if (stepSeconds * 1000 > _timing.longestStepMs) {
     _timing.longestStepMs = stepSeconds * 1000;
     _timing.longestStepFrame = _runtime.time().frameCount;

@@ -42,6 +42,7 @@ struct FrameTiming {
   double longestStepMs = 0;     // the whole frame step
   int64_t longestStepFrame = -1;
   double longestNetworkMs = 0;  // the HTTP client's share of a frame
+  int64_t presented = 0;        // frames a window drew and showed (the others were unchanged)
 };
 
 // One line of JSON: the loaded scenes and every active object with its path, screen
@@ -63,8 +64,9 @@ class Automation {
   bool busy() const { return _framesLeft > 0 || _secondsLeft > 0; }
   // Called after every frame with its delta.
   void AfterFrame(float deltaSeconds);
-  // The wall time of the frame just run; a dump reports the longest since the previous dump.
-  void RecordFrameWallTime(double stepSeconds, double networkSeconds);
+  // The wall time of the frame just run and whether a window showed it; a dump reports the
+  // longest and the count shown since the previous dump.
+  void RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented = false);
 
  private:
   void Answer(const std::string& line);

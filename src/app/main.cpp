@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
       if (window) window->PumpEvents();
       float dt = o.headless ? fixedStep : pacer.Delta();
       const auto stepStart = SteadyClock::now();
+      const uint64_t presentedBefore = window ? window->presented() : 0;
       runtime.Step(dt);
       const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
       // Start-up cost as the player feels it; the benchmarks read this line.
@@ -330,7 +331,8 @@ int main(int argc, char** argv) {
                              std::chrono::duration<double, std::milli>(SteadyClock::now() - processStart).count());
       ++frame;
       if (automation) {
-        automation->RecordFrameWallTime(stepSeconds, timedHttp.TakeSeconds());
+        automation->RecordFrameWallTime(stepSeconds, timedHttp.TakeSeconds(),
+                                        window && window->presented() != presentedBefore);
         automation->AfterFrame(dt);
       }
       if (!o.headless || o.realtime) pacer.Wait(runtime.time().targetFrameRate);

@@ -156,15 +156,18 @@ TEST_F(AutomationTest, DumpReportsTheLongestFrameSinceThePreviousDump) {
   automation.RecordFrameWallTime(0.004, 0.0005);
   runtime.Step(1.0f / 60);
   const auto longFrame = runtime.time().frameCount;
-  automation.RecordFrameWallTime(0.025, 0.0001);
+  automation.RecordFrameWallTime(0.025, 0.0001, true);
   runtime.Step(1.0f / 60);
   automation.RecordFrameWallTime(0.002, 0.0);
   auto t = timing();
   EXPECT_EQ(t["frames"], 3);
+  EXPECT_EQ(t["presented"], 1);
   EXPECT_DOUBLE_EQ(t["longestStepMs"].get<double>(), 25.0);
   EXPECT_EQ(t["longestStepFrame"], longFrame);
   EXPECT_DOUBLE_EQ(t["longestNetworkMs"].get<double>(), 0.5) << "the network's longest share, from another frame";
-  EXPECT_EQ(timing()["longestStepMs"], 0.0) << "each dump starts the count afresh";
+  t = timing();
+  EXPECT_EQ(t["longestStepMs"], 0.0) << "each dump starts the count afresh";
+  EXPECT_EQ(t["presented"], 0);
 }
 
 #ifdef TINTORIX_EXE
