@@ -13,6 +13,7 @@
 #include "Game/Level/LevelTypeMethods.h"
 #include "app/Automation.h"
 #include "app/CommandSource.h"
+#include "app/IdleStepper.h"
 #include "platform/AdNetwork.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
@@ -98,6 +99,8 @@ class FramePacer {
     if (_next < now - period) _next = now;
     std::this_thread::sleep_until(_next);
   }
+  // Counting starts afresh from now (after steps run back to back).
+  void Reset() { _next = _last = SteadyClock::now(); }
   // Real seconds since the last call, never more than a quarter second (a stall is not play).
   float Delta() {
     auto now = SteadyClock::now();
@@ -306,6 +309,11 @@ int main(int argc, char** argv) {
     FramePacer pacer;
     const float fixedStep = 1.0f / 60.0f;
     int64_t frame = 0;
+    // Only a window paced to the wall clock rests; headless runs keep their fixed steps.
+    const bool mayRest = window && !o.headless;
+    app::IdleStepper idle(1.0 / std::max(1, runtime.time().targetFrameRate));
+    int owed = 0;  // steps still to run for the time slept through
+    auto lastStep = SteadyClock::now();
     while (!runtime.quitRequested()) {
       if (automation) {
         // Headless time stands still between commands; a window keeps drawing while it waits.
@@ -319,23 +327,41 @@ int main(int argc, char** argv) {
         break;
       }
       if (o.frames > 0 && frame >= o.frames) break;
+      if (mayRest && runtime.input().HasQueuedEvents()) idle.Wake();  // a driver's tap, say
+      if (mayRest && owed == 0 && idle.resting()) {
+        window->WaitForEvents(idle.SleepSeconds());
+        owed = idle.StepsFor(std::chrono::duration<double>(SteadyClock::now() - lastStep).count());
+      }
       if (window) window->PumpEvents();
-      float dt = o.headless ? fixedStep : pacer.Delta();
+      if (mayRest && runtime.input().HasQueuedEvents()) idle.Wake();
+      // Steps owed for a sleep run back to back; only the last one is drawn.
+      if (window) window->SetDrawing(owed <= 1);
+      float dt = o.headless ? fixedStep : owed > 0 ? static_cast<float>(idle.period()) : pacer.Delta();
       const auto stepStart = SteadyClock::now();
+      lastStep = stepStart;
       const uint64_t presentedBefore = window ? window->presented() : 0;
       runtime.Step(dt);
       const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
+      const bool presented = window && window->presented() != presentedBefore;
       // Start-up cost as the player feels it; the benchmarks read this line.
       if (frame == 0)
         platform::Log().info("first frame after {:.1f} ms",
                              std::chrono::duration<double, std::milli>(SteadyClock::now() - processStart).count());
       ++frame;
-      if (automation) {
-        automation->RecordFrameWallTime(stepSeconds, timedHttp.TakeSeconds(),
-                                        window && window->presented() != presentedBefore);
-        automation->AfterFrame(dt);
+      if (mayRest) idle.AfterStep(presented, runtime.SecondsUntilScheduled());
+      if (owed > 0) {
+        --owed;
+        pacer.Reset();
       }
-      if (!o.headless || o.realtime) pacer.Wait(runtime.time().targetFrameRate);
+      if (automation) {
+        automation->RecordFrameWallTime(stepSeconds, timedHttp.TakeSeconds(), presented);
+        automation->AfterFrame(dt);
+        // A finished command is answered at once; the time still owed is counted from the last step.
+        if (!automation->busy()) owed = 0;
+      }
+      if (window) window->SetDrawing(true);
+      const bool sleepsNext = mayRest && owed == 0 && idle.resting();
+      if ((!o.headless || o.realtime) && owed == 0 && !sleepsNext) pacer.Wait(runtime.time().targetFrameRate);
     }
     if (window)
       platform::Log().info("frames presented {}, skipped as unchanged {}", window->presented(), window->skipped());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/Log.h"
@@ -311,6 +312,16 @@ void Runtime::AddFrameService(FrameService* service) {
 void Runtime::RemoveFrameService(FrameService* service) { std::erase(_frameServices, service); }
 
 // --- the frame ---------------------------------------------------------------------------
+
+double Runtime::SecondsUntilScheduled() const {
+  if (_tweens.ActiveCount() > 0 || !_pending.empty() || _input.HasQueuedEvents() || _input.pointerHeld() ||
+      _input.backHeld())
+    return 0;
+  const double game = _sequences.SecondsUntilDue(_time.time);
+  if (game <= 0) return 0;
+  if (_time.timeScale <= 0) return std::numeric_limits<double>::infinity();  // game time stands still
+  return game / _time.timeScale;
+}
 
 void Runtime::Step(float deltaSeconds) {
   _time.frameCount++;

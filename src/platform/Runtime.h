@@ -58,6 +58,9 @@ class SequenceScheduler {
  public:
   SequenceHandle Start(Component* owner, Sequence sequence);
   void ResumeDue(double time, uint64_t frame);
+  // Game seconds from `time` until a timed wait is due: 0 with a sequence waiting for the next
+  // frame, infinity with none waiting on time. Waits on a condition do not count.
+  double SecondsUntilDue(double time) const;
   void CancelOwner(const Component* owner);
   void Sweep();  // frees finished and cancelled sequences that are not running
   size_t Count() const { return _sequences.size(); }
@@ -124,6 +127,12 @@ class Runtime {
   void SetFrameSink(FrameSink* sink) { _sink = sink; }
   // Reports whether something requested the end of the run (quit command, window closed).
   bool quitRequested() const { return _quit; }
+  // For a host that sleeps while the screen stands still: real seconds until the runtime next
+  // has something scheduled. 0 while anything moves or must run next frame (a tween, a
+  // sequence waiting a frame, a scene to load, input queued or a pointer or key held); the
+  // nearest timed wait otherwise; infinity when nothing is scheduled. Conditions that
+  // sequences wait on are polled only when the host steps.
+  double SecondsUntilScheduled() const;
   void RequestQuit() { _quit = true; }
 
   // --- facilities, by type: backends and the application register them once.

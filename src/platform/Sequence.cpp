@@ -2,6 +2,7 @@
 #include "platform/Sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -54,6 +55,16 @@ void SequenceScheduler::Finish(detail::SequenceState& s) {
     }
     s.error = nullptr;
   }
+}
+
+double SequenceScheduler::SecondsUntilDue(double time) const {
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const auto& s : _sequences) {
+    if (s->done || s->cancelled) continue;
+    if (s->wait == detail::WaitKind::Frame) return 0;
+    if (s->wait == detail::WaitKind::Seconds) soonest = std::min(soonest, std::max(0.0, s->waitStart + s->waitSeconds - time));
+  }
+  return soonest;
 }
 
 void SequenceScheduler::ResumeDue(double time, uint64_t frame) {

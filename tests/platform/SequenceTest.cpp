@@ -1,6 +1,7 @@
 // SequenceTest.cpp: sequences and tweens resume on the right frames and die with their owner.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,48 @@ TEST_F(SequenceTest, TweenKillStopsWhereItStandsAndDelayHoldsTheStart) {
   Step(1, 0.125f);
   EXPECT_TRUE(completed);
   EXPECT_FALSE(IsActiveAndPlaying(d));
+}
+
+Sequence WaitThenFrame(Host& h, bool& waitedFrame) {
+  co_await WaitSeconds{0.5f};
+  h.Mark("timer");
+  co_await NextFrame{};
+  waitedFrame = true;
+  co_await WaitUntil{[&waitedFrame] { return !waitedFrame; }};  // a condition: polled, not scheduled
+}
+
+// What a host that sleeps on a still screen is told: when the runtime next needs a step.
+TEST_F(SequenceTest, TheRuntimeTellsWhenItNextHasSomethingScheduled) {
+  const double inf = std::numeric_limits<double>::infinity();
+  Step();
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), inf) << "nothing at all";
+  bool waitedFrame = false;
+  host.StartSequence(WaitThenFrame(host, waitedFrame));
+  EXPECT_NEAR(runtime.SecondsUntilScheduled(), 0.5, 1e-6);
+  Step(2, 0.1f);
+  EXPECT_NEAR(runtime.SecondsUntilScheduled(), 0.3, 1e-6);
+  runtime.time().timeScale = 0.5f;  // game time runs at half speed: twice the real wait
+  EXPECT_NEAR(runtime.SecondsUntilScheduled(), 0.6, 1e-6);
+  runtime.time().timeScale = 1;
+  Step(3, 0.1f);
+  ASSERT_NE(host.FrameOf("timer"), 0u);
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), 0) << "a sequence waits for the next frame";
+  Step();
+  EXPECT_TRUE(waitedFrame);
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), inf) << "waiting on a condition only";
+
+  Tween t = runtime.tweens().To<float>([&] { return host.value; }, [&](const float& v) { host.value = v; }, 1.0f, 0.2f,
+                                       &host.gameObject());
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), 0) << "a tween runs";
+  Step(4, 0.1f);
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), inf) << "the tween is over";
+  runtime.input().QueuePress({1, 1});
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), 0) << "input waits";
+  Step();
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), 0) << "the pointer is held";
+  runtime.input().QueueRelease({1, 1});
+  Step();
+  EXPECT_EQ(runtime.SecondsUntilScheduled(), inf);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "platform/Log.h"
@@ -60,6 +62,9 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
+  // The drivers whose event wait blocks on the display connection; others poll every millisecond.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  _waitsForEvents = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) _rendererName = info.name;
   _painter = std::make_unique<SdlPainter>(_renderer, _fonts);
@@ -140,6 +145,15 @@ void SdlWindow::PumpEvents() {
   }
 }
 
+void SdlWindow::WaitForEvents(double seconds) {
+  const int ms = static_cast<int>(seconds * 1000);
+  if (ms <= 0) return;
+  if (_waitsForEvents)
+    SDL_WaitEventTimeout(nullptr, ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 void SdlWindow::ShowNotice(const std::string& text, double seconds) {
   _notice = text;
   _noticeUntil = SDL_GetTicks64() + static_cast<uint64_t>(seconds * 1000);
@@ -168,7 +182,7 @@ void SdlWindow::AddNotice(DrawList& list) const {
 }
 
 void SdlWindow::RenderFrame(Runtime& runtime) {
-  if (!_renderer) return;
+  if (!_renderer || !_drawing) return;
   DrawList& list = _list;
   BuildDrawList(runtime, CurrentFontMetrics(), list);
   AddNotice(list);

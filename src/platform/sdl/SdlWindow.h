@@ -37,6 +37,11 @@ class SdlWindow final : public FrameSink {
   // Feeds pending window events into the runtime's input; a closed window requests quit.
   void PumpEvents();
   void RenderFrame(Runtime& runtime) override;
+  // Steps run while drawing is off build and show nothing (a host catching up after a sleep).
+  void SetDrawing(bool drawing) { _drawing = drawing; }
+  // Sleeps up to `seconds`, less when the window gets an event (where the video driver can
+  // wait for one; elsewhere the full time: such drivers have no input of their own).
+  void WaitForEvents(double seconds);
   // A notice drawn over everything for `seconds` of real time.
   void ShowNotice(const std::string& text, double seconds = 1.5);
 
@@ -59,6 +64,8 @@ class SdlWindow final : public FrameSink {
   std::string _rendererName;
   bool _videoStarted = false;
   bool _dirty = true;   // something outside the draw list changed (resize, expose)
+  bool _drawing = true;
+  bool _waitsForEvents = false;
   uint64_t _lastHash = 0;
   uint64_t _presented = 0, _skipped = 0;
   std::string _notice;

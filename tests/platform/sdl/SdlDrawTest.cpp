@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/DrawList.h"
@@ -15,6 +16,7 @@
 #include "platform/Ui.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareSurface.h"
 #include "support/Fixtures.h"
 
@@ -156,6 +158,23 @@ TEST_F(SdlDrawTest, LinksAreDrawnWhereTheHitTestFindsThem) {
   EXPECT_TRUE(s.SavePng(dir / "links.png", error)) << error;
   EXPECT_GT(std::filesystem::file_size(dir / "links.png"), 100u);
   EXPECT_FALSE(s.SavePng(dir / "missing" / "x.png", error));
+}
+
+// The game's choice for software OpenGL holds only where the player made none.
+TEST(SdlWindowTest, SoftwareGlDrawsOnTheCallingThreadUnlessThePlayerChoseOtherwise) {
+  const char* before = std::getenv("LP_NUM_THREADS");
+  const std::string saved = before ? before : "";
+  unsetenv("LP_NUM_THREADS");
+  sdl::UseCallingThreadForSoftwareGl();
+  ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "0");
+  setenv("LP_NUM_THREADS", "4", 1);
+  sdl::UseCallingThreadForSoftwareGl();
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "4");
+  if (before)
+    setenv("LP_NUM_THREADS", saved.c_str(), 1);
+  else
+    unsetenv("LP_NUM_THREADS");
 }
 
 TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
