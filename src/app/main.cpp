@@ -309,8 +309,9 @@ int main(int argc, char** argv) {
     FramePacer pacer;
     const float fixedStep = 1.0f / 60.0f;
     int64_t frame = 0;
-    // Only a window paced to the wall clock rests; headless runs keep their fixed steps.
-    const bool mayRest = window && !o.headless;
+    // Only a window paced to the wall clock rests, where input still wakes it at once; headless
+    // runs keep their fixed steps.
+    const bool mayRest = window && !o.headless && window->canRest();
     app::IdleStepper idle(1.0 / std::max(1, runtime.time().targetFrameRate));
     int owed = 0;  // steps still to run for the time slept through
     auto lastStep = SteadyClock::now();

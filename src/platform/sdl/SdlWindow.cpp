@@ -65,6 +65,7 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
   // The drivers whose event wait blocks on the display connection; others poll every millisecond.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   _waitsForEvents = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
+  _canRest = _waitsForEvents || driver == "offscreen" || driver == "dummy";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) _rendererName = info.name;
   _painter = std::make_unique<SdlPainter>(_renderer, _fonts);

@@ -39,9 +39,11 @@ class SdlWindow final : public FrameSink {
   void RenderFrame(Runtime& runtime) override;
   // Steps run while drawing is off build and show nothing (a host catching up after a sleep).
   void SetDrawing(bool drawing) { _drawing = drawing; }
-  // Sleeps up to `seconds`, less when the window gets an event (where the video driver can
-  // wait for one; elsewhere the full time: such drivers have no input of their own).
+  // Sleeps up to `seconds`, less when the window gets an event.
   void WaitForEvents(double seconds);
+  // Whether sleeping between frames keeps input prompt: the video driver can wait for events,
+  // or has no input of its own (offscreen, dummy).
+  bool canRest() const { return _canRest; }
   // A notice drawn over everything for `seconds` of real time.
   void ShowNotice(const std::string& text, double seconds = 1.5);
 
@@ -66,6 +68,7 @@ class SdlWindow final : public FrameSink {
   bool _dirty = true;   // something outside the draw list changed (resize, expose)
   bool _drawing = true;
   bool _waitsForEvents = false;
+  bool _canRest = false;
   uint64_t _lastHash = 0;
   uint64_t _presented = 0, _skipped = 0;
   std::string _notice;
