@@ -288,7 +288,7 @@ def main():
             head = session(exe, a.seconds, work, windowed=False)
             if win["placed"] < 18 - 6:
                 rows.append(("18-colour session", float("nan"), f"only {win['placed']} tiles placed"))
-            rows.append(("CPU per frame, 18-colour win animation", win["animation"] / bare_frame,
+            rows.append(("CPU per frame, 4 s from an 18-colour win", win["animation"] / bare_frame,
                          f"{win['animation'] * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
             label = "statistics panel open" if win["stats_open"] else "after the win (no statistics panel seen)"
             rows.append((f"CPU per frame, {label}", win["panel"] / bare_frame,
