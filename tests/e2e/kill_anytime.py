@@ -69,8 +69,14 @@ def check_restart(g, data, level_id, level, results, round_no):
         if attempt != f"{save['attemptIdx'] + 1} / 4":
             raise Failure(f"round {round_no}: restored at {attempt!r}, saved attempt index {save['attemptIdx']}")
         if d.columns() != board_of_save(save):
-            raise Failure(f"round {round_no}: the restored board differs from the saved game:\n"
-                          f"  shown {d.columns()}\n  saved {board_of_save(save)}")
+            # A game saved as an attempt ended may restore through that attempt's own
+            # animation; what counts is the board once it stands still.
+            g.send("wait 2")
+            settled = g.dump()
+            if settled.columns() != board_of_save(save):
+                raise Failure(f"round {round_no}: the restored board differs from the saved game:\n"
+                              f"  shown {settled.columns()}\n  (0.7 s after the start {d.columns()})\n"
+                              f"  saved {board_of_save(save)}")
         return "restored"
     if result is None or (save is not None and save["level"] != level) or save is None:
         if attempt != "1 / 4":
