@@ -156,7 +156,7 @@ void AddIcon(Builder& out, Image::Icon icon, Rect r, Color c, const std::string&
 void AddLabel(Builder& out, const Text& label, const FontMetrics& metrics, const std::string& src) {
   const auto* rich = ComponentAs<RichText>(&label);
   const Color base = label.shownColor();
-  for (const TextRun& run : LabelLayout(label, metrics)) {
+  for (const TextRun& run : LayoutLabel(label, metrics)) {
     Color c = base;
     if (rich && !run.Link.empty()) c = rich->linkColor * label.tint;
     DrawCommand& d = out.Add(DrawCommand::Kind::Text, c, src);

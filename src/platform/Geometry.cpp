@@ -68,12 +68,6 @@ void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& pts, float 
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) AppendCircle(out, pts[i], h);
 }
 
-std::vector<Vec2> CirclePoints(Vec2 c, float r, int segments) {
-  std::vector<Vec2> pts;
-  AppendCirclePoints(pts, c, r, segments);
-  return pts;
-}
-
 void AppendCirclePoints(std::vector<Vec2>& out, Vec2 c, float r, int segments) {
   if (segments <= 0) return;
   // Outlines are rebuilt every frame: one rotation step instead of a sine and cosine a point.

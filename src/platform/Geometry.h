@@ -15,7 +15,6 @@ void AppendQuad(std::vector<Vec2>& out, Vec2 a, Vec2 b, Vec2 c, Vec2 d);
 // A thick line: a quad per segment and a disc at every joint so corners stay closed.
 void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& points, float width, bool closed);
 // Points on a circle, for outlines.
-std::vector<Vec2> CirclePoints(Vec2 centre, float radius, int segments);
 void AppendCirclePoints(std::vector<Vec2>& out, Vec2 centre, float radius, int segments);
 
 }  // namespace platform::geometry

@@ -17,7 +17,7 @@ struct Text::LayoutCache {
   std::vector<TextRun> runs;
 };
 
-const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& metrics) {
+const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& metrics) {
   static const std::vector<TextRun> kNoRuns;
   RectTransform* rt = label.rectTransform();
   Canvas* canvas = rt ? rt->canvas() : nullptr;
@@ -63,11 +63,9 @@ const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& me
   return label._layout->runs;
 }
 
-std::vector<TextRun> LayoutLabel(const Text& label, const FontMetrics& metrics) { return LabelLayout(label, metrics); }
-
 std::optional<std::string> RichText::LinkAt(Vec2 p) const {
   if (!isActiveAndEnabled()) return std::nullopt;
-  for (const TextRun& r : LabelLayout(*this, CurrentFontMetrics()))
+  for (const TextRun& r : LayoutLabel(*this, CurrentFontMetrics()))
     if (!r.Link.empty() && r.Box.Contains(p)) return r.Link;
   return std::nullopt;
 }

@@ -29,10 +29,8 @@ class RichText : public Text {
 };
 
 // How a label's text lies on screen, exactly as it is drawn: plain text for a Text, parsed
-// tags for a RichText. Empty when the label has no rectangle.
-std::vector<TextRun> LayoutLabel(const Text& label, const FontMetrics& metrics);
-// The same without a copy: kept until the label's text, size, place or style changes; the
-// reference holds until the next layout of any label.
-const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& metrics);
+// tags for a RichText. Empty when the label has no rectangle. The label keeps it until its
+// text, size, place or style changes; the reference holds until the label is laid out again.
+const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& metrics);
 
 }  // namespace platform

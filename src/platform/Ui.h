@@ -131,7 +131,7 @@ class Text : public Graphic {
   }
 
  private:
-  friend const std::vector<TextRun>& LabelLayout(const Text& label, const FontMetrics& metrics);
+  friend const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& metrics);
   struct LayoutCache;
   // The last layout and what it was made from: labels are laid out every frame for drawing,
   // and most never change.
