@@ -10,6 +10,7 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Game/Board/Board.h"
+#include "Game/BoardKeys.h"
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
@@ -401,6 +402,15 @@ void BuildGameScene(platform::Scene& scene) {
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
   click.board = &board;
   click.dialogBackdrop = b.backdrop;
+  auto& keys = scene.CreateRoot("BoardKeys").AddComponent<Game::BoardKeys>();
+  keys.board = &board;
+  keys.clickController = &click;
+  // On the board, so that it slides with it; in front of the slots' outlines.
+  auto& mark = board.gameObject().CreateChild("KeyFocus").AddComponent<platform::LineRenderer>();
+  mark.loop = true;
+  mark.color = palette::kFocus;
+  mark.sortingOrder = 5;
+  keys.mark = &mark;
   auto& waitIndicator = BuildWaitIndicator(scene);
 
   auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>();

@@ -30,6 +30,9 @@ inline constexpr Color kAccent = Color::Hex(0x35627F);  // filled buttons, links
 inline constexpr Color kDisabled = Color::Hex(0xDCDDE0);
 inline constexpr Color kOnDisabled = Color::Hex(0x4E545E);
 
+// The keyboard's focus ring and board mark: at least 3:1 on every ground it is drawn over.
+inline constexpr Color kFocus = Color::Hex(0x1F5FC4);
+
 // States of a puzzle.
 inline constexpr Color kUnfinished = Color::Hex(0x4A6880);
 inline constexpr Color kFinished = Color::Hex(0x3D7E5C);

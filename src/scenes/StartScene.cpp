@@ -16,6 +16,7 @@
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
+#include "Engine/Ui/KeyboardFocus.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
@@ -29,6 +30,14 @@
 namespace scenes {
 
 namespace {
+
+// A full-screen canvas of its own above everything the content scenes draw.
+platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
+  auto& root = scene.CreateRoot(name);
+  root.AddComponent<platform::RectTransform>();
+  root.AddComponent<platform::Canvas>().sortOrder = sortOrder;
+  return root;
+}
 
 void AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
@@ -75,18 +84,38 @@ void AddScreenAdaptation(platform::Scene& scene) {
   events.AddComponent<Engine::Ui::DragThresholdRecalculator>();
 }
 
+// The ring drawn around the control that has the keyboard's focus: four bars outside its
+// edges, above every content scene but below the ad cover.
+void AddKeyboardFocus(platform::Scene& scene) {
+  auto& root = OverlayCanvas(scene, Engine::Ui::KeyboardFocus::kObjectName, 900);
+  auto& focus = root.AddComponent<Engine::Ui::KeyboardFocus>();
+  constexpr float kWidth = 7;  // canvas units
+  auto& ring = root.CreateChild("Ring");
+  focus.ring = &ring.AddComponent<platform::RectTransform>();
+  focus.ringGap = 6;
+  struct Edge {
+    const char* name;
+    platform::Vec2 anchorMin, anchorMax, pivot, size;
+  };
+  const Edge edges[] = {
+      {"Top", {0, 1}, {1, 1}, {0.5f, 0}, {2 * kWidth, kWidth}},
+      {"Bottom", {0, 0}, {1, 0}, {0.5f, 1}, {2 * kWidth, kWidth}},
+      {"Left", {0, 0}, {0, 1}, {1, 0.5f}, {kWidth, 0}},
+      {"Right", {1, 0}, {1, 1}, {0, 0.5f}, {kWidth, 0}},
+  };
+  for (const Edge& e : edges) {
+    auto& o = ring.CreateChild(e.name);
+    auto& rt = ui::Rect(o, e.anchorMin, e.anchorMax, {}, e.size);
+    rt.pivot = e.pivot;
+    ui::Fill(o, palette::kFocus).raycastTarget = false;
+  }
+  ring.SetActive(false);
+}
+
 void AddApplicationRoot(platform::Scene& scene) {
   auto& scenesManager =
       scene.CreateRoot(Engine::Scenes::ScenesManager::kObjectName).AddComponent<Engine::Scenes::ScenesManager>();
   scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>().scenesManager = &scenesManager;
-}
-
-// A full-screen canvas of its own above everything the content scenes draw.
-platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
-  auto& root = scene.CreateRoot(name);
-  root.AddComponent<platform::RectTransform>();
-  root.AddComponent<platform::Canvas>().sortOrder = sortOrder;
-  return root;
 }
 
 using ui::Stretched;
@@ -153,6 +182,7 @@ void BuildStartScene(platform::Scene& scene) {
   AddTelemetry(scene);
   AddAudio(scene);
   AddScreenAdaptation(scene);
+  AddKeyboardFocus(scene);
   AddApplicationRoot(scene);
   AddAds(scene);  // after the root: the ad provider and the displayer look it up when they wake
 }
