@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Camera.h"
+#include "platform/ColorMap.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
 
@@ -164,17 +165,22 @@ using nlohmann::json;
 json ColorJson(platform::Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 json RectJson(platform::Rect r) { return json::array({r.x, r.y, r.width, r.height}); }
 
-void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out) {
+// Colours as the screen shows them: through the theme's map, before a button's tint.
+void DumpObject(const platform::GameObject& o, platform::Camera* cam, const platform::ColorMap* map, json& out) {
+  using platform::ColorUse;
+  using platform::Shown;
   if (!o.activeInHierarchy()) return;
   json j{{"name", o.name()}, {"path", o.Path()}};
   if (auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled() && rt->canvas())
     j["rect"] = RectJson(rt->ScreenRect());
   if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
-    j["color"] = ColorJson(g->shownColor());
+    auto* image = dynamic_cast<platform::Image*>(g);
+    const bool ground = image && image->icon == platform::Image::Icon::None;
+    j["color"] = ColorJson(Shown(map, g->color, ground ? ColorUse::Ground : ColorUse::Ink) * g->tint);
     if (auto* t = dynamic_cast<platform::Text*>(g)) j["text"] = t->text;
   }
   if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
-    j["color"] = ColorJson(s->color);
+    j["color"] = ColorJson(s->contentColor ? s->color : Shown(map, s->color, ColorUse::Ground));
     if (cam) {
       platform::Vec3 scale = o.transform().lossyScale();
       platform::Vec2 c = cam->WorldToScreenPoint(o.transform().position());
@@ -191,12 +197,12 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out)
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
     j["rect"] = RectJson({x0, y0, x1 - x0, y1 - y0});
-    j["color"] = ColorJson(l->color);
+    j["color"] = ColorJson(Shown(map, l->color, ColorUse::Ink));
   }
   if (auto* b = o.GetComponent<platform::Button>()) j["interactable"] = b->interactable && b->enabled();
   if (auto* sl = o.GetComponent<platform::Slider>()) j["value"] = sl->value();
   out.push_back(std::move(j));
-  for (auto& ch : o.children()) DumpObject(*ch, cam, out);
+  for (auto& ch : o.children()) DumpObject(*ch, cam, map, out);
 }
 
 }  // namespace
@@ -208,14 +214,16 @@ std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing) {
   for (auto& s : runtime.scenes()) {
     scenes.push_back(s->name());
     json list = json::array();
-    for (auto& r : s->roots()) DumpObject(*r, cam, list);
+    for (auto& r : s->roots()) DumpObject(*r, cam, runtime.screen().colorMap, list);
     for (auto& o : list) {
       o["scene"] = s->name();
       objects.push_back(std::move(o));
     }
   }
   const platform::Screen& sc = runtime.screen();
-  json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)}};
+  json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)},
+              {"textScale", sc.textScale}};
+  if (platform::Camera* c = cam) screen["background"] = ColorJson(platform::Shown(sc.colorMap, c->backgroundColor, platform::ColorUse::Ground));
   json doc{{"frame", runtime.time().frameCount}, {"time", runtime.time().time}, {"screen", screen},
            {"scenes", scenes}, {"objects", objects}};
   if (timing)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "Engine/ViewSettings.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "app/Automation.h"
 #include "app/CommandSource.h"
@@ -45,6 +46,7 @@ struct Options {
   std::string dataDir, window, now, script, control, safeArea;
   bool version = false, headless = false, realtime = false, demo = false;
   std::string game;  // "n12" or "n12:45": open this puzzle's game scene at start-up
+  std::string prefers;  // the desktop preferences to pretend (--prefers)
   int adLatencyMs = 800;
   double adFillRate = 1.0;
 };
@@ -150,6 +152,9 @@ int main(int argc, char** argv) {
                  "Open a puzzle's game scene at start-up instead of the menu: a level type id, optionally "
                  ":LEVEL (default: today's), e.g. n12 or t15:40");
   app.add_flag("--version", o.version, "Print the version and quit");
+  app.add_option("--prefers", o.prefers,
+                 "Pretend the desktop's preferences, as a browser reports them: dark, light, reduced-motion, "
+                 "full-motion (comma-separated)");
   platform::BuildSettings settings;
   app.add_option("--telemetry-url", settings.TelemetryUrl,
                  "Telemetry server base URL, for testing (empty: telemetry off)")
@@ -177,6 +182,17 @@ int main(int argc, char** argv) {
   if (!o.safeArea.empty() && !ParseRect(o.safeArea, safeArea)) {
     std::cerr << "--safe-area: expected X,Y,W,H in pixels\n";
     return 2;
+  }
+  Engine::SystemPreferences systemPreferences;
+  if (!o.prefers.empty()) {
+    auto p = Engine::ParseSystemPreferences(o.prefers);
+    if (!p) {
+      std::cerr << "--prefers: expected a comma-separated list of dark, light, reduced-motion, full-motion\n";
+      return 2;
+    }
+    systemPreferences = *p;
+  } else if (!o.headless) {
+    systemPreferences = Engine::DesktopPreferences();
   }
   if (!o.control.empty() && o.control != "-") {
     std::cerr << "--control: only - (standard input) is supported\n";
@@ -218,6 +234,7 @@ int main(int argc, char** argv) {
     platform::AdNetwork adNetwork({std::chrono::milliseconds(o.adLatencyMs), o.adFillRate, 1});
     platform::Runtime runtime;
     runtime.SetService(&prefs);
+    runtime.SetService(&systemPreferences);
     runtime.SetService(&resources);
     runtime.SetService(&dataDirectory);
     runtime.SetService(&settings);

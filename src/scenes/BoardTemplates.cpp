@@ -10,11 +10,13 @@ namespace scenes {
 void BuildTile(platform::GameObject& tile) {
   auto& background = tile.AddComponent<platform::SpriteRenderer>();
   background.shape = platform::SpriteRenderer::Shape::Rectangle;
+  background.contentColor = true;  // the puzzle's colour, in every theme
 
   platform::GameObject& markerObject = tile.CreateChild("Marker");
   auto& marker = markerObject.AddComponent<platform::SpriteRenderer>();
   marker.shape = platform::SpriteRenderer::Shape::Circle;
   marker.color = kTileMarkerColor;
+  marker.contentColor = true;  // drawn on the tile, not on the ground
   marker.sortingOrder = 1;
   markerObject.transform().localScale = {0, 0, 1};  // sized by the tile when it starts
 

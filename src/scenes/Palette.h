@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Engine/Colors/ColorScheme.h"
+#include "platform/ColorMap.h"
 #include "platform/Math.h"
 
 namespace scenes::palette {
@@ -62,6 +63,50 @@ inline constexpr Engine::Colors::ColorScheme kDefaultScheme{
     .statistics = {.barLast = kBarLast, .bar = kBar},
 };
 
+// --- The dark theme: each light colour above and its counterpart --------------------------
+//
+// Deep blue-grey grounds, light text. Filled buttons and the puzzle states keep their colours
+// (white labels on them read in both themes); the accent as ink (links, icons) turns light.
+namespace dark {
+inline constexpr Color kBackground = Color::Hex(0x15171B);
+inline constexpr Color kSurface = Color::Hex(0x23262D);
+inline constexpr Color kHeader = Color::Hex(0x2D3139);
+inline constexpr Color kBackdrop = Color::Hex(0x000000, 0.6f);
+inline constexpr Color kText = Color::Hex(0xE8EAED);
+inline constexpr Color kTextMuted = Color::Hex(0xA9B0BB);
+inline constexpr Color kAccentInk = Color::Hex(0x8DBCE3);
+inline constexpr Color kDisabled = Color::Hex(0x3A3F48);
+inline constexpr Color kOnDisabled = Color::Hex(0xC9CED6);
+inline constexpr Color kEmptyCell = Color::Hex(0x3A3E46);
+inline constexpr Color kFocus = Color::Hex(0x8AB8FF);
+}  // namespace dark
+
+// The ad card's own light colours (StartScene) and their dark counterparts.
+inline constexpr Color kAdCard{0.97f, 0.96f, 0.92f, 1};
+inline constexpr Color kAdCardText{0.12f, 0.12f, 0.16f, 1};
+inline constexpr Color kAdCardIcon{0.3f, 0.3f, 0.35f, 1};
+
+inline const platform::ColorMap& DarkMap() {
+  static const platform::ColorMap map{
+      .grounds = {{kBackground, dark::kBackground},
+                  {kSurface, dark::kSurface},
+                  {kHeader, dark::kHeader},
+                  {kBackdrop, dark::kBackdrop},
+                  {kDisabled, dark::kDisabled},
+                  {kEmptyCell, dark::kEmptyCell},
+                  {kFocus, dark::kFocus},
+                  {kAdCard, dark::kSurface}},
+      .inks = {{kText, dark::kText},
+               {kTextMuted, dark::kTextMuted},
+               {kAccent, dark::kAccentInk},
+               {kOnDisabled, dark::kOnDisabled},
+               {kFocus, dark::kFocus},
+               {kAdCardText, dark::kText},
+               {kAdCardIcon, dark::kTextMuted}},
+  };
+  return map;
+}
+
 // Which text goes on which ground; every pair must stay readable.
 struct TextOnGround {
   const char* name;
@@ -85,6 +130,11 @@ inline constexpr TextOnGround kTextPairs[] = {
     {"count on bar", kOnAccent, kBar},
     {"count on latest bar", kOnAccent, kBarLast},
     {"text on empty cell", kText, kEmptyCell},
+    {"ad text on ad card", kAdCardText, kAdCard},
 };
+
+// The same pairs as the dark theme shows them.
+inline platform::Color DarkGround(platform::Color c) { return DarkMap().Map(c, platform::ColorUse::Ground); }
+inline platform::Color DarkInk(platform::Color c) { return DarkMap().Map(c, platform::ColorUse::Ink); }
 
 }  // namespace scenes::palette

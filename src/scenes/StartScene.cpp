@@ -10,11 +10,13 @@
 #include "Engine/Ad/LocalAdCard.h"
 #include "Engine/AudioController.h"
 #include "Engine/Colors/Colors.h"
+#include "Engine/Colors/Theme.h"
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/MainThreadExecutor.h"
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
+#include "Engine/ViewSettings.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/KeyboardFocus.h"
 #include "Engine/Ui/ScreenSafeArea.h"
@@ -62,6 +64,11 @@ void AddTelemetry(platform::Scene& scene) {
   scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
+void AddViewSettings(platform::Scene& scene) {
+  // Before everything that draws or animates: they read it when they wake.
+  scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
+}
+
 void AddAudio(platform::Scene& scene) {
   auto& root = scene.CreateRoot(Engine::AudioController::kObjectName);
   auto& audio = root.AddComponent<Engine::AudioController>();
@@ -76,8 +83,9 @@ void AddScreenAdaptation(platform::Scene& scene) {
   auto& safeArea = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
   safeArea.Override = false;
 
-  scene.CreateRoot(Engine::Colors::Colors::kObjectName).AddComponent<Engine::Colors::Colors>().Default =
-      palette::kDefaultScheme;
+  auto& colors = scene.CreateRoot(Engine::Colors::Colors::kObjectName);
+  colors.AddComponent<Engine::Colors::Colors>().Default = palette::kDefaultScheme;
+  colors.AddComponent<Engine::Colors::Theme>().dark = palette::DarkMap();
 
   auto& events = scene.CreateRoot("EventSystem");
   events.AddComponent<platform::EventSystem>().pixelDragThreshold = 10;
@@ -120,12 +128,9 @@ void AddApplicationRoot(platform::Scene& scene) {
 
 using ui::Stretched;
 
-// The ad card's own ink: it is drawn over any scene, so it does not follow the palette.
-constexpr platform::Color kAdCardText{0.12f, 0.12f, 0.16f, 1};
-
 platform::Text& Label(platform::GameObject& parent, const char* name, const char* text, platform::Vec2 anchorMin,
                       platform::Vec2 anchorMax, float fontSize, bool bold) {
-  return ui::Label(parent, name, text, anchorMin, anchorMax, fontSize, kAdCardText, bold);
+  return ui::Label(parent, name, text, anchorMin, anchorMax, fontSize, palette::kAdCardText, bold);
 }
 
 // The local network's interstitial: "Advertisement", a house message, the close button.
@@ -133,7 +138,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   auto& root = OverlayCanvas(scene, Engine::Ad::LocalAdCard::kObjectName, 1001);
   auto& presenter = root.AddComponent<Engine::Ad::LocalAdCard>();
   auto& card = Stretched(root, "Card");
-  card.AddComponent<platform::Image>().color = {0.97f, 0.96f, 0.92f, 1};
+  card.AddComponent<platform::Image>().color = palette::kAdCard;
   Label(card, "Title", "Advertisement", {0.05f, 0.86f}, {0.95f, 0.94f}, 56, true);
   Label(card, "Message", "Tintorix\nA new colour puzzle every day.\nTell a friend!", {0.1f, 0.45f}, {0.9f, 0.75f}, 64, false);
   presenter.personalisationLabel =
@@ -146,7 +151,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   rt.sizeDelta = {120, 120};
   auto& icon = close.AddComponent<platform::Image>();
   icon.icon = platform::Image::Icon::Cross;
-  icon.color = {0.3f, 0.3f, 0.35f, 1};
+  icon.color = palette::kAdCardIcon;
   presenter.closeButton = &close.AddComponent<platform::Button>();
   presenter.card = &card;
 }
@@ -178,6 +183,7 @@ void AddAds(platform::Scene& scene) {
 void BuildStartScene(platform::Scene& scene) {
   AddMainLoopServices(scene);
   AddStores(scene);
+  AddViewSettings(scene);
   AddLevelClock(scene);
   AddTelemetry(scene);
   AddAudio(scene);

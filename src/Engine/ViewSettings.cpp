@@ -1,0 +1,103 @@
+// ViewSettings.cpp: reading, storing and resolving the view settings.
+#include "Engine/ViewSettings.h"
+
+#include <cstdlib>
+
+#include "platform/Prefs.h"
+#include "platform/Runtime.h"
+
+namespace Engine {
+
+namespace {
+
+// A stored index of an enumeration with `count` values; anything else is the default (0).
+template <class E>
+E ReadChoice(const platform::Prefs& prefs, const char* key, int32_t count) {
+  const int32_t v = prefs.GetInt(key, 0);
+  return static_cast<E>(v >= 0 && v < count ? v : 0);
+}
+
+}  // namespace
+
+std::optional<SystemPreferences> ParseSystemPreferences(std::string_view list) {
+  SystemPreferences p;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    const std::string_view word = list.substr(0, comma);
+    if (word == "dark" || word == "light")
+      p.dark = word == "dark";
+    else if (word == "reduced-motion" || word == "full-motion")
+      p.reducedMotion = word == "reduced-motion";
+    else
+      return std::nullopt;
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+  }
+  return p;
+}
+
+SystemPreferences DesktopPreferences() {
+  SystemPreferences p;
+  if (const char* gtk = std::getenv("GTK_THEME")) p.dark = std::string_view(gtk).ends_with(":dark");
+  return p;
+}
+
+ViewSettings* ViewSettings::Get() { return platform::Runtime::Current().FindComponent<ViewSettings>(kObjectName); }
+
+void ViewSettings::Awake() {
+  _prefs = runtime().TryService<platform::Prefs>();
+  if (auto* system = runtime().TryService<SystemPreferences>()) _system = *system;
+  if (_prefs) {
+    _theme = ReadChoice<Theme>(*_prefs, kThemeKey, 3);
+    _motion = ReadChoice<Motion>(*_prefs, kMotionKey, 3);
+    _textSize = ReadChoice<TextSize>(*_prefs, kTextSizeKey, 3);
+    _colorVision = ReadChoice<ColorVision>(*_prefs, kColorVisionKey, 3);
+  }
+  Changed();
+}
+
+bool ViewSettings::dark() const {
+  return _theme == Theme::Dark || (_theme == Theme::System && _system.dark.value_or(false));
+}
+
+bool ViewSettings::reducedMotion() const {
+  return _motion == Motion::Reduced || (_motion == Motion::System && _system.reducedMotion.value_or(false));
+}
+
+void ViewSettings::SetTheme(Theme theme) {
+  if (theme == _theme) return;
+  _theme = theme;
+  Store(kThemeKey, static_cast<int32_t>(theme));
+}
+
+void ViewSettings::SetMotion(Motion motion) {
+  if (motion == _motion) return;
+  _motion = motion;
+  Store(kMotionKey, static_cast<int32_t>(motion));
+}
+
+void ViewSettings::SetTextSize(TextSize size) {
+  if (size == _textSize) return;
+  _textSize = size;
+  Store(kTextSizeKey, static_cast<int32_t>(size));
+}
+
+void ViewSettings::SetColorVision(ColorVision vision) {
+  if (vision == _colorVision) return;
+  _colorVision = vision;
+  Store(kColorVisionKey, static_cast<int32_t>(vision));
+}
+
+void ViewSettings::Store(const char* key, int32_t value) {
+  if (_prefs) {
+    _prefs->SetInt(key, value);
+    _prefs->Save();
+  }
+  Changed();
+}
+
+void ViewSettings::Changed() {
+  ++_generation;
+  runtime().screen().textScale = textScale();
+}
+
+}  // namespace Engine
