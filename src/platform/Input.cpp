@@ -10,7 +10,9 @@ void Input::BeginFrame() {
   bool keyThisFrame = false;
   while (!_events.empty()) {
     Event e = _events.front();
-    if ((e.kind == Event::Press && _pointerDown) || (e.kind == Event::Back && _backDown) ||
+    // A back key let go in the frame it went down stays held for that frame, as a tap's
+    // pointer does: readers of the held state would otherwise never see it.
+    if ((e.kind == Event::Press && _pointerDown) || ((e.kind == Event::Back || e.kind == Event::BackRelease) && _backDown) ||
         (e.kind == Event::KeyPress && keyThisFrame))
       break;  // next frame
     _events.pop_front();

@@ -23,14 +23,18 @@ struct Text::LayoutCache {
 
 namespace {
 
-// The lines stay inside the box: no line wider than it, and from the first line's top to the
-// last line's glyphs no taller (the last line's spacing below its glyphs may hang out).
+// Grown lines stay inside the box with a little air at the sides: no line wider, and from the
+// first line's top to the last line's glyphs no taller (the last line's spacing may hang out).
 bool Fits(const std::vector<TextRun>& runs, const Rect& box, const TextLayoutOptions& o) {
   if (runs.empty()) return true;
   constexpr float kSlack = 0.5f;  // pixels
+  const float room = box.width * 0.94f;
   float top = runs.front().Box.y, bottom = top;
+  float lineLeft = runs.front().Box.x, lineTop = top;
   for (const TextRun& r : runs) {
     if (r.Box.x < box.x - kSlack || r.Box.x + r.Box.width > box.x + box.width + kSlack) return false;
+    if (r.Box.y != lineTop) lineLeft = r.Box.x, lineTop = r.Box.y;
+    if (r.Box.x + r.Box.width - lineLeft > room + kSlack) return false;
     top = std::min(top, r.Box.y);
     bottom = std::max(bottom, r.Box.y);
   }

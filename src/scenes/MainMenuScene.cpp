@@ -27,6 +27,7 @@
 #include "platform/RichText.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
+#include "scenes/SettingsSection.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -237,8 +238,10 @@ Engine::Dialog::DialogBackdrop& BuildBackdrop(GameObject& canvas) {
 MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
   GameObject& o = Stretched(canvas, "SettingsDialog");
   auto& dialog = o.AddComponent<MainMenu::Dialogs::SettingsDialog>();
-  dialog.heightWithoutAdsSettings = 620;
-  dialog.heightWithAdsSettings = 840;
+  // The view settings' rows come between the sound and the ad row; the ad row and the button
+  // below them take 200 (and 160 more with the ad row).
+  dialog.heightWithoutAdsSettings = 1190;
+  dialog.heightWithAdsSettings = 1370;
   GameObject& body = DialogBody(o, 900, dialog.heightWithoutAdsSettings);
   dialog.dialog = &body;
   // Rows hang from the top edge, so the body can grow and shrink below them.
@@ -266,8 +269,9 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.fillRect = fill.GetComponent<platform::RectTransform>();
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
+  const float viewRowsEnd = BuildViewSettingsRows(body, -345);
 
-  GameObject& ads = Element(body, "AdSettings", {0.08f, 1}, {0.92f, 1}, {0, -450}, {0, 160});
+  GameObject& ads = Element(body, "AdSettings", {0.08f, 1}, {0.92f, 1}, {0, viewRowsEnd - 110}, {0, 160});
   auto& adsLabel = Label(ads, "AdsLabel", "Ads", {0, 0.5f}, {0.5f, 1}, 42, palette::kTextMuted);
   adsLabel.align = Text::Align::Left;
   dialog.adsTypeText = &Label(ads, "AdsType", "", {0, 0}, {0.5f, 0.5f}, 44, palette::kText, true);
