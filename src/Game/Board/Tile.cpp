@@ -23,7 +23,7 @@ void Tile::Awake() {
 }
 
 void Tile::Start() {
-  if (backgroundSprite && color) backgroundSprite->color = color->color;
+  if (backgroundSprite && color) backgroundSprite->color = color->shown;
   InitPositionAndSize();
 }
 

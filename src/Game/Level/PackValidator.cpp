@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "Game/Level/ColorVision.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "Game/Level/PackRules.h"
@@ -61,6 +62,39 @@ PackReport PackValidator::Validate(LevelType levelType, std::span<const uint8_t>
   for (size_t k = 0; k < readable.size(); ++k)
     report.CvdReadableShare[k] = report.LevelCount ? static_cast<double>(readable[k]) / report.LevelCount : 0;
   report.SmallestStep = report.LevelCount ? smallest : 0;
+  return report;
+}
+
+ColorVisionReport PackValidator::MeasureColorVision(LevelType levelType, std::span<const uint8_t> pack) {
+  using ColorVision::Help;
+  ColorVisionReport report;
+  report.Type = levelType;
+  const size_t recordSize = static_cast<size_t>(LevelTypeMethods::RecordSize(levelType));
+  report.LevelCount = static_cast<int32_t>(pack.size() / recordSize);
+  report.SmallestWithout.fill(std::numeric_limits<double>::infinity());
+  report.SmallestWith.fill(std::numeric_limits<double>::infinity());
+  for (int32_t level = 1; level <= report.LevelCount; ++level) {
+    const LevelData data = LevelLoader::Decode(levelType, pack, level);
+    std::vector<ColorMath::Rgb8> colors;
+    for (const auto& col : data.Colors) colors.push_back(PackRules::ToRgb8(col));
+    const double need = PackRules::MinNeighbourStep(static_cast<int32_t>(colors.size()));
+    for (Help help : {Help::RedGreen, Help::BlueYellow}) {
+      const std::vector<ColorMath::Rgb8> shown = ColorVision::Show(colors, help);
+      for (ColorMath::Cvd kind : ColorVision::Served(help)) {
+        const auto k = static_cast<size_t>(kind);
+        const double without = ColorVision::SmallestStepSeen(colors, kind);
+        const double with = ColorVision::SmallestStepSeen(shown, kind);
+        report.SmallestWithout[k] = std::min(report.SmallestWithout[k], without);
+        report.SmallestWith[k] = std::min(report.SmallestWith[k], with);
+        report.ApartWithout[k] += without >= need ? 1 : 0;
+        if (with >= need)
+          ++report.ApartWith[k];
+        else if (report.FirstLevelNotKeptApart[k] == 0)
+          report.FirstLevelNotKeptApart[k] = level;
+      }
+    }
+  }
+  if (report.LevelCount == 0) report.SmallestWithout = report.SmallestWith = {};
   return report;
 }
 
