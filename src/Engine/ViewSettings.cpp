@@ -21,18 +21,18 @@ E ReadChoice(const platform::Prefs& prefs, const char* key, int32_t count) {
 
 std::optional<SystemPreferences> ParseSystemPreferences(std::string_view list) {
   SystemPreferences p;
-  while (!list.empty()) {
-    const size_t comma = list.find(',');
-    const std::string_view word = list.substr(0, comma);
+  for (size_t start = 0;;) {
+    const size_t comma = list.find(',', start);
+    const std::string_view word = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
     if (word == "dark" || word == "light")
       p.dark = word == "dark";
     else if (word == "reduced-motion" || word == "full-motion")
       p.reducedMotion = word == "reduced-motion";
     else
       return std::nullopt;
-    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    if (comma == std::string_view::npos) return p;
+    start = comma + 1;
   }
-  return p;
 }
 
 SystemPreferences DesktopPreferences() {

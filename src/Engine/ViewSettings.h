@@ -60,8 +60,13 @@ class ViewSettings : public platform::Component {
   bool dark() const;
   bool reducedMotion() const;
   float textScale() const { return kTextScales[static_cast<size_t>(_textSize)]; }
-  // A slide of `seconds` as the player wants it: a cut (0 s) with reduced motion.
+  // A slide or grow of `seconds` as the player wants it: a cut (0 s) with reduced motion.
   float SlideSeconds(float seconds) const { return reducedMotion() ? 0 : seconds; }
+  // The same through the shared instance; as given where there is none (a bare test scene).
+  static float Slide(float seconds) {
+    const ViewSettings* v = Get();
+    return v ? v->SlideSeconds(seconds) : seconds;
+  }
 
   uint64_t generation() const { return _generation; }
 

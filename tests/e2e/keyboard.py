@@ -26,6 +26,11 @@ def in_menu(d):
     return d.scenes == ["Start", "MainMenu"] and d.has("MainMenu:Canvas/LevelButtons/Tutorial8")
 
 
+def ground(d):
+    """The red of the menu's ground as drawn (the dark theme's is near black)."""
+    return d.by_path["MainMenu:Canvas/Background"]["color"][0]
+
+
 def in_game(d):
     return d.scenes == ["Start", "Game"] and len(d.tiles()) > 0
 
@@ -136,7 +141,54 @@ def win(exe, work, out):
     check(g.quit() == 0, "the game ends cleanly")
 
 
-SCENARIOS = {f.__name__: f for f in (win,)}
+SETTINGS = "MainMenu:Canvas/SettingsDialog/Body/"
+ROWS = {"Theme": ("System", "Light", "Dark"), "Motion": ("System", "Full", "Reduced"),
+        "TextSize": ("Normal", "Large", "Largest"), "ColorVision": ("Normal", "Red-green", "Blue-yellow")}
+KEYS = {"Theme": "theme", "Motion": "motion", "TextSize": "text_size", "ColorVision": "color_vision"}
+
+
+def settings(exe, work, out):
+    data = work / "data"
+    data.mkdir()
+    (data / "prefs.json").write_text('{"int": {"ads_status": 4}, "float": {}, "string": {}}')
+    g = Game(exe, data, NOW)
+    g.wait_for("the menu", in_menu, step="wait 0.5", limit=20)
+    g.send("wait 2")
+    menu = ["MainMenu:Canvas/BottomBar/AboutButton", "MainMenu:Canvas/BottomBar/SettingsButton"]
+    tab_to(g, menu[1], menu + [f"MainMenu:Canvas/LevelButtons/{b}" for b in
+                               ("Tutorial8", "Normal12", "Normal15", "Normal18", "Time12", "Time15", "Time18")])
+    g.send("key enter")
+    g.send("wait 1")
+    d = g.dump()
+    check(d.has(SETTINGS + "Theme/Dark"), "Enter on the focused Settings button opened the dialog")
+    choices = [SETTINGS + f"{row}/{choice}" for row, names in ROWS.items() for choice in names]
+    choices += [SETTINGS + "SoundSlider", SETTINGS + "CloseButton", SETTINGS + "AdSettings/ChangeButton"]
+    wanted = {"Theme": "Dark", "Motion": "Reduced", "TextSize": "Largest", "ColorVision": "Blue-yellow"}
+    for row, choice in wanted.items():
+        tab_to(g, SETTINGS + f"{row}/{choice}", choices)
+        g.send("key enter")
+        g.send("frames 2")
+        stored = read_json(data / "prefs.json")["int"].get(KEYS[row])
+        check(stored == ROWS[row].index(choice), f"{row} set to {choice} by Tab and Enter, stored at once: {stored}")
+    d = g.dump()
+    check(d.doc["screen"]["textScale"] > 1.25, "the largest text size is in force")
+    check(ground(d) < 0.15, "the dark theme is drawn: a dark ground")
+    g.send(f"screenshot {out / '01-settings-by-keys.png'}")
+    g.send("key escape")
+    g.send("wait 1")
+    check(not g.dump().has(SETTINGS + "Theme/Dark"), "Escape closed the dialog")
+    check(g.quit() == 0, "the first run ends cleanly")
+
+    g = Game(exe, data, NOW)
+    d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=20)
+    check(d.doc["screen"]["textScale"] > 1.25 and ground(d) < 0.15,
+          "the next start keeps the dark theme and the largest text")
+    g.send("wait 2")
+    g.send(f"screenshot {out / '02-next-start.png'}")
+    check(g.quit() == 0, "the second run ends cleanly")
+
+
+SCENARIOS = {f.__name__: f for f in (win, settings)}
 
 
 def main():

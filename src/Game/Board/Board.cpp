@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Engine/ViewSettings.h"
 #include "Game/Board/BoardHeader.h"
 #include "Game/Board/BoardReports.h"
 #include "Game/Board/Slot.h"
@@ -195,7 +196,8 @@ void Board::SlideToRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; },
-                 _initialPosition.x + screenPositioner->worldWidth, kSlideDuration, &gameObject())
+                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(kSlideDuration),
+                 &gameObject())
       .SetEase(platform::Ease::InCubic);
 }
 
@@ -206,7 +208,7 @@ void Board::SlideFromRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; }, _initialPosition.x,
-                 kSlideDuration, &gameObject())
+                 Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
       .SetEase(platform::Ease::OutCubic);
 }
 
