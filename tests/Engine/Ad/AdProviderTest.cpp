@@ -87,6 +87,45 @@ TEST_F(AdProviderTest, APersonalisedRequestCarriesNoExtra) {
   EXPECT_TRUE(network.requests()[0].extras.empty());
 }
 
+// The player changes the consent answer (Settings, then No or Yes) while an ad is loaded or on
+// its way: it was asked for under the old answer and is dropped, a late answer for it counts
+// for nothing, and the next request follows the new answer.
+TEST_F(AdProviderTest, AnAdAskedForUnderTheOldConsentAnswerIsDroppedWhenTheAnswerChanges) {
+  for (bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded" : "loading");
+    const bool personalisedBefore = !gdpr->CanLoadPersonalizedAd;  // alternates: No, then Yes
+    if (personalisedBefore)
+      AllowPersonalisedAds();
+    else
+      gdpr->ChooseNonPersonalized();
+    Step(1, 1.0f);
+    const size_t before = network.requests().size();
+    provider->LoadInterstitialAd();
+    ASSERT_TRUE(provider->InterstitialAdIsLoading());
+    if (loaded) {
+      Answer();
+      ASSERT_TRUE(provider->InterstitialAdIsLoaded());
+    }
+    if (personalisedBefore)
+      gdpr->ChooseNonPersonalized();
+    else
+      gdpr->ChoosePersonalized();
+    Step(1, 0.0f);
+    Answer();  // whatever the network still had to say about the dropped ad
+    EXPECT_FALSE(provider->InterstitialAdIsLoaded()) << "dropped";
+    EXPECT_FALSE(provider->InterstitialAdIsLoading());
+    provider->LoadInterstitialAd();
+    ASSERT_TRUE(provider->InterstitialAdIsLoading()) << "a new one is asked for at once";
+    Answer();
+    EXPECT_TRUE(provider->InterstitialAdIsLoaded());
+    const auto requests = network.requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(requests.back().extras.count("npa"), personalisedBefore ? 1u : 0u) << "under the new answer";
+    provider->ShowInterstitialAd();
+    Answer();
+  }
+}
+
 TEST_F(AdProviderTest, FailedLoadsBackOffAndAShowResetsTheCount) {
   AllowPersonalisedAds();
   network.SetFillRate(0);
