@@ -155,6 +155,30 @@ TEST_F(AdProviderTest, FailedLoadsBackOffAndAShowResetsTheCount) {
   EXPECT_FLOAT_EQ(provider->interstitialRetryAfter(), provider->timeSinceStart() + 60.0f);
 }
 
+// A stall or a suspension: the frame steps are capped at a quarter second, the platform's
+// monotonic clock is not. The start-up delay and the back-off count the clock.
+TEST_F(AdProviderTest, TheDelaysCountThePlatformsRealTimeNotTheFrameSteps) {
+  platform::ManualMonotonicClock clock(runtime.time().realtimeSinceStartup);
+  runtime.SetService<platform::MonotonicClock>(&clock);
+  gdpr->ChoosePersonalized();
+  Step(1, 0.1f);
+  ASSERT_TRUE(provider->sdkInitialized());
+  clock.Advance(30);  // the machine slept through one frame
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  ASSERT_TRUE(provider->InterstitialAdIsLoading()) << "the half second after start-up has passed";
+  network.SetFillRate(0);
+  Answer();
+  clock.Advance(59);
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_FALSE(provider->InterstitialAdIsLoading()) << "59 s after the failure";
+  clock.Advance(1.5);
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_TRUE(provider->InterstitialAdIsLoading()) << "60 s of real time after the failure, in two frame steps";
+}
+
 TEST_F(AdProviderTest, WorkerThreadEventsChangeNothingBeforeTheNextDrain) {
   AllowPersonalisedAds();
   provider->LoadInterstitialAd();
