@@ -169,6 +169,32 @@ TEST_F(MainMenuControllerTest, BackClosesTheSettingsAndStoresTheVolume) {
   EXPECT_FALSE(menu.settingsDialog->visible);
 }
 
+// A quick press: down and up within one frame, as on a slow frame or from the automation's
+// "key back". It still closes the about panel or the settings, once.
+TEST_F(MainMenuControllerTest, ABackPressReleasedWithinTheFrameStillCloses) {
+  for (const char* opener : {"Canvas/BottomBar/AboutButton", "Canvas/BottomBar/SettingsButton"}) {
+    SCOPED_TRACE(opener);
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(2.5f);
+    auto& menu = *run->controller();
+    run->Tap(opener);
+    run->StepSeconds(0.6f);
+    ASSERT_TRUE(menu.aboutPanel->IsVisible() || menu.settingsDialog->visible);
+    const int clicks = run->clicks();
+    run->runtime.input().QueueBack();
+    run->runtime.input().QueueBackRelease();
+    run->Step();
+    EXPECT_TRUE(menu.aboutPanel->IsSlidingOut() || menu.settingsDialog->closing);
+    run->Step();
+    EXPECT_FALSE(run->runtime.input().backHeld()) << "up again in the next frame";
+    run->StepSeconds(1);
+    EXPECT_FALSE(menu.aboutPanel->IsVisible());
+    EXPECT_FALSE(menu.settingsDialog->visible);
+    EXPECT_EQ(run->clicks(), clicks + 1);
+  }
+}
+
 // A first start whose region lookup gives no answer: the consent dialog, one "ad_consent" each
 // time it has to be shown, and nothing more while it stays up.
 TEST_F(MainMenuControllerTest, TheConsentDialogIsShownOncePerNeed) {
