@@ -145,7 +145,7 @@ def check(doc, size):
     # unsafe
     for t in texts:
         for line in visible[id(t)]:
-            if not contains(safe, line):
+            if intersect(line, screen) and not contains(safe, line):
                 fail("unsafe", f"{label(t)} ({text_of(t)}) outside the safe area")
                 break
     targets = [o for o in objects if o.get("interactable") and "rect" in o]
