@@ -53,7 +53,7 @@ TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangi
   Launch();
   Open(LevelType::Normal12, 5);
   Seconds(0.5f);  // the first offer saves the game
-  controller()->SaveGame();
+  controller()->SaveGame(controller()->board->CaptureSavedGame());
   controller()->UpdateResult(ResultState::Finished, 30000, 1, {12});
   const Result won = *results().GetResult(LevelType::Normal12, 5);
   sceneController()->ExitToMainMenu();
@@ -166,7 +166,7 @@ TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {
   Launch();
   Open(LevelType::Normal12, 5);
   Seconds(0.5f);
-  controller()->SaveGame();
+  controller()->SaveGame(controller()->board->CaptureSavedGame());
   sceneController()->ExitToMainMenu();
   Seconds(2);
   Open(LevelType::Normal12, 6);
