@@ -12,10 +12,12 @@
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelTimer.h"
 #include "Game/Statistics/GuessDistribution.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Utils/NumberFormat.h"
 #include "platform/AtomicFile.h"
+#include "scenes/GameScene.h"
 
 namespace game_scene_test {
 namespace {
@@ -317,6 +319,23 @@ TEST_F(GameSceneTest, NoPanelOpensInAPuzzleBeingLeftAndTheNextPuzzleTakesTaps) {
   }
   Open(LevelType::Normal12, level);
   EXPECT_TRUE(TapAFreeSlot(runtime)) << "a tap on a free slot places the tile on offer";
+}
+
+// A puzzle opened at start-up without a level number (--game n12) is today's by the start
+// scene's level clock, whatever its values: here the new day begins at 10:00, not at 06:00.
+TEST_F(GameSceneTest, APuzzleOpenedAtStartUpIsTodaysByTheStartScenesLevelClock) {
+  platform::LocalTime morning;
+  ASSERT_TRUE(platform::ParseLocalTime("2026-12-20T09:00:00", morning));
+  clock.Set(morning);
+  Launch();
+  Game::Level::LevelTimer::Get()->hourOfNextLevel = 10;
+  scenes::GameScenePuzzle puzzle{LevelType::Normal12, std::nullopt};
+  runtime.SetService(&puzzle);
+  runtime.LoadSceneAsync(scenes::kGameScene);
+  Frame();
+  ASSERT_NE(controller(), nullptr);
+  EXPECT_EQ(controller()->levelNumber(), 20) << "level 20 lasts until 10:00 on the 20th";
+  EXPECT_EQ(controller()->levelNumber(), Game::Level::LevelTimer::Get()->GetCurrentLevel());
 }
 
 // The panel for each state of the shown puzzle, normal and timed: title, result line, the
