@@ -128,6 +128,8 @@ void GameController::UpdateTopHeaderLabels() {
 }
 
 void GameController::OnStatisticsClick() {
+  // A puzzle on its way out opens nothing more (no click either).
+  if (!statisticsPanel->CanOpen()) return;
   if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
   if (_audioController) _audioController->PlayClickUi();
   statisticsPanel->Show(_levelType, _levelNumber);

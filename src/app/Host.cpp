@@ -69,6 +69,7 @@ void Host::SetServices() {
   _timedHttp = std::make_unique<TimedHttp>(_platform->http());
   _runtime.AddFrameService(_timedHttp.get());  // replies complete at the start of each frame
   if (_adNetwork) _runtime.SetService(_adNetwork.get());
+  if (auto* monotonic = _platform->monotonicClock()) _runtime.SetService<platform::MonotonicClock>(monotonic);
   if (_manualClock) {
     _runtime.SetService<platform::DeviceClock>(&*_manualClock);
     _runtime.SetService<platform::ManualDeviceClock>(&*_manualClock);

@@ -16,6 +16,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Runtime.h"
 #include "platform/ShareSheet.h"
+#include "platform/Time.h"
 #include "platform/UrlOpener.h"
 
 namespace app {
@@ -33,6 +34,8 @@ class Platform {
   virtual platform::AudioBackend& audio() = 0;
   virtual platform::ShareSheet& shareSheet() = 0;
   virtual platform::UrlOpener& urlOpener() = 0;
+  // Real time that goes on through stalls; none: real time is the sum of the steps (headless).
+  virtual platform::MonotonicClock* monotonicClock() { return nullptr; }
   // How text is measured for layout and hit tests; none: the approximate metrics.
   virtual platform::FontMetrics* fontMetrics() = 0;
 

@@ -22,6 +22,7 @@ class WindowPlatform final : public Platform {
   platform::AudioBackend& audio() override { return *_audio; }
   platform::ShareSheet& shareSheet() override { return _share; }
   platform::UrlOpener& urlOpener() override { return _urls; }
+  platform::MonotonicClock* monotonicClock() override { return &_steadyClock; }
   platform::FontMetrics* fontMetrics() override { return _fonts.ok() ? &_fonts : nullptr; }
 
   bool Open(platform::Runtime& runtime, std::string& error) override;
@@ -39,6 +40,7 @@ class WindowPlatform final : public Platform {
  private:
   platform::sdl::WindowOptions _options;
   platform::sdl::SdlFonts _fonts;
+  platform::SteadyMonotonicClock _steadyClock;
   platform::HttpClient _http;
   std::unique_ptr<platform::sdl::SdlAudio> _audio;  // opened with the window
   platform::sdl::ClipboardShareSheet _share;

@@ -69,8 +69,10 @@ enum class Consent { Unasked, Personalized, Pending };
 
 class MenuRun {
  public:
-  MenuRun(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start, Consent consent)
-      : host(Options(dir, telemetry, start), std::make_unique<app::HeadlessPlatform>(app::HeadlessPlatform::Options{})),
+  // `consentUrl` empty: the region lookup fails at once, so a first start asks for consent.
+  MenuRun(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start, Consent consent,
+          std::string consentUrl = "")
+      : host(Options(dir, telemetry, start, std::move(consentUrl)), std::make_unique<app::HeadlessPlatform>(app::HeadlessPlatform::Options{})),
         runtime(testing_support::OpenedHost(host).runtime()),
         prefs(host.prefs()),
         dataDirectory(host.dataDirectory()),
@@ -159,12 +161,13 @@ class MenuRun {
   platform::headless::SilentAudio& audio;
 
  private:
-  static app::HostOptions Options(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start) {
+  static app::HostOptions Options(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start,
+                                  std::string consentUrl) {
     app::HostOptions o;
     o.dataDir = dir;
     o.assetsDir = TINTORIX_ASSETS_DIR;
     o.settings.TelemetryUrl = telemetry.Url();
-    o.settings.ConsentUrl = "";  // a lookup fails at once: a first start asks for consent
+    o.settings.ConsentUrl = std::move(consentUrl);
     o.clockStart = start;
     o.adNetwork.reset();
     return o;
