@@ -234,6 +234,17 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   thread_local std::vector<Graphic*> graphics;
   const ColorMap* map = runtime.screen().colorMap;
   Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
+  canvases.clear();
+  CollectCanvasGraphics(runtime, canvases);
+  auto drawCanvases = [&](bool below) {
+    for (Canvas* canvas : canvases) {
+      if ((canvas->sortOrder < 0) != below) continue;
+      graphics.clear();
+      CollectGraphics(*canvas, graphics);
+      for (Graphic* g : graphics) AddGraphic(out, *g, metrics, map);
+    }
+  };
+  drawCanvases(true);
   if (cam) {
     list.clear = Shown(map, cam->backgroundColor, ColorUse::Ground);
     items.clear();
@@ -246,13 +257,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
     });
     for (const WorldItem& item : items) AddWorld(out, *cam, item, map);
   }
-  canvases.clear();
-  CollectCanvasGraphics(runtime, canvases);
-  for (Canvas* canvas : canvases) {
-    graphics.clear();
-    CollectGraphics(*canvas, graphics);
-    for (Graphic* g : graphics) AddGraphic(out, *g, metrics, map);
-  }
+  drawCanvases(false);
 }
 
 void Execute(const DrawList& list, Painter& p) {

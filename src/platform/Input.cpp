@@ -8,11 +8,13 @@ void Input::BeginFrame() {
   _backDown = false;
   _key.reset();
   bool keyThisFrame = false;
+  if (_backReleaseDue) {
+    _backHeld = false;
+    _backReleaseDue = false;
+  }
   while (!_events.empty()) {
     Event e = _events.front();
-    // A back key let go in the frame it went down stays held for that frame, as a tap's
-    // pointer does: readers of the held state would otherwise never see it.
-    if ((e.kind == Event::Press && _pointerDown) || ((e.kind == Event::Back || e.kind == Event::BackRelease) && _backDown) ||
+    if ((e.kind == Event::Press && _pointerDown) || (e.kind == Event::Back && _backDown) ||
         (e.kind == Event::KeyPress && keyThisFrame))
       break;  // next frame
     _events.pop_front();
@@ -32,7 +34,12 @@ void Input::BeginFrame() {
         _backDown = true;
         _backHeld = true;
         break;
-      case Event::BackRelease: _backHeld = false; break;
+      case Event::BackRelease:
+        if (_backDown)
+          _backReleaseDue = true;
+        else
+          _backHeld = false;
+        break;
       case Event::KeyPress:
         _key = e.key;
         keyThisFrame = true;

@@ -24,7 +24,9 @@
 #include "Game/TopHeader.h"
 #include "Game/WaitIndicator.h"
 #include "platform/Camera.h"
+#include "platform/Log.h"
 #include "platform/RichText.h"
+#include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
@@ -358,12 +360,15 @@ Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
   return o.AddComponent<Game::WaitIndicator>();
 }
 
-int32_t TodaysLevel(platform::Runtime& runtime) {
-  auto* clock = runtime.TryService<platform::DeviceClock>();
-  if (!clock) return 1;
-  Game::Level::LevelTimer defaults;
-  auto first = Game::Level::LevelTimer::MakeFirstDay(defaults.firstDayYear, defaults.firstDayMonth, defaults.firstDayDay);
-  return std::max(1, Game::Level::LevelTimer::LevelAt(clock->NowLocal(), first, defaults.hourOfNextLevel));
+// By the start scene's level clock, the one the menu counts down with.
+int32_t TodaysLevel() {
+  auto* timer = Game::Level::LevelTimer::Get();
+  if (!timer || !platform::Runtime::Current().TryService<platform::DeviceClock>()) {
+    platform::Log().error("no level clock in the start scene: the puzzle of day 1 is opened");
+    return 1;
+  }
+  timer->UpdateTime();
+  return std::max(1, timer->GetCurrentLevel());
 }
 
 }  // namespace
@@ -430,7 +435,7 @@ void BuildGameScene(platform::Scene& scene) {
 
   auto& runtime = scene.runtime();
   if (auto* preset = runtime.TryService<GameScenePuzzle>())
-    controller.InitGame(preset->levelType, preset->levelNumber.value_or(TodaysLevel(runtime)));
+    controller.InitGame(preset->levelType, preset->levelNumber ? *preset->levelNumber : TodaysLevel());
 }
 
 }  // namespace scenes

@@ -17,10 +17,8 @@ namespace {
 using Engine::ViewSettings;
 using platform::GameObject;
 
-constexpr float kCaptionHeight = 50;
-constexpr float kChoiceHeight = 96;
-constexpr float kRowStep = 165;    // caption, choices and the gap below them
-constexpr float kChoiceGap = 0.02f;  // between two choices, a fraction of the row
+constexpr float kCaptionHeight = 52;
+constexpr float kChoiceGap = 0.025f;  // between two choices, a fraction of the row
 
 struct Row {
   const char* name;
@@ -45,9 +43,9 @@ const Row kRows[] = {
      [](ViewSettings& v, int32_t i) { v.SetColorVision(static_cast<Engine::ColorVision>(i)); }},
 };
 
-void BuildRow(GameObject& body, const Row& row, float top) {
-  GameObject& o = ui::Element(body, row.name, {0.08f, 1}, {0.92f, 1}, {0, top - (kCaptionHeight + kChoiceHeight) / 2},
-                              {0, kCaptionHeight + kChoiceHeight});
+void BuildRow(GameObject& body, const Row& row, float top, float inset, float height) {
+  GameObject& o = ui::Element(body, row.name, {0, 1}, {1, 1}, {0, -top}, {-2 * inset, kCaptionHeight + height});
+  o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
   auto& caption = ui::Label(o, "Caption", row.caption, {0, 1}, {1, 1}, 40, palette::kTextMuted);
   caption.align = platform::Text::Align::Left;
   caption.rectTransform()->anchoredPosition = {0, -kCaptionHeight / 2};
@@ -62,7 +60,7 @@ void BuildRow(GameObject& body, const Row& row, float top) {
   const float width = (1 - 2 * kChoiceGap) / 3;
   for (int32_t i = 0; i < 3; ++i) {
     const float left = i * (width + kChoiceGap);
-    GameObject& b = ui::Element(o, row.choices[i], {left, 0}, {left + width, 0}, {0, kChoiceHeight / 2}, {0, kChoiceHeight});
+    GameObject& b = ui::Element(o, row.choices[i], {left, 0}, {left + width, 0}, {0, height / 2}, {0, height});
     choices.grounds.push_back(&ui::Fill(b, palette::kDisabled, 22));
     choices.labels.push_back(&ui::Label(b, "Label", row.choices[i], {0, 0}, {1, 1}, 38, palette::kOnDisabled, true));
     b.AddComponent<platform::Button>().onClick = [c = &choices, i] { c->Choose(i); };
@@ -71,12 +69,12 @@ void BuildRow(GameObject& body, const Row& row, float top) {
 
 }  // namespace
 
-float BuildViewSettingsRows(GameObject& body, float top) {
+float BuildViewSettingsRows(GameObject& body, float top, float gap, float inset, float height) {
   for (const Row& row : kRows) {
-    BuildRow(body, row, top);
-    top -= kRowStep;
+    BuildRow(body, row, top + gap, inset, height);
+    top += gap + kCaptionHeight + height;
   }
-  return top + kRowStep - kCaptionHeight - kChoiceHeight;
+  return top;
 }
 
 }  // namespace scenes

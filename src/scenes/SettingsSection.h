@@ -5,8 +5,9 @@
 
 namespace scenes {
 
-// Theme, motion, text size and colour vision, each a caption over a row of choices, hanging
-// from `top` (canvas units below the body's top edge). Returns the first free offset below them.
-float BuildViewSettingsRows(platform::GameObject& body, float top);
+// Theme, motion, text size and colour vision, each a caption over a row of choices `height`
+// tall, stacked from `top` (canvas units below the body's top edge) with `gap` above each and
+// `inset` from the body's sides. Returns the distance of their bottom from the top edge.
+float BuildViewSettingsRows(platform::GameObject& body, float top, float gap, float inset, float height);
 
 }  // namespace scenes

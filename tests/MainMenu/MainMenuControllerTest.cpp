@@ -53,7 +53,7 @@ TEST_F(MainMenuControllerTest, FirstStartShowsTheLogoThenTheButtons) {
   EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
   EXPECT_GT(run->rect(*menu.levelButtons).anchorMin.x, 1.5f) << "slides in from the right";
   run->StepSeconds(0.3f);  // 1.8 s
-  EXPECT_NEAR(logoRect.anchoredPosition.y, -150, kEps) << "at its laid-out place";
+  EXPECT_NEAR(logoRect.anchoredPosition.y, -90, kEps) << "at its laid-out place";
   run->StepSeconds(0.3f);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMax.x, 1, kEps);
@@ -85,12 +85,12 @@ TEST_F(MainMenuControllerTest, ALevelButtonStartsThePuzzleAndTheMenuReturnsWitho
   EXPECT_TRUE(menu->levelButtons->gameObject().activeSelf()) << "no start-up wait";
   EXPECT_TRUE(menu->buttons->gameObject().activeSelf());
   EXPECT_LT(run->rect(*menu->levelButtons).anchorMax.x, 0) << "level buttons come in from the left";
-  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1) << "the logo comes down from the top";
+  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1.1f) << "the logo comes down from the top";
   EXPECT_LT(run->rect(*menu->buttons).anchorMin.y, 0.02f) << "the bar comes up from the bottom";
   EXPECT_FLOAT_EQ(menu->logo->GetComponent<platform::Text>()->color.a, 1) << "no fade on return";
   run->StepSeconds(0.5f);
   EXPECT_NEAR(run->rect(*menu->levelButtons).anchorMin.x, 0, kEps);
-  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 1, kEps);
+  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 0.83f, kEps) << "back at its laid-out band";
   EXPECT_NEAR(run->rect(*menu->buttons).anchorMin.y, 0.02f, kEps);
 }
 
@@ -167,6 +167,32 @@ TEST_F(MainMenuControllerTest, BackClosesTheSettingsAndStoresTheVolume) {
   EXPECT_NEAR(platform::Prefs(dir / "prefs.json").GetFloat("volume_sound", -1), 0.3f, 1e-6f);
   run->StepSeconds(0.5f);
   EXPECT_FALSE(menu.settingsDialog->visible);
+}
+
+// A quick press: down and up within one frame, as on a slow frame or from the automation's
+// "key back". It still closes the about panel or the settings, once.
+TEST_F(MainMenuControllerTest, ABackPressReleasedWithinTheFrameStillCloses) {
+  for (const char* opener : {"Canvas/BottomBar/AboutButton", "Canvas/BottomBar/SettingsButton"}) {
+    SCOPED_TRACE(opener);
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(2.5f);
+    auto& menu = *run->controller();
+    run->Tap(opener);
+    run->StepSeconds(0.6f);
+    ASSERT_TRUE(menu.aboutPanel->IsVisible() || menu.settingsDialog->visible);
+    const int clicks = run->clicks();
+    run->runtime.input().QueueBack();
+    run->runtime.input().QueueBackRelease();
+    run->Step();
+    EXPECT_TRUE(menu.aboutPanel->IsSlidingOut() || menu.settingsDialog->closing);
+    run->Step();
+    EXPECT_FALSE(run->runtime.input().backHeld()) << "up again in the next frame";
+    run->StepSeconds(1);
+    EXPECT_FALSE(menu.aboutPanel->IsVisible());
+    EXPECT_FALSE(menu.settingsDialog->visible);
+    EXPECT_EQ(run->clicks(), clicks + 1);
+  }
 }
 
 // A first start whose region lookup gives no answer: the consent dialog, one "ad_consent" each

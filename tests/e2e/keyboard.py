@@ -28,7 +28,7 @@ def in_menu(d):
 
 def ground(d):
     """The red of the menu's ground as drawn (the dark theme's is near black)."""
-    return d.by_path["MainMenu:Canvas/Background"]["color"][0]
+    return d.by_path["MainMenu:Ground/Background"]["color"][0]
 
 
 def in_game(d):
