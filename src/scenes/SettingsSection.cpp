@@ -62,7 +62,7 @@ void BuildRow(GameObject& body, const Row& row, float top, float inset, float he
     const float left = i * (width + kChoiceGap);
     GameObject& b = ui::Element(o, row.choices[i], {left, 0}, {left + width, 0}, {0, height / 2}, {0, height});
     choices.grounds.push_back(&ui::Fill(b, palette::kDisabled, 22));
-    choices.labels.push_back(&ui::Label(b, "Label", row.choices[i], {0, 0}, {1, 1}, 38, palette::kOnDisabled, true));
+    choices.labels.push_back(&ui::Label(b, "Label", row.choices[i], {0, 0}, {1, 1}, 34, palette::kOnDisabled, true));
     b.AddComponent<platform::Button>().onClick = [c = &choices, i] { c->Choose(i); };
   }
 }
