@@ -63,33 +63,17 @@ bool ViewSettings::reducedMotion() const {
   return _motion == Motion::Reduced || (_motion == Motion::System && _system.reducedMotion.value_or(false));
 }
 
-void ViewSettings::SetTheme(Theme theme) {
-  if (theme == _theme) return;
-  _theme = theme;
-  Store(kThemeKey, static_cast<int32_t>(theme));
-}
+void ViewSettings::SetTheme(Theme theme) { Set(_theme, theme, kThemeKey); }
+void ViewSettings::SetMotion(Motion motion) { Set(_motion, motion, kMotionKey); }
+void ViewSettings::SetTextSize(TextSize size) { Set(_textSize, size, kTextSizeKey); }
+void ViewSettings::SetColorVision(ColorVision vision) { Set(_colorVision, vision, kColorVisionKey); }
 
-void ViewSettings::SetMotion(Motion motion) {
-  if (motion == _motion) return;
-  _motion = motion;
-  Store(kMotionKey, static_cast<int32_t>(motion));
-}
-
-void ViewSettings::SetTextSize(TextSize size) {
-  if (size == _textSize) return;
-  _textSize = size;
-  Store(kTextSizeKey, static_cast<int32_t>(size));
-}
-
-void ViewSettings::SetColorVision(ColorVision vision) {
-  if (vision == _colorVision) return;
-  _colorVision = vision;
-  Store(kColorVisionKey, static_cast<int32_t>(vision));
-}
-
-void ViewSettings::Store(const char* key, int32_t value) {
+template <class E>
+void ViewSettings::Set(E& field, E value, const char* key) {
+  if (value == field) return;
+  field = value;
   if (_prefs) {
-    _prefs->SetInt(key, value);
+    _prefs->SetInt(key, static_cast<int32_t>(value));
     _prefs->Save();
   }
   Changed();

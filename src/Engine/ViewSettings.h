@@ -74,7 +74,9 @@ class ViewSettings : public platform::Component {
   void Awake() override;
 
  private:
-  void Store(const char* key, int32_t value);
+  // Stores a changed choice at once and counts the change.
+  template <class E>
+  void Set(E& field, E value, const char* key);
   void Changed();
 
   platform::Prefs* _prefs = nullptr;

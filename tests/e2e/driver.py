@@ -11,6 +11,8 @@ import os
 import re
 import signal
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -338,3 +340,26 @@ def telemetry_server(date="20261220"):
 
 def consent_server(answer):
     return Server(lambda path: answer if path == "/isg" else "")
+
+
+# --- running a scenario --------------------------------------------------------------------
+
+def run_scenario(scenarios):
+    """`SCRIPT SCENARIO TINTORIX [OUTDIR]`: runs one of `scenarios` (name -> function(exe, work,
+    out)) in a fresh temporary directory; on a failure prints the game's logs and exits 1.
+    Screenshots go to OUTDIR (default: a temporary directory that is kept)."""
+    if len(sys.argv) < 3 or sys.argv[1] not in scenarios:
+        sys.exit(f"usage: {sys.argv[0]} {{{','.join(scenarios)}}} TINTORIX [OUTDIR]")
+    name, exe = sys.argv[1], sys.argv[2]
+    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-e2e-{name}-"))
+    out.mkdir(parents=True, exist_ok=True)
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
+        try:
+            scenarios[name](exe, Path(work), out)
+        except Failure as e:
+            for log in Path(work).glob("*.log"):
+                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
+            print(f"FAIL: {e}", file=sys.stderr)
+            sys.exit(1)
+    print(f"{name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")

@@ -11,12 +11,10 @@ Scenarios:
             and kept by the next start
 """
 import sys
-import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Failure, Game, check, read_json, read_results, wait_offer  # noqa: E402
+from driver import Failure, Game, check, read_json, read_results, run_scenario, wait_offer  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -191,23 +189,5 @@ def settings(exe, work, out):
 SCENARIOS = {f.__name__: f for f in (win, settings)}
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} TINTORIX [OUTDIR]")
-    name, exe = sys.argv[1], sys.argv[2]
-    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-keys-{name}-"))
-    out.mkdir(parents=True, exist_ok=True)
-    started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
-        try:
-            SCENARIOS[name](exe, Path(work), out)
-        except Failure as e:
-            for log in Path(work).glob("*.log"):
-                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
-            print(f"FAIL: {e}", file=sys.stderr)
-            sys.exit(1)
-    print(f"keys {name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")
-
-
 if __name__ == "__main__":
-    main()
+    run_scenario(SCENARIOS)
