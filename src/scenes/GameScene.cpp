@@ -13,6 +13,7 @@
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/Notice.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
 #include "Game/ScreenPositioner.h"
@@ -173,7 +174,9 @@ struct Built {
   platform::Button* playButton = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
+  Text* openFailedButtonLabel = nullptr;
   platform::Button* openFailedButton = nullptr;
+  Game::Notice* notice = nullptr;
 };
 
 void BuildHeader(GameObject& safeArea, Built& b) {
@@ -202,8 +205,10 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
 }
 
-void BuildOpenFailed(GameObject& safeArea, Built& b) {
-  auto& o = safeArea.CreateChild("OpenFailed");
+// The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
+// cannot be saved (its button lets the player go on).
+void BuildSorry(GameObject& front, Built& b) {
+  auto& o = front.CreateChild("Sorry");
   Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 560});
   auto& card = o.AddComponent<platform::Image>();
   card.color = palette::kSurface;
@@ -219,13 +224,37 @@ void BuildOpenFailed(GameObject& safeArea, Built& b) {
   text.valign = Text::VAlign::Top;
   b.openFailedText = &text;
   RectTransform* content = nullptr;
-  auto& button = ActionButton(o, "MenuButton", "Back to menu", palette::kAccent, palette::kOnAccent,
-                              platform::Image::Icon::Menu, &content);
+  auto& button = ActionButton(o, "Button", "Back to menu", palette::kAccent, palette::kOnAccent,
+                              platform::Image::Icon::None, &content);
   button.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 40};
   button.gameObject().GetComponent<RectTransform>()->sizeDelta = {-200, 90};
   content->sizeDelta.x = 330;
+  b.openFailedButtonLabel = content->gameObject().Find("Label")->GetComponent<Text>();
   b.openFailedButton = &button;
   b.openFailedPanel = &o;
+  o.SetActive(false);
+}
+
+// A brief notice near the bottom of the safe area; taps go through it.
+void BuildNotice(GameObject& front, Built& b) {
+  auto& o = front.CreateChild("Notice");
+  Rect(o, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {940, 150});
+  auto& card = o.AddComponent<platform::Image>();
+  card.color = palette::kHeader;
+  card.cornerRadius = 24;
+  card.raycastTarget = false;
+  auto& textObject = o.CreateChild("Text");
+  auto& rt = Stretched(textObject);
+  rt.sizeDelta = {-60, -30};
+  auto& text = textObject.AddComponent<Text>();
+  text.fontSize = 32;
+  text.color = palette::kText;
+  text.wrap = true;
+  text.raycastTarget = false;
+  auto& notice = o.AddComponent<Game::Notice>();
+  notice.text = &text;
+  b.notice = &notice;
+  o.SetActive(false);
 }
 
 void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
@@ -328,7 +357,6 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   b.safeArea = &Stretched(safeArea);
   safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildHeader(safeArea, b);
-  BuildOpenFailed(safeArea, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -339,6 +367,13 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   backdropObject.SetActive(false);
 
   BuildStatisticsPanel(canvasObject, b);
+
+  // Above everything else, the statistics included: what the player must be told.
+  auto& front = canvasObject.CreateChild("Front");
+  Stretched(front);
+  front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  BuildSorry(front, b);
+  BuildNotice(front, b);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
@@ -397,6 +432,7 @@ void BuildGameScene(platform::Scene& scene) {
   controller.screenPositioner = &positioner;
   controller.gameSaver = &saver;
   controller.topHeader = b.header;
+  controller.notice = b.notice;
 
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
   click.board = &board;
@@ -413,10 +449,11 @@ void BuildGameScene(platform::Scene& scene) {
   sc.statisticsPanel = b.panel;
   sc.openFailedPanel = b.openFailedPanel;
   sc.openFailedText = b.openFailedText;
+  sc.openFailedButtonLabel = b.openFailedButtonLabel;
   b.header->gameController = &controller;
   b.header->sceneController = &sc;
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
-  b.openFailedButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
+  b.openFailedButton->onClick = [s = &sc] { s->OnSorryButtonClick(); };
 
   auto& runtime = scene.runtime();
   if (auto* preset = runtime.TryService<GameScenePuzzle>())

@@ -223,14 +223,25 @@ TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
   EXPECT_TRUE(board.loaded.empty());
 }
 
-TEST_F(GameSaverTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+TEST_F(GameSaverTest, AFailedWriteKeepsTheOldFileAndTheNewestSaveIsRetried) {
   board.state = FirstAttemptBoard(0, 12, 1);
   saver->Save(LevelType::Normal12, 7);
   const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
-  saver->SetDirectory(dir / "missing-file-as-dir" / "x");
-  std::ofstream(dir / "missing-file-as-dir") << "a file where a directory should be";
-  EXPECT_THROW(saver->Save(LevelType::Normal12, 8), std::runtime_error);
+  const fs::path blocked = dir / "missing-file-as-dir";
+  std::ofstream(blocked) << "a file where a directory should be";
+  saver->SetDirectory(blocked / "x");
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8));
+  EXPECT_TRUE(saver->writePending());
+  board.state = FirstAttemptBoard(0, 12, 2);
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8)) << "a newer board replaces the waiting one";
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
+
+  fs::remove(blocked);
+  Step(70);
+  EXPECT_FALSE(saver->writePending());
+  auto written = SavedGameFiles::Read(blocked / "x" / "gamesave-normal12.json", LevelType::Normal12);
+  ASSERT_TRUE(written.game) << written.problem;
+  EXPECT_EQ(written.game->PlacementIdx, 2);
 }
 
 }  // namespace
