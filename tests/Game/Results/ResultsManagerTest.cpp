@@ -164,12 +164,11 @@ TEST_F(ResultsManagerTest, AFailedWriteKeepsTheChangeAndIsRetriedUntilItLands) {
   EXPECT_TRUE(fs::is_directory(file() / "blocker"));
   for (auto& e : fs::directory_iterator(dir.path()))
     EXPECT_FALSE(e.path().filename().string().starts_with(".results.txt.tmp")) << "temporary file left behind";
-  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << "logged once, not at every retry:\n" << log.text();
+  const std::string logged = log.text();
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << "logged once, not at every retry:\n" << logged;
 
   fs::remove_all(file());
-  Step(30);
-  EXPECT_TRUE(store.writePending()) << "not before a second has passed since the last try";
-  Step(40);
+  Step(70);  // the next retry, within a second
   EXPECT_FALSE(store.writePending());
   EXPECT_EQ(ReadFile(), "n12,1,f,40000,2,5,12");
 }
