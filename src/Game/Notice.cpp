@@ -9,7 +9,7 @@ namespace Game {
 
 void Notice::Show(const std::string& message) {
   if (text) text->text = message;
-  _left = kShowSeconds;
+  _left = showSeconds;
   gameObject().SetActive(true);
 }
 

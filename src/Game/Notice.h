@@ -11,13 +11,12 @@ class Text;
 
 namespace Game {
 
-// On the notice object: Show activates it with a text for kShowSeconds of real time, then it
+// On the notice object: Show activates it with a text for `showSeconds` of real time, then it
 // hides again; a new Show starts the time afresh.
 class Notice : public platform::Component {
  public:
-  static constexpr float kShowSeconds = 4.0f;
-
   platform::Text* text = nullptr;  // set in the scene
+  float showSeconds = 4.0f;        // long enough to read two lines
 
   void Show(const std::string& message);
 

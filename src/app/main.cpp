@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -83,10 +84,14 @@ bool ParseSize(const std::string& s, int& w, int& h) {
          h >= 64 && w <= 8192 && h <= 8192;
 }
 
+// X,Y,W,H in pixels: finite, inside a screen of at most 8192 pixels a side (a headless screen's
+// own size is checked once it is known).
 bool ParseRect(const std::string& s, platform::Rect& r) {
   char extra = 0;
-  return std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) == 4 && r.width > 0 &&
-         r.height > 0;
+  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) != 4) return false;
+  for (float v : {r.x, r.y, r.width, r.height})
+    if (!std::isfinite(v) || v < 0 || v > 8192) return false;
+  return r.width > 0 && r.height > 0 && r.x + r.width <= 8192 && r.y + r.height <= 8192;
 }
 
 // Sleeps to the frame cap; a frame that ran late starts the next one at once.
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
   }
   platform::Rect safeArea;
   if (!o.safeArea.empty() && !ParseRect(o.safeArea, safeArea)) {
-    std::cerr << "--safe-area: expected X,Y,W,H in pixels\n";
+    std::cerr << "--safe-area: expected X,Y,W,H in pixels, finite and within the screen\n";
     return 2;
   }
   if (!o.control.empty() && o.control != "-") {
@@ -255,6 +260,10 @@ int main(int argc, char** argv) {
       s.width = width > 0 ? width : 720;
       s.height = height > 0 ? height : 1280;
       s.safeArea = o.safeArea.empty() ? platform::Rect{0, 0, float(s.width), float(s.height)} : safeArea;
+      if (s.safeArea.x + s.safeArea.width > float(s.width) || s.safeArea.y + s.safeArea.height > float(s.height)) {
+        std::cerr << "--safe-area: " << o.safeArea << " does not fit the " << s.width << "x" << s.height << " screen\n";
+        return 2;
+      }
       runtime.SetService<platform::AudioBackend>(&silentAudio);
       runtime.SetService<platform::ShareSheet>(&recordingShare);
       runtime.SetService<platform::UrlOpener>(&recordingUrls);

@@ -30,6 +30,7 @@
 #include "platform/Ui.h"
 #include "scenes/BoardTemplates.h"
 #include "scenes/Palette.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -235,28 +236,6 @@ void BuildSorry(GameObject& front, Built& b) {
   o.SetActive(false);
 }
 
-// A brief notice near the bottom of the safe area; taps go through it.
-void BuildNotice(GameObject& front, Built& b) {
-  auto& o = front.CreateChild("Notice");
-  Rect(o, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {940, 150});
-  auto& card = o.AddComponent<platform::Image>();
-  card.color = palette::kHeader;
-  card.cornerRadius = 24;
-  card.raycastTarget = false;
-  auto& textObject = o.CreateChild("Text");
-  auto& rt = Stretched(textObject);
-  rt.sizeDelta = {-60, -30};
-  auto& text = textObject.AddComponent<Text>();
-  text.fontSize = 32;
-  text.color = palette::kText;
-  text.wrap = true;
-  text.raycastTarget = false;
-  auto& notice = o.AddComponent<Game::Notice>();
-  notice.text = &text;
-  b.notice = &notice;
-  o.SetActive(false);
-}
-
 void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   using Game::Statistics::StatisticsPanel;
   using Game::Statistics::StatisticsPanelButton;
@@ -373,7 +352,7 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   Stretched(front);
   front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildSorry(front, b);
-  BuildNotice(front, b);
+  b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {

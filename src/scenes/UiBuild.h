@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Game/Notice.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
@@ -53,6 +54,24 @@ T& Label(platform::GameObject& parent, const char* name, const std::string& text
   t.color = color;
   t.bold = bold;
   return t;
+}
+
+// A brief notice on a card near the bottom of `parent`, hidden until shown; taps go through it.
+inline Game::Notice& NoticeCard(platform::GameObject& parent, platform::Color ground, platform::Color textColor,
+                                float seconds) {
+  platform::GameObject& o = Element(parent, "Notice", {0.5f, 0}, {0.5f, 0}, {0, 150}, {940, 190});
+  Fill(o, ground, 24).raycastTarget = false;
+  platform::GameObject& textObject = Element(o, "Text", {0, 0}, {1, 1}, {}, {-60, -30});
+  auto& text = textObject.AddComponent<platform::Text>();
+  text.fontSize = 32;
+  text.color = textColor;
+  text.wrap = true;
+  text.raycastTarget = false;
+  auto& notice = o.AddComponent<Game::Notice>();
+  notice.text = &text;
+  notice.showSeconds = seconds;
+  o.SetActive(false);
+  return notice;
 }
 
 }  // namespace scenes::ui

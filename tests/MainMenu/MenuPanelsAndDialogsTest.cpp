@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 #include "MainMenu/MenuRun.h"
@@ -202,6 +203,30 @@ TEST_F(MenuPanelsTest, SettingsWithoutAConsentAnswerHaveNoAdRow) {
   EXPECT_FALSE(menu.settingsDialog->adSettingsPanel->activeSelf());
   EXPECT_FLOAT_EQ(menu.settingsDialog->dialog->GetComponent<platform::RectTransform>()->sizeDelta.y,
                   menu.settingsDialog->heightWithoutAdsSettings);
+}
+
+// A history that cannot be read is not lost without a word: the menu says so once, and where
+// the file was kept.
+TEST_F(MenuPanelsTest, AnUnreadableHistoryIsToldOnceInTheMenuWithWhereItIsKept) {
+  std::ofstream(dir / "results.txt") << "n12,1,f,40000,2,5,12;n12,2,f,1,1,1\x01";
+  {
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(1);
+    auto* notice = run->runtime.FindPath("MainMenu:Canvas/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    const std::string text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text")->text;
+    EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("results.txt.unreadable-"), std::string::npos) << text;
+    run->StepSeconds(12);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "it goes by itself";
+  }
+  auto again = NewRun();
+  again->Open();
+  again->StepSeconds(1);
+  auto* notice = again->runtime.FindPath("MainMenu:Canvas/Notice");
+  EXPECT_TRUE(notice == nullptr || !notice->activeInHierarchy()) << "told once: the next start has a readable history";
 }
 
 }  // namespace

@@ -119,5 +119,25 @@ TEST_F(PersistenceTools, SavegameCheckSaysWhyNot) {
   }
 }
 
+// Every readable record of a damaged history goes into a new file the game can read; the
+// damaged file itself is left as it is.
+TEST_F(PersistenceTools, RepairKeepsEveryReadableRecordInANewFile) {
+  const std::string damaged = "n12,1,f,40000,2,5,12;n12,2,w,0,0,0;t15,3,s,0,0,0;\x1b[31mgarbage;n12,4,l,9,4,3,4,5,6,7";
+  auto file = Write("results.txt.unreadable-20261220T100000Z", damaged);
+  ToolRun r = Tools("results repair " + file);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(platform::ReadWholeFile(file), damaged) << "the damaged file is left alone";
+  EXPECT_EQ(platform::ReadWholeFile(file + ".repaired"), "n12,1,f,40000,2,5,12;t15,3,s,0,0,0");
+  EXPECT_NE(r.out.find("2 of 5"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "damaged text is shown escaped";
+  // The new file is never written over.
+  ToolRun again = Tools("results repair " + file);
+  EXPECT_NE(again.exitCode, 0);
+  EXPECT_NE(again.out.find("exists"), std::string::npos) << again.out;
+  ToolRun chosen = Tools("results repair " + file + " --out " + (dir / "results.txt").string());
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.out;
+  EXPECT_EQ(platform::ReadWholeFile(dir / "results.txt"), "n12,1,f,40000,2,5,12;t15,3,s,0,0,0");
+}
+
 }  // namespace
 #endif

@@ -98,10 +98,10 @@ Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
 
-  // A clock that went backwards adds nothing; the sum stays within its 32 bits.
+  // A clock that went backwards adds nothing; the sum, taken in double, stays within 32 bits.
   double elapsedMs = RoundHalfEven((runtime().time().unscaledTime - _placementStartTime) * 1000.0);
-  const double room = static_cast<double>(std::numeric_limits<int32_t>::max() - timeMsec);
-  timeMsec += static_cast<int32_t>(std::clamp(elapsedMs, 0.0, room));
+  const double sum = static_cast<double>(timeMsec) + std::max(elapsedMs, 0.0);
+  timeMsec = static_cast<int32_t>(std::min(sum, static_cast<double>(std::numeric_limits<int32_t>::max())));
 
   Tile* placedTile = _placedTile;
   Tile* newTile = CreateTile(placedTile->color, TileSide::Right, 2, slot->row);

@@ -80,6 +80,7 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _unreadableFilePresent = false;
   _loadError.clear();
   _setAsideFile.clear();
+  _setAsideTold = false;
   _writePending = false;
   _writeError.clear();
   Load();
@@ -170,6 +171,12 @@ void ResultsManager::Load() {
           _path.string(), platform::Abbreviate(e.what()));
     }
   }
+}
+
+std::optional<fs::path> ResultsManager::TakeUntoldSetAsideFile() {
+  if (_setAsideFile.empty() || _setAsideTold) return std::nullopt;
+  _setAsideTold = true;
+  return _setAsideFile;
 }
 
 bool ResultsManager::SetAsideUnreadable() {

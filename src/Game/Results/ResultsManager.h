@@ -37,6 +37,8 @@ class ResultsManager : public platform::Component {
   const std::string& loadError() const { return _loadError; }
   // Where the unreadable file of the last Open was kept ("" when none was set aside).
   const std::filesystem::path& setAsideFile() const { return _setAsideFile; }
+  // The set-aside file the player has not been told of yet; asking counts as telling.
+  std::optional<std::filesystem::path> TakeUntoldSetAsideFile();
   // The results in memory still wait to be written, and why the last try failed.
   bool writePending() const { return _writePending; }
   const std::string& writeError() const { return _writeError; }
@@ -84,6 +86,7 @@ class ResultsManager : public platform::Component {
   bool _readOnly = false;
   std::string _loadError;
   std::filesystem::path _setAsideFile;
+  bool _setAsideTold = false;
   bool _writePending = false;
   std::string _writeError;
   float _retryIn = 0;  // real seconds until the next write of a failed save

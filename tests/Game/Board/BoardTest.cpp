@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "BoardFixture.h"
+
 #include "Game/GameSaver/GameSaver.h"
 #include "platform/SpriteRenderer.h"
 
@@ -179,6 +181,22 @@ TEST_F(BoardTest, ElapsedTimeRoundsExactHalvesToEven) {
     runtime.time().unscaledTime = tap.tapAt - kDt;
     TapAndStep(FreeRows().front());
     EXPECT_EQ(board->timeMsec, tap.total) << "tap at " << tap.tapAt;
+  }
+}
+
+// Times reach the board only through its own saves, never negative; should one come anyway the
+// sum stays a plain sum, with no overflow on the way.
+TEST_F(BoardTest, APlacementAfterANegativeOrFullTimeAddsWithoutOverflow) {
+  recorder.onSave = [&] { runtime.time().unscaledTime = 10; };
+  Begin();
+  for (int32_t start : {-5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(start);
+    WaitForOffer();
+    board->timeMsec = start;
+    runtime.time().unscaledTime = 12 - kDt;
+    TapAndStep(FreeRows().front());
+    const int64_t want = std::min<int64_t>(int64_t{start} + 2000, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(board->timeMsec, want);
   }
 }
 

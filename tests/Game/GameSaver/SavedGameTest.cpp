@@ -244,4 +244,19 @@ TEST_F(GameSaverTest, AFailedWriteKeepsTheOldFileAndTheNewestSaveIsRetried) {
   EXPECT_EQ(written.game->PlacementIdx, 2);
 }
 
+// A saved game's text reaches the log escaped and cut: terminal escapes cannot recolour the
+// terminal, and a long value does not become a long line.
+TEST_F(GameSaverTest, FileTextIsLoggedEscapedAndCut) {
+  std::string s = SavedGameSerializer::Serialize(FirstAttemptBoard(45, 12, 2));
+  s.replace(s.find("\"r\""), 3, "\"\\u001b[31mred\\u001b]0;title\\u0007" + std::string(5000, 'x') + "\"");
+  std::ofstream(FileOf(LevelType::Normal12), std::ios::binary | std::ios::trunc) << s;
+  testing_support::LogCapture log;
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));
+  const std::string text = log.text();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_NE(text.find("\\x1b[31mred"), std::string::npos) << text;
+  EXPECT_LT(text.size(), 1000u);
+}
+
 }  // namespace
