@@ -19,6 +19,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/DrawList.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -209,6 +210,19 @@ int main(int argc, char** argv) {
   fs::create_directories(data, ec);
   if (ec) {
     platform::Log().error("cannot create the data directory {}: {}", data.string(), ec.message());
+    return 1;
+  }
+  // Held to the end of main: a second copy would write the player's files from its own memory.
+  std::string lockError;
+  bool heldByOther = false;
+  const auto dataLock = platform::DataDirectoryLock::Acquire(data, lockError, heldByOther);
+  if (!dataLock) {
+    const std::string message =
+        heldByOther ? "Tintorix is already running with the player's files in " + data.string() +
+                          ". Close the other copy first, so that nothing either of them saves is lost."
+                    : "Tintorix cannot start: " + lockError;
+    std::cerr << message << "\n";
+    if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tintorix", message.c_str(), nullptr);
     return 1;
   }
 

@@ -11,6 +11,7 @@
 #include "Game/GameSaver/SavedGameFiles.h"
 #include "Game/Results/ResultsManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "support/Fixtures.h"
@@ -211,6 +212,28 @@ TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
     if (std::string(c.file) != "prefs.json") EXPECT_FALSE(problem.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One copy of the game per data directory: a second lock is refused while the first is held,
+// and granted once it is released.
+TEST(DataDirectoryLockTest, ASecondCopyIsRefusedUntilTheFirstEnds) {
+  testing_support::TempDir dir;
+  std::string error;
+  bool other = false;
+  auto first = DataDirectoryLock::Acquire(dir.path(), error, other);
+  ASSERT_TRUE(first) << error;
+  auto second = DataDirectoryLock::Acquire(dir.path(), error, other);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(other);
+  EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(DataDirectoryLock::Acquire(dir.path(), error, other)) << error;
+  EXPECT_FALSE(DataDirectoryLock::Acquire(dir.path() / "missing" / "deeper", error, other));
+  EXPECT_FALSE(other) << "a directory that cannot hold the lock is another error";
 }
 
 }  // namespace
