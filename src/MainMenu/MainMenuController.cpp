@@ -75,8 +75,8 @@ void MainMenuController::TellUnreadableHistory() {
   if (!notice || !results) return;
   const auto kept = results->TakeUntoldSetAsideFile();
   if (!kept) return;
-  notice->Show("Your game history could not be read, so the statistics start afresh. The file is kept as " +
-               platform::Abbreviate(kept->string(), 200) + "; tintorix-tools results repair can recover it.");
+  notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
+               platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
 
 void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {

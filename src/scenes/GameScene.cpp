@@ -352,7 +352,7 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   Stretched(front);
   front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildSorry(front, b);
-  b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f);
+  b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f, false, 140);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {

@@ -56,14 +56,17 @@ T& Label(platform::GameObject& parent, const char* name, const std::string& text
   return t;
 }
 
-// A brief notice on a card near the bottom of `parent`, hidden until shown; taps go through it.
+// A brief notice on a card at the bottom (top = false) or top edge of `parent`, `height` canvas
+// units tall, hidden until shown; taps go through it.
 inline Game::Notice& NoticeCard(platform::GameObject& parent, platform::Color ground, platform::Color textColor,
-                                float seconds) {
-  platform::GameObject& o = Element(parent, "Notice", {0.5f, 0}, {0.5f, 0}, {0, 150}, {940, 190});
+                                float seconds, bool top, float height) {
+  const float edge = top ? 1.0f : 0.0f;
+  const float centre = (top ? -1.0f : 1.0f) * (15 + height / 2);
+  platform::GameObject& o = Element(parent, "Notice", {0.5f, edge}, {0.5f, edge}, {0, centre}, {1000, height});
   Fill(o, ground, 24).raycastTarget = false;
-  platform::GameObject& textObject = Element(o, "Text", {0, 0}, {1, 1}, {}, {-60, -30});
+  platform::GameObject& textObject = Element(o, "Text", {0, 0}, {1, 1}, {}, {-60, -24});
   auto& text = textObject.AddComponent<platform::Text>();
-  text.fontSize = 32;
+  text.fontSize = 30;
   text.color = textColor;
   text.wrap = true;
   text.raycastTarget = false;
