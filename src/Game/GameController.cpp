@@ -111,7 +111,7 @@ void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t a
   _resultsManager->UpdateResult(Result(_levelType, _levelNumber, state, timeMsec, attempts, correctColors));
 }
 
-void GameController::SaveGame() { gameSaver->Save(_levelType, _levelNumber); }
+void GameController::SaveGame(const GameSaver::SavedGame& game) { gameSaver->Save(_levelType, _levelNumber, game); }
 
 void GameController::GameOver() {
   if (_interstitialAdDisplayer && _resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
@@ -126,10 +126,12 @@ platform::Sequence GameController::GameOverSequence() {
 
 void GameController::UpdateTopHeaderLabels() {
   topHeader->SetLabels(Utils::TextCase::ToUpper(LevelTypeMethods::GetLabel(_levelType)),
-                       std::to_string(board->attemptIdx + 1) + " / 4");
+                       std::to_string(board->attemptIdx + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
 }
 
 void GameController::OnStatisticsClick() {
+  // A puzzle on its way out opens nothing more (no click either).
+  if (!statisticsPanel->CanOpen()) return;
   if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
   if (_audioController) _audioController->PlayClickUi();
   statisticsPanel->Show(_levelType, _levelNumber);

@@ -61,7 +61,8 @@ void SceneController::Prepare() {
 
 void SceneController::Update() {
   FollowWriteFailures();
-  if (_sceneIsReady && !_writeFailureShown && runtime().input().backDown()) ExitToMainMenu();
+  // Not while an ad is on screen: a second exit would switch to the menu behind it.
+  if (_sceneIsReady && !_writeFailureShown && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
 }
 
 void SceneController::OnDestroy() {
@@ -105,6 +106,8 @@ void SceneController::OnSorryButtonClick() {
   else
     ExitToMainMenu();
 }
+
+bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer && _interstitialAdDisplayer->Showing; }
 
 void SceneController::ShowScene(Engine::Scenes::SceneName) {
   // The manager may show a scene loaded with the start scene before its first frame.

@@ -85,6 +85,7 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   platform::Sequence DisplayInterstitialSequence(std::string place);
   bool InterstitialNotShownInThisAndPreviousSession() const;
   bool InterstitialShouldBeShown() const;
+  bool AdOnScreen() const;
   void ShowOpenFailure(const std::string& message);
   // Tells the player once while writes fail, and takes the card away when they work again.
   void FollowWriteFailures();

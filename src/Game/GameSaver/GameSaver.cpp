@@ -23,10 +23,9 @@ std::filesystem::path GameSaver::GetFilePath(Level::LevelType levelType) const {
   return SavedGameFiles::GetFilePath(_directory, levelType);
 }
 
-bool GameSaver::Save(Level::LevelType levelType, int32_t levelNumber) {
-  assert(board && "GameSaver needs the scene's board");
-  PendingSave save{GetFilePath(levelType), board->CaptureSavedGame()};
-  save.game.Level = levelNumber;
+bool GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game) {
+  game.Level = levelNumber;
+  PendingSave save{GetFilePath(levelType), std::move(game)};
   // A newer board replaces a save still waiting: only the latest is worth writing.
   _pending.reset();
   if (Write(save)) return true;

@@ -28,11 +28,12 @@ class GameSaver : public platform::Component {
  public:
   static constexpr float kRetrySeconds = 1.0f;  // real time between writes of a failed save
 
-  SavedGameBoard* board = nullptr;  // the scene's board; set when the scene is built
+  SavedGameBoard* board = nullptr;  // the scene's board, restored by LoadGame; set when the scene is built
 
-  // Writes the board as the saved game of `levelType`. False (logged) when the file could not
-  // be written: the save is then kept and retried on later frames.
-  bool Save(Level::LevelType levelType, int32_t levelNumber);
+  // Writes `game`, the board as it stands, as the saved game of `levelNumber` of `levelType`.
+  // False (logged) when the file could not be written: the save is then kept and retried on
+  // later frames.
+  bool Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game);
   // A save still waits to be written, and why the last try failed.
   bool writePending() const { return _pending.has_value(); }
   const std::string& writeError() const { return _writeError; }

@@ -221,12 +221,11 @@ TEST(SavedGameFiles, OneFilePerLevelType) {
     EXPECT_EQ(SavedGameFiles::GetFilePath("data", static_cast<LevelType>(t)), fs::path("data") / names[t]);
 }
 
-// Stands in for the board: hands out a fixed state and records what it was given.
+// Stands in for the board: holds the state it saves and records what it was given.
 class FakeBoard : public SavedGameBoard {
  public:
   SavedGame state;
   std::vector<SavedGame> loaded;
-  SavedGame CaptureSavedGame() const override { return state; }
   void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
 };
 
@@ -249,7 +248,7 @@ TEST_F(GameSaverTest, RestoresOnlyTheSameLevelOfTheSameType) {
   EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));  // no file
   board.state = FirstAttemptBoard(0, 12, 3);
   board.state.Level = 999;  // the saver decides the level, not the board
-  saver->Save(LevelType::Normal12, 45);
+  saver->Save(LevelType::Normal12, 45, board.state);
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)),
             [&] { SavedGame g = board.state; g.Level = 45; return SavedGameSerializer::Serialize(g); }());
   EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal15)));
@@ -289,15 +288,14 @@ TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
 
 TEST_F(GameSaverTest, AFailedWriteKeepsTheOldFileAndTheNewestSaveIsRetried) {
   board.state = FirstAttemptBoard(0, 12, 1);
-  saver->Save(LevelType::Normal12, 7);
+  saver->Save(LevelType::Normal12, 7, board.state);
   const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
   const fs::path blocked = dir / "missing-file-as-dir";
   std::ofstream(blocked) << "a file where a directory should be";
   saver->SetDirectory(blocked / "x");
-  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8));
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, board.state));
   EXPECT_TRUE(saver->writePending());
-  board.state = FirstAttemptBoard(0, 12, 2);
-  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8)) << "a newer board replaces the waiting one";
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, FirstAttemptBoard(0, 12, 2))) << "a newer board replaces the waiting one";
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
 
   fs::remove(blocked);
