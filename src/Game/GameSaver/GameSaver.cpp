@@ -34,28 +34,16 @@ bool GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame 
 }
 
 bool GameSaver::Write(const PendingSave& save) {
-  auto error = SavedGameFiles::Write(save.file, save.game);
-  if (!error) {
-    if (!_writeError.empty()) platform::Log().info("saved game {} written again", save.file.string());
-    _writeError.clear();
-    return true;
-  }
-  // Logged once per run of failures, not at every retry.
-  if (_writeError != *error) platform::Log().error("cannot save the game to {}: {}; will retry", save.file.string(), *error);
-  _writeError = *error;
-  _retryIn = kRetrySeconds;
-  return false;
+  return _retry.Record(SavedGameFiles::Write(save.file, save.game), "the saved game " + save.file.string());
 }
 
 void GameSaver::Update() {
-  if (!_pending) return;
-  _retryIn -= runtime().time().unscaledDeltaTime;
-  if (_retryIn <= 0 && Write(*_pending)) _pending.reset();
+  if (_pending && _retry.Due(runtime().time().unscaledDeltaTime) && Write(*_pending)) _pending.reset();
 }
 
 void GameSaver::OnDestroy() {
   // Leaving the puzzle: one last try; what cannot be written now is lost with the scene.
-  if (_pending && !Write(*_pending)) platform::Log().error("the saved game {} is lost: {}", _pending->file.string(), _writeError);
+  if (_pending && !Write(*_pending)) platform::Log().error("the saved game {} is lost: {}", _pending->file.string(), _retry.error());
   _pending.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Level/LevelData.h"
 #include "Game/Level/LevelType.h"
 #include "platform/Component.h"
+#include "platform/WriteRetry.h"
 
 namespace Game::GameSaver {
 
@@ -23,11 +24,9 @@ struct SavedGameLookup {
 // A component of the game scene. One file per level type in the data directory; each save
 // replaces it atomically. A file that cannot be read, parsed or used by the board is logged and
 // treated as no saved game. A save that cannot be written (a full disk) is kept and written
-// again every kRetrySeconds until it is, or a newer save takes its place.
+// again every second (WriteRetry) until it is, or a newer save takes its place.
 class GameSaver : public platform::Component {
  public:
-  static constexpr float kRetrySeconds = 1.0f;  // real time between writes of a failed save
-
   SavedGameBoard* board = nullptr;  // the scene's board, restored by LoadGame; set when the scene is built
 
   // Writes `game`, the board as it stands, as the saved game of `levelNumber` of `levelType`.
@@ -36,7 +35,7 @@ class GameSaver : public platform::Component {
   bool Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game);
   // A save still waits to be written, and why the last try failed.
   bool writePending() const { return _pending.has_value(); }
-  const std::string& writeError() const { return _writeError; }
+  const std::string& writeError() const { return _retry.error(); }
   // Applies the saved game of `levelType` to the board if it belongs to `levelNumber`.
   bool LoadGame(Level::LevelType levelType, int32_t levelNumber);
   // The saved game of `levelNumber`, checked as a whole against its level. A file that cannot be
@@ -65,8 +64,7 @@ class GameSaver : public platform::Component {
 
   std::filesystem::path _directory;
   std::optional<PendingSave> _pending;
-  std::string _writeError;
-  float _retryIn = 0;  // real seconds until the next write of a failed save
+  platform::WriteRetry _retry;
 };
 
 }  // namespace Game::GameSaver

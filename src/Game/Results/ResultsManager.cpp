@@ -35,15 +35,13 @@ void ResultsManager::Awake() {
 }
 
 void ResultsManager::Update() {
-  if (!_writePending) return;
-  _retryIn -= runtime().time().unscaledDeltaTime;
-  if (_retryIn <= 0) Save();
+  if (_retry.Due(runtime().time().unscaledDeltaTime)) Save();
 }
 
 void ResultsManager::OnDestroy() {
-  if (!_writePending) return;
+  if (!_retry.pending()) return;
   Save();
-  if (_writePending) platform::Log().error("results could not be written before the end: {}", _writeError);
+  if (_retry.pending()) platform::Log().error("results could not be written before the end: {}", _retry.error());
 }
 
 void ResultsManager::RecordEndedSavedGames(const fs::path& directory) {
@@ -81,8 +79,7 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _loadError.clear();
   _setAsideFile.clear();
   _setAsideTold = false;
-  _writePending = false;
-  _writeError.clear();
+  _retry.Clear();
   Load();
 }
 
@@ -199,17 +196,7 @@ void ResultsManager::Save() {
     error = "an unreadable file stands there and cannot be moved aside";
   else
     error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results));
-  if (!error) {
-    if (_writePending) platform::Log().info("results written to {} again", _path.string());
-    _writePending = false;
-    _writeError.clear();
-    return;
-  }
-  // Logged once per run of failures, not at every retry.
-  if (_writeError != *error) platform::Log().error("cannot write {}: {}; will retry", _path.string(), *error);
-  _writePending = true;
-  _writeError = *error;
-  _retryIn = kRetrySeconds;
+  _retry.Record(error, _path.string());
 }
 
 }  // namespace Game::Results

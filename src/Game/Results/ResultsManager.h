@@ -9,6 +9,7 @@
 
 #include "Game/Results/Result.h"
 #include "platform/Component.h"
+#include "platform/WriteRetry.h"
 
 namespace Game::Results {
 
@@ -16,13 +17,12 @@ namespace Game::Results {
 // it whole, atomically, after every change. A file that cannot be read or parsed is moved aside
 // ("results.txt.unreadable-<UTC time>") before anything is written, so no history is lost; the
 // store then starts empty and says where the file went (setAsideFile). A write that fails (a
-// full disk) keeps the change in memory and is tried again every kRetrySeconds, and once more
+// full disk) keeps the change in memory and is tried again every second (WriteRetry), and once more
 // as the store goes.
 class ResultsManager : public platform::Component {
  public:
   static constexpr const char* kObjectName = "ResultsManager";
   static constexpr const char* kFileName = "results.txt";
-  static constexpr float kRetrySeconds = 1.0f;  // real time between writes of a failed save
   // Far above any real history (a lifetime of seven puzzles a day is about 2 MB); a larger
   // file is refused unread.
   static constexpr size_t kMaxFileBytes = 64u << 20;
@@ -40,8 +40,8 @@ class ResultsManager : public platform::Component {
   // The set-aside file the player has not been told of yet; asking counts as telling.
   std::optional<std::filesystem::path> TakeUntoldSetAsideFile();
   // The results in memory still wait to be written, and why the last try failed.
-  bool writePending() const { return _writePending; }
-  const std::string& writeError() const { return _writeError; }
+  bool writePending() const { return _retry.pending(); }
+  const std::string& writeError() const { return _retry.error(); }
 
   // A result still Started whose saved game (in `directory`) holds the board of its end: the app
   // stopped, or the disk was full, between the two writes. Records each as Finished or Lost.
@@ -87,9 +87,7 @@ class ResultsManager : public platform::Component {
   std::string _loadError;
   std::filesystem::path _setAsideFile;
   bool _setAsideTold = false;
-  bool _writePending = false;
-  std::string _writeError;
-  float _retryIn = 0;  // real seconds until the next write of a failed save
+  platform::WriteRetry _retry;
 };
 
 }  // namespace Game::Results
