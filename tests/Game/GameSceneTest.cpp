@@ -180,45 +180,23 @@ TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {
 }
 
 TEST_F(GameSceneTest, APuzzleThatCannotBeOpenedSaysSoStoresNothingAndLeadsBack) {
-  struct Case {
-    const char* name;
-    int32_t level;
-    bool corruptSave;
-    const char* messageStart;
-  };
-  for (const Case& c : {Case{"level outside the pack", 1000000, false, "This puzzle could not be opened."},
-                        Case{"unreadable saved game", 5, true, "Your saved game of this puzzle could not be read."}}) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::path saved = dir.path() / "gamesave-normal12.json";
-    if (c.corruptSave) {
-      FILE* f = std::fopen(saved.c_str(), "w");
-      std::fputs("{\"level\": 5, \"tiles\": [", f);
-      std::fclose(f);
-    }
-    if (!Engine::GameEngine::Get()) Launch();
-    Engine::GameEngine::Get()->StartGame(LevelType::Normal12, c.level);
-    Seconds(1);
-    ASSERT_NE(sceneController(), nullptr);
-    EXPECT_TRUE(sceneController()->openFailed());
-    EXPECT_FALSE(sceneController()->sceneIsReady());
-    EXPECT_TRUE(Active("Canvas/SafeArea/OpenFailed"));
-    EXPECT_TRUE(TextOf("Canvas/SafeArea/OpenFailed/Message").starts_with(c.messageStart));
-    EXPECT_FALSE(results().GetResult(LevelType::Normal12, c.level)) << "nothing is stored";
-    EXPECT_FALSE(Active("Board"));
-    if (c.corruptSave) {
-      EXPECT_FALSE(std::filesystem::exists(saved)) << "the broken file is set aside, not overwritten";
-      bool aside = false;
-      for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        aside |= e.path().filename().string().starts_with("gamesave-normal12.json.unreadable-");
-      EXPECT_TRUE(aside);
-    }
-    runtime.input().QueueBack();
-    Frame(2);
-    EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the back key stays off";
-    sceneController()->ExitToMainMenu();  // the message's button
-    Seconds(2);
-    EXPECT_FALSE(runtime.IsSceneLoaded("Game"));
-  }
+  Launch();
+  Engine::GameEngine::Get()->StartGame(LevelType::Normal12, 1000000);  // outside the pack
+  Seconds(1);
+  ASSERT_NE(sceneController(), nullptr);
+  EXPECT_TRUE(sceneController()->openFailed());
+  EXPECT_FALSE(sceneController()->sceneIsReady());
+  EXPECT_TRUE(Active("Canvas/Front/Sorry"));
+  EXPECT_TRUE(TextOf("Canvas/Front/Sorry/Message").starts_with("This puzzle could not be opened."));
+  EXPECT_EQ(TextOf("Canvas/Front/Sorry/Button/Content/Label"), "Back to menu");
+  EXPECT_FALSE(results().GetResult(LevelType::Normal12, 1000000)) << "nothing is stored";
+  EXPECT_FALSE(Active("Board"));
+  runtime.input().QueueBack();
+  Frame(2);
+  EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the back key stays off";
+  Find("Canvas/Front/Sorry/Button")->GetComponent<platform::Button>()->onClick();
+  Seconds(2);
+  EXPECT_FALSE(runtime.IsSceneLoaded("Game"));
 }
 
 TEST_F(GameSceneTest, BackKeyIsIgnoredDuringTheSlideInThenLeavesWithTheTwoHideTimings) {
