@@ -165,8 +165,9 @@ COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green he
 
 # Every screen, then every screen in the dark theme and with the largest text, and a puzzle
 # under each colour-vision help.
-SCREENS = (BASE_SCREENS + [variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
-           + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+VARIANTS = ([variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
+            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+SCREENS = BASE_SCREENS + VARIANTS
 
 
 def prepare(screen, data_dir):
