@@ -16,7 +16,6 @@ void BuildTile(platform::GameObject& tile) {
   auto& marker = markerObject.AddComponent<platform::SpriteRenderer>();
   marker.shape = platform::SpriteRenderer::Shape::Circle;
   marker.color = kTileMarkerColor;
-  marker.contentColor = true;  // drawn on the tile, not on the ground
   marker.sortingOrder = 1;
   markerObject.transform().localScale = {0, 0, 1};  // sized by the tile when it starts
 

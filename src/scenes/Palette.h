@@ -95,7 +95,9 @@ inline const platform::ColorMap& DarkMap() {
                   {kDisabled, dark::kDisabled},
                   {kEmptyCell, dark::kEmptyCell},
                   {kFocus, dark::kFocus},
-                  {kAdCard, dark::kSurface}},
+                  {kAdCard, dark::kSurface},
+                  // The tiles' placed marker, a disc in the text's ink half on the ground.
+                  {kText, dark::kText}},
       .inks = {{kText, dark::kText},
                {kTextMuted, dark::kTextMuted},
                {kAccent, dark::kAccentInk},
