@@ -83,8 +83,8 @@ void Host::SetServices() {
 
 void Host::Start(const StartOptions& options) {
   if (options.puzzle) {
-    _puzzle = options.puzzle;
-    _runtime.SetService(&*_puzzle);
+    _runtime.RegisterScene(scenes::kGameScene,
+                           [puzzle = *options.puzzle](platform::Scene& scene) { scenes::BuildGameScene(scene, puzzle); });
     // Loaded with the start scene, so the first frame shows it instead of loading the menu.
     _runtime.LoadSceneAsync(scenes::kGameScene);
   }

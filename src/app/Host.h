@@ -94,8 +94,8 @@ class Host {
   std::optional<platform::ManualDeviceClock> _manualClock;
   platform::ApproxFontMetrics _approxMetrics;
   std::unique_ptr<TimedHttp> _timedHttp;
-  std::optional<scenes::GameScenePuzzle> _puzzle;
   platform::Runtime _runtime;
+  platform::CurrentRuntime _current{_runtime};  // the one runtime of this run, for the Get() lookups
 };
 
 }  // namespace app

@@ -17,7 +17,7 @@ uint64_t g_componentRemovals = 1;
 
 uint64_t Runtime::ComponentRemovals() { return g_componentRemovals; }
 
-Runtime::Runtime() : _previous(g_current) { g_current = this; }
+Runtime::Runtime() : _sequences(_time) {}
 
 Runtime::~Runtime() {
   // Scenes go in reverse load order; OnDestroy still sees the services of the start scene.
@@ -29,19 +29,18 @@ Runtime::~Runtime() {
   _tweens.KillAll();
   _components.clear();
   while (!_scenes.empty()) _scenes.pop_back();
-  if (g_current == this) g_current = _previous;
+  if (g_current == this) g_current = nullptr;
 }
 
 Runtime& Runtime::Current() {
-  assert(g_current && "no platform::Runtime exists");
+  assert(g_current && "no platform::Runtime is current: the host (or a test) sets one");
   return *g_current;
 }
 bool Runtime::HasCurrent() { return g_current != nullptr; }
+void Runtime::SetCurrent(Runtime* runtime) { g_current = runtime; }
 
-namespace detail {
-double SchedulerTime() { return Runtime::Current().time().time; }
-uint64_t SchedulerFrame() { return Runtime::Current().time().frameCount; }
-}  // namespace detail
+CurrentRuntime::CurrentRuntime(Runtime& runtime) : _previous(g_current) { g_current = &runtime; }
+CurrentRuntime::~CurrentRuntime() { g_current = _previous; }
 
 // --- scenes ------------------------------------------------------------------------------
 

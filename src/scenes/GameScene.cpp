@@ -367,7 +367,7 @@ int32_t TodaysLevel(platform::Runtime& runtime) {
 
 }  // namespace
 
-void BuildGameScene(platform::Scene& scene) {
+void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>& puzzle) {
   auto& camera = scene.CreateRoot("Main Camera").AddComponent<platform::Camera>();
   camera.orthographicSize = 5;
   camera.backgroundColor = palette::kBackground;
@@ -418,9 +418,7 @@ void BuildGameScene(platform::Scene& scene) {
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
   b.openFailedButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
 
-  auto& runtime = scene.runtime();
-  if (auto* preset = runtime.TryService<GameScenePuzzle>())
-    controller.InitGame(preset->levelType, preset->levelNumber.value_or(TodaysLevel(runtime)));
+  if (puzzle) controller.InitGame(puzzle->levelType, puzzle->levelNumber.value_or(TodaysLevel(scene.runtime())));
 }
 
 }  // namespace scenes

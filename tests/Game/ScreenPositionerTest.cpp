@@ -68,6 +68,7 @@ TEST(ScreenPositionerTest, LaysOutPortraitLandscapeAndTutorialBoards) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::Runtime runtime;  // each case on its own screen
+    platform::CurrentRuntime current{runtime};
     runtime.RegisterScene("Layout", [](platform::Scene&) {});
     ScreenPositioner& p = Build(runtime, runtime.LoadStartScene("Layout"), c);
     EXPECT_NEAR(p.tileWidth, c.tileWidth, 1e-4);
