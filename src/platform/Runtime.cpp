@@ -12,10 +12,7 @@ namespace platform {
 
 namespace {
 Runtime* g_current = nullptr;
-uint64_t g_componentRemovals = 1;
 }  // namespace
-
-uint64_t Runtime::ComponentRemovals() { return g_componentRemovals; }
 
 Runtime::Runtime() : _sequences(_time) {}
 
@@ -221,11 +218,6 @@ void Runtime::RequestDestroy(GameObject& o) {
   _destroyObjects.push_back(&o);
 }
 
-void Runtime::RequestDestroy(Component& c) {
-  if (c._destroyRequested) return;
-  _destroyComponents.push_back(&c);
-}
-
 void Runtime::TearDown(GameObject& o) {
   for (auto& ch : o._children) TearDown(*ch);
   for (auto& c : o._components) {
@@ -244,8 +236,6 @@ void Runtime::TearDown(GameObject& o) {
   // Nothing may still point at objects of this subtree in the pending list.
   for (auto& p : _destroyObjects)
     if (p == &o) p = nullptr;
-  for (auto& p : _destroyComponents)
-    if (p && p->_gameObject == &o) p = nullptr;
   for (auto& p : _toWake)
     if (p && p->_gameObject == &o) p = nullptr;
   std::erase(_toWake, nullptr);
@@ -261,25 +251,7 @@ void Runtime::DestroyNow(GameObject& o) {
 }
 
 void Runtime::FinishDestroys() {
-  while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
-    auto comps = std::move(_destroyComponents);
-    _destroyComponents.clear();
-    for (Component* c : comps) {
-      if (!c || c->_destroyRequested) continue;
-      if (c->_enabledNotified) {
-        c->_enabledNotified = false;
-        RunGuarded("OnDisable", *c, &Component::OnDisable);
-      }
-      _sequences.CancelOwner(c);
-      if (c->_awoken) RunGuarded("OnDestroy", *c, &Component::OnDestroy);
-      c->_destroyRequested = true;
-      _componentsDirty = true;
-      CompactComponents();
-      _sequences.Sweep();
-      auto& list = c->_gameObject->_components;
-      std::erase_if(list, [&](auto& p) { return p.get() == c; });
-      ++g_componentRemovals;
-    }
+  while (!_destroyObjects.empty()) {
     auto objs = std::move(_destroyObjects);
     _destroyObjects.clear();
     for (size_t i = 0; i < objs.size(); ++i) {

@@ -91,9 +91,6 @@ class Runtime {
   static Runtime& Current();
   static bool HasCurrent();
   static void SetCurrent(Runtime* runtime);
-  // Grows whenever a component is removed from an object that lives on; caches of component
-  // pointers along the object tree compare it to know they are still sound.
-  static uint64_t ComponentRemovals();
 
   // --- scenes
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -167,7 +164,6 @@ class Runtime {
   uint64_t NextObjectId() { return ++_lastObjectId; }
   void Register(Component* c);
   void RequestDestroy(GameObject& o);
-  void RequestDestroy(Component& c);
   void OnActiveChanged(Component& c, bool nowActive);
   void RunGuarded(const char* what, Component& c, void (Component::*fn)());
   bool inBuild() const { return _buildDepth > 0; }
@@ -204,7 +200,6 @@ class Runtime {
   std::vector<Component*> _components;  // creation order
   std::vector<Component*> _toWake;
   std::vector<GameObject*> _destroyObjects;
-  std::vector<Component*> _destroyComponents;
   uint64_t _lastObjectId = 0;
   uint64_t _lastComponentOrder = 0;
   int _buildDepth = 0;
