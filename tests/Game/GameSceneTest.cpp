@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
@@ -431,6 +432,38 @@ TEST(NumberFormat, SecondsWithOneDecimalRoundHalfAwayFromZero) {
     EXPECT_EQ(Game::Utils::NumberFormat::SecondsOneDecimal(c.msec, c.separator), c.text) << c.msec;
   }
   EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), '.') << "the C locale";
+}
+
+// Whatever covers the board keeps its taps: an interstitial on screen (the engine's flag), and
+// an open dialog through its backdrop, also after another dialog's close has cleared that flag
+// (it is a flag, not a count).
+TEST_F(GameSceneTest, ATapUnderADialogOrAnInterstitialPlacesNoTile) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  auto& engine = *Engine::GameEngine::Get();
+  const struct Case {
+    const char* name;
+    std::function<void()> cover, uncover;
+  } cases[] = {
+      {"an interstitial", [&] { engine.GamePlayBlocked = true; }, [&] { engine.GamePlayBlocked = false; }},
+      {"a dialog whose flag another dialog cleared",
+       [&] {
+         Panel().Show(LevelType::Normal12, 5);
+         Seconds(0.5f);
+         engine.GamePlayBlocked = false;
+       },
+       [&] {
+         Panel().Close();
+         Seconds(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.cover();
+    EXPECT_FALSE(TapAFreeSlot(runtime)) << "the tap went through to the board";
+    c.uncover();
+    EXPECT_TRUE(TapAFreeSlot(runtime)) << "the board takes taps again";
+  }
 }
 
 }  // namespace

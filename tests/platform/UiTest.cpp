@@ -83,6 +83,34 @@ TEST_F(UiTest, ATapReachesOnlyTheTopMostButton) {
   EXPECT_EQ(below, 1);
 }
 
+// A click is a press and a release on the same object: a finger that slides from one button
+// to another and lifts there clicks neither.
+TEST_F(UiTest, APressAndAReleaseOnDifferentObjectsIsNoClick) {
+  int left = 0, right = 0;
+  auto& a = Element(*canvasObject, "Left", {0, 0}, {0.5f, 1});
+  a.AddComponent<Image>();
+  a.AddComponent<Button>().onClick = [&] { ++left; };
+  auto& b = Element(*canvasObject, "Right", {0.5f, 0}, {1, 1});
+  b.AddComponent<Image>();
+  b.AddComponent<Button>().onClick = [&] { ++right; };
+  const Vec2 onLeft{200, 960}, onRight{800, 960};
+  const struct Case {
+    const char* name;
+    Vec2 release;
+    int left, right;  // clicks after it
+  } cases[] = {{"slid to the other button", onRight, 0, 0}, {"lifted where it went down", onLeft, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime.input().QueuePress(onLeft);
+    Step();
+    runtime.input().QueueMove(c.release);
+    runtime.input().QueueRelease(c.release);
+    Step();
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+  }
+}
+
 TEST_F(UiTest, CameraConvertsScreenPixelsToWorldUnits) {
   auto& cam = Create("Camera").AddComponent<Camera>();
   cam.orthographicSize = 5;
