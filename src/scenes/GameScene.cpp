@@ -9,10 +9,12 @@
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
+#include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/Board.h"
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/HeaderLine.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
 #include "Game/ScreenPositioner.h"
@@ -39,7 +41,7 @@ using platform::RectTransform;
 using platform::Text;
 using platform::Vec2;
 
-constexpr float kHeaderHeight = 160;
+constexpr float kHeaderHeight = 180;  // three lines: level type, attempt, clock and last count
 constexpr float kPanelWidth = 940;
 constexpr float kChartTop = -300;  // the first row's top, below the figures
 constexpr int32_t kRowStep = 50;   // six rows take 100 more than four: the time levels' extra height
@@ -171,6 +173,8 @@ struct Built {
   platform::Button* closeButton = nullptr;
   platform::Button* shareButton = nullptr;
   platform::Button* playButton = nullptr;
+  Game::HeaderLine* headerLine = nullptr;
+  Game::Board::AttemptFeedback* feedback = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
   platform::Button* openFailedButton = nullptr;
@@ -183,9 +187,9 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   auto& header = o.AddComponent<Game::TopHeader>();
   b.header = &header;
 
-  auto label = [&](const char* name, float y, float size, platform::Color color, bool bold) {
+  auto label = [&](const char* name, float y, float height, float size, platform::Color color, bool bold) {
     auto& l = o.CreateChild(name);
-    Rect(l, {0.15f, 0.5f}, {0.85f, 0.5f}, {0.5f, 0.5f}, {0, y}, {0, 60});
+    Rect(l, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, y}, {0, height});
     auto& t = l.AddComponent<platform::RichText>();
     t.fontSize = size;
     t.color = color;
@@ -194,8 +198,16 @@ void BuildHeader(GameObject& safeArea, Built& b) {
     t.raycastTarget = false;  // the labels carry no links
     return &t;
   };
-  header.label1 = label("Label1", 24, 44, palette::kText, true);
-  header.label2 = label("Label2", -34, 36, palette::kTextMuted, false);
+  header.label1 = label("Label1", 46, 52, 44, palette::kText, true);
+  header.label2 = label("Label2", 0, 42, 36, palette::kTextMuted, false);
+  auto& line = o.CreateChild("HeaderLine");
+  Rect(line, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, -45}, {0, 42});
+  auto& lineText = line.AddComponent<Text>();
+  lineText.fontSize = 34;
+  lineText.color = palette::kText;
+  lineText.wrap = false;
+  b.headerLine = &line.AddComponent<Game::HeaderLine>();
+  b.headerLine->label = &lineText;
   b.menuButton = &IconButton(o, "MenuButton", platform::Image::Icon::Menu, {0, 0.5f}, {85, 0});
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-85, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
@@ -319,6 +331,31 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   o.SetActive(false);
 }
 
+// The count of a judged attempt, over the board's centre (placed there when it shows).
+void BuildCountBadge(GameObject& canvasObject, Built& b) {
+  auto& holder = canvasObject.CreateChild("AttemptFeedback");
+  Stretched(holder);
+  auto& o = holder.CreateChild("CountBadge");
+  auto& rt = Rect(o, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {300, 96});
+  auto& ground = o.AddComponent<platform::Image>();
+  ground.color = palette::kText;
+  ground.cornerRadius = 48;
+  ground.raycastTarget = false;
+  auto& label = o.CreateChild("Text");
+  Stretched(label);
+  auto& text = label.AddComponent<Text>();
+  text.fontSize = 40;
+  text.bold = true;
+  text.color = palette::kBackground;
+  text.wrap = false;
+  auto& feedback = holder.AddComponent<Game::Board::AttemptFeedback>();
+  feedback.badge = &rt;
+  feedback.badgeImage = &ground;
+  feedback.badgeText = &text;
+  feedback.canvas = b.canvas;
+  b.feedback = &feedback;
+}
+
 void BuildCanvas(platform::Scene& scene, Built& b) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
@@ -329,6 +366,8 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildHeader(safeArea, b);
   BuildOpenFailed(safeArea, b);
+
+  BuildCountBadge(canvasObject, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -391,6 +430,11 @@ void BuildGameScene(platform::Scene& scene) {
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
   saver.board = &board;
+
+  b.headerLine->board = &board;
+  b.headerLine->gameController = &controller;
+  b.feedback->board = &board;
+  b.feedback->screenPositioner = &positioner;
 
   controller.board = &board;
   controller.statisticsPanel = b.panel;

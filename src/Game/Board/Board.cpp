@@ -98,10 +98,7 @@ Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
 
-  // A clock that went backwards adds nothing; the sum stays within its 32 bits.
-  double elapsedMs = RoundHalfEven((runtime().time().unscaledTime - _placementStartTime) * 1000.0);
-  const double room = static_cast<double>(std::numeric_limits<int32_t>::max() - timeMsec);
-  timeMsec += static_cast<int32_t>(std::clamp(elapsedMs, 0.0, room));
+  timeMsec += MsecSinceOffer();
 
   Tile* placedTile = _placedTile;
   Tile* newTile = CreateTile(placedTile->color, TileSide::Right, 2, slot->row);
@@ -125,6 +122,15 @@ Sequence Board::PlaceSequence(Slot* slot) {
   else
     StartNextAttempt();
 }
+
+int32_t Board::MsecSinceOffer() const {
+  // A clock that went backwards adds nothing; the sum stays within its 32 bits.
+  const double elapsedMs = RoundHalfEven((runtime().time().unscaledTime - _placementStartTime) * 1000.0);
+  const double room = static_cast<double>(std::numeric_limits<int32_t>::max() - timeMsec);
+  return static_cast<int32_t>(std::clamp(elapsedMs, 0.0, room));
+}
+
+int32_t Board::RunningTimeMsec() const { return blocked || !_placedTile ? timeMsec : timeMsec + MsecSinceOffer(); }
 
 // --- between attempts and at the end -----------------------------------------------------------
 

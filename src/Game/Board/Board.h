@@ -80,6 +80,10 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   void LoadSavedGame(const GameSaver::SavedGame& savedGame) override;
 
   const std::vector<Slot*>& slots() const { return _slots; }
+  const std::vector<int32_t>& lockedColors() const { return _lockedColors; }  // also the locked rows
+  // The thinking time as the rules count it up to this frame: `timeMsec`, plus the time since
+  // the offer while a tile waits for its slot.
+  int32_t RunningTimeMsec() const;
   int32_t colorCount() const { return static_cast<int32_t>(_colors.size()); }
   Tile* offeredTile() const { return _placedTile; }
 
@@ -95,6 +99,9 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
   // value to a nested sequence twice.
   static bool NoneTweening(const std::vector<Tile*>& tiles);
+  // What the time since the offer adds to `timeMsec`: whole ms, halves to even, never below
+  // zero and never past the 32 bits of the sum.
+  int32_t MsecSinceOffer() const;
 
   std::vector<int32_t> PreparePlacementOrder() const;
   Tile* CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row);
