@@ -11,10 +11,12 @@
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/Board.h"
+#include "Game/Board/LockMarkers.h"
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/HeaderLine.h"
+#include "Game/HelpPanel.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
 #include "Game/ScreenPositioner.h"
@@ -30,6 +32,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "scenes/BoardTemplates.h"
+#include "scenes/HelpPanelBuild.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
@@ -174,6 +177,8 @@ struct Built {
   platform::Button* shareButton = nullptr;
   platform::Button* playButton = nullptr;
   Game::HeaderLine* headerLine = nullptr;
+  Game::HelpPanel* help = nullptr;
+  platform::Button* helpButton = nullptr;
   Game::Board::AttemptFeedback* feedback = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
@@ -212,6 +217,7 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-85, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
+  b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-205, 0}, 110, palette::kText, palette::kHeader);
 }
 
 void BuildOpenFailed(GameObject& safeArea, Built& b) {
@@ -378,6 +384,8 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   backdropObject.SetActive(false);
 
   BuildStatisticsPanel(canvasObject, b);
+  b.help = &BuildHelpPanel(canvasObject, *b.backdrop);
+  BindHelpButton(*b.helpButton, *b.help);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
@@ -430,6 +438,9 @@ void BuildGameScene(platform::Scene& scene) {
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
   saver.board = &board;
+  auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();
+  locks.board = &board;
+  locks.screenPositioner = &positioner;
 
   b.headerLine->board = &board;
   b.headerLine->gameController = &controller;

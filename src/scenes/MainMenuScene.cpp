@@ -26,6 +26,8 @@
 #include "platform/GameObject.h"
 #include "platform/RichText.h"
 #include "platform/Ui.h"
+#include "Game/HelpPanel.h"
+#include "scenes/HelpPanelBuild.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
 
@@ -349,9 +351,12 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.levelButtons = &BuildLevelButtons(canvas, controller);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
+  platform::Button& helpButton =
+      BuildHelpButton(canvas, "HelpButton", {1, 1}, {-90, -90}, 130, palette::kAccent, palette::kOnAccent);
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
+  BindHelpButton(helpButton, BuildHelpPanel(canvas, backdrop));
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
 }
