@@ -9,6 +9,7 @@
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
+#include "Game/AnswerView.h"
 #include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/LockMarkers.h"
@@ -178,6 +179,7 @@ struct Built {
   platform::Button* playButton = nullptr;
   Game::HeaderLine* headerLine = nullptr;
   Game::HelpPanel* help = nullptr;
+  Game::AnswerView* answer = nullptr;
   platform::Button* helpButton = nullptr;
   Game::Board::AttemptFeedback* feedback = nullptr;
   GameObject* openFailedPanel = nullptr;
@@ -362,6 +364,38 @@ void BuildCountBadge(GameObject& canvasObject, Built& b) {
   b.feedback = &feedback;
 }
 
+// After a loss: the button, then the answer's colours and numbers (laid out by the view).
+void BuildAnswerView(GameObject& canvasObject, Built& b) {
+  auto& holder = canvasObject.CreateChild("AnswerView");
+  Stretched(holder);
+  auto& view = holder.AddComponent<Game::AnswerView>();
+  view.canvas = b.canvas;
+  view.darkInk = palette::kText;
+  view.lightInk = palette::kOnAccent;
+
+  auto& answer = holder.CreateChild("Answer");
+  Stretched(answer);
+  view.answer = &answer;
+
+  auto& button = holder.CreateChild("ShowAnswerButton");
+  Rect(button, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {300, 170});
+  auto& ground = button.AddComponent<platform::Image>();
+  ground.color = palette::kAccent;
+  ground.cornerRadius = 24;
+  auto& label = button.CreateChild("Label");
+  auto& labelRect = Stretched(label);
+  labelRect.sizeDelta = {-30, 0};
+  auto& text = label.AddComponent<Text>();
+  text.text = "Show the answer";
+  text.fontSize = 40;
+  text.bold = true;
+  text.color = palette::kOnAccent;
+  text.wrap = true;
+  button.AddComponent<platform::Button>().onClick = [v = &view] { v->OnShowAnswerClick(); };
+  view.showButton = &button;
+  b.answer = &view;
+}
+
 void BuildCanvas(platform::Scene& scene, Built& b) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
@@ -374,6 +408,7 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   BuildOpenFailed(safeArea, b);
 
   BuildCountBadge(canvasObject, b);
+  BuildAnswerView(canvasObject, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -446,6 +481,8 @@ void BuildGameScene(platform::Scene& scene) {
   b.headerLine->gameController = &controller;
   b.feedback->board = &board;
   b.feedback->screenPositioner = &positioner;
+  b.answer->board = &board;
+  b.answer->screenPositioner = &positioner;
 
   controller.board = &board;
   controller.statisticsPanel = b.panel;
