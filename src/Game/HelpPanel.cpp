@@ -3,6 +3,8 @@
 
 #include "Engine/AudioController.h"
 #include "Engine/TimedLocks.h"
+#include "Game/TutorialGuide.h"
+#include "platform/Runtime.h"
 
 namespace Game {
 
@@ -15,6 +17,7 @@ void HelpPanel::OnHelpClick() {
   if (visible && !closing) return;
   if (_timedLocks && !_timedLocks->CanLock("help", kLockSeconds)) return;
   if (_audioController) _audioController->PlayClickUi();
+  TutorialGuide::MarkShown(runtime());  // read here, the tutorial need not show the steps again
   Show();
 }
 

@@ -26,6 +26,7 @@
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Statistics/StatisticsPanelButton.h"
 #include "Game/TopHeader.h"
+#include "Game/TutorialGuide.h"
 #include "Game/WaitIndicator.h"
 #include "platform/Camera.h"
 #include "platform/RichText.h"
@@ -180,6 +181,7 @@ struct Built {
   Game::HeaderLine* headerLine = nullptr;
   Game::HelpPanel* help = nullptr;
   Game::AnswerView* answer = nullptr;
+  Game::TutorialGuide* guide = nullptr;
   platform::Button* helpButton = nullptr;
   Game::Board::AttemptFeedback* feedback = nullptr;
   GameObject* openFailedPanel = nullptr;
@@ -396,6 +398,46 @@ void BuildAnswerView(GameObject& canvasObject, Built& b) {
   b.answer = &view;
 }
 
+// The tutorial's steps (the first time) and its one-line hints, placed by the guide beside the board.
+void BuildTutorialGuide(GameObject& canvasObject, Built& b) {
+  auto& holder = canvasObject.CreateChild("TutorialGuide");
+  Stretched(holder);
+  auto& guide = holder.AddComponent<Game::TutorialGuide>();
+  guide.canvas = b.canvas;
+  guide.pointerColor = palette::kAccent;
+
+  auto& card = holder.CreateChild("Card");
+  guide.card = &Rect(card, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 250});
+  auto& ground = card.AddComponent<platform::Image>();
+  ground.color = palette::kSurface;
+  ground.cornerRadius = 24;
+  ground.raycastTarget = false;
+  auto& title = Line(card, "Title", -16, 50, 38, palette::kText, true, Text::Align::Left);
+  title.text = "How to play";
+  auto& steps = card.CreateChild("Steps");
+  Rect(steps, {0, 0}, {1, 1}, {0.5f, 1}, {0, -66}, {-80, -80});
+  auto& text = steps.AddComponent<Text>();
+  text.text =
+      "1. Colors come one at a time, top first.\n"
+      "2. Tap the place where each one belongs.\n"
+      "3. A full column shows how many are right.\n"
+      "4. Four attempts. Locked colors are given.";
+  text.fontSize = 34;
+  text.lineSpacing = 1.1f;
+  text.color = palette::kText;
+  text.align = Text::Align::Left;
+  text.valign = Text::VAlign::Top;
+  text.wrap = true;
+
+  auto& hintObject = holder.CreateChild("Hint");
+  Rect(hintObject, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 120});
+  guide.hint = &hintObject.AddComponent<Text>();
+  guide.hint->fontSize = 34;
+  guide.hint->color = palette::kText;
+  guide.hint->wrap = true;
+  b.guide = &guide;
+}
+
 void BuildCanvas(platform::Scene& scene, Built& b) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
@@ -409,6 +451,7 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
 
   BuildCountBadge(canvasObject, b);
   BuildAnswerView(canvasObject, b);
+  BuildTutorialGuide(canvasObject, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -481,6 +524,9 @@ void BuildGameScene(platform::Scene& scene) {
   b.headerLine->gameController = &controller;
   b.feedback->board = &board;
   b.feedback->screenPositioner = &positioner;
+  b.guide->board = &board;
+  b.guide->gameController = &controller;
+  b.guide->screenPositioner = &positioner;
   b.answer->board = &board;
   b.answer->screenPositioner = &positioner;
 
