@@ -1,6 +1,8 @@
 // LevelButtons.cpp: today's level, the buttons' states, the countdown and the group's slides.
 #include "MainMenu/LevelButtons.h"
 
+#include <set>
+
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/LevelButton.h"
@@ -43,8 +45,18 @@ void LevelButtons::Update() {
 }
 
 void LevelButtons::UpdateButtons() {
-  for (LevelButton* button : _levelButtons)
+  const bool explain = _resultsManager && ExplainFigures(_resultsManager->results());
+  for (LevelButton* button : _levelButtons) {
+    button->explainFigures = explain;
     button->SetResult(_resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt);
+  }
+  for (platform::GameObject* legend : figureLegends) legend->SetActive(explain);
+}
+
+bool LevelButtons::ExplainFigures(const std::vector<Game::Results::Result>& results) {
+  std::set<int32_t> days;
+  for (const auto& r : results) days.insert(r.Level);
+  return days.size() <= kExplainDays;
 }
 
 void LevelButtons::ButtonClicked(LevelButton& levelButton) {

@@ -134,11 +134,19 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
     subtitle.align = Text::Align::Left;
     button.attemptsText = &Label(o, "Figure", "", {0.72f, 0}, {0.95f, 1}, 56, palette::kOnAccent, true);
     button.attemptsText->align = Text::Align::Right;
+    // The state in words stands where the subtitle was.
+    button.stateText = &Label(o, "State", "", {0.2f, 0.12f}, {0.75f, 0.5f}, 38, palette::kOnAccent);
+    button.stateText->align = Text::Align::Left;
+    button.hiddenByState = &subtitle.gameObject();
   } else {
     Label(o, "Title", place.title, {0.05f, 0.7f}, {0.95f, 0.94f}, 64, palette::kOnAccent, true);
     Label(o, "Subtitle", place.subtitle, {0.05f, 0.56f}, {0.95f, 0.72f}, 34, palette::kOnAccent);
     button.iconImage = &Icon(o, "Icon", Image::Icon::Play, {0.5f, 0.34f}, 88, palette::kOnAccent);
     button.attemptsText = &Label(o, "Figure", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 42, palette::kOnAccent, true);
+    // Under the icon, where a puzzle in progress or lost shows no figure.
+    button.stateText = &Label(o, "State", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 34, palette::kOnAccent);
+    button.stateText->wrap = false;
+    button.compactWords = true;
   }
   MainMenu::LevelButton* self = &button;
   Clickable(o, [self] { self->OnClick(); });
@@ -166,6 +174,15 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   auto& timed = Label(o, "TimedCaption", "Against the clock", {left, 0.39f}, {right, 0.46f}, 44,
                       palette::kTextMuted, true);
   timed.align = Text::Align::Left;
+  // What a won button's figure means, for a new player's first days.
+  auto legend = [&](const char* name, const char* text, float y0, float y1) {
+    auto& l = Label(o, name, text, {left, y0}, {right, y1}, 34, palette::kTextMuted);
+    l.align = Text::Align::Right;
+    l.wrap = false;
+    group.figureLegends.push_back(&l.gameObject());
+  };
+  legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f);
+  legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f);
   for (const auto& place : places) BuildLevelButton(o, place);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
