@@ -34,12 +34,15 @@ void AnswerView::Update() {
   if (!board || !screenPositioner || !canvas) return;
   if (!_offered && board->colorCount() > 0 && LostEndState()) {
     _offered = true;
-    if (showButton) {
-      // In the right column, which the end state leaves empty.
-      auto* rt = showButton->GetComponent<platform::RectTransform>();
+    if (showButton) showButton->SetActive(true);
+  }
+  if (_offered && !_shown && showButton) {
+    // In the right column, which the end state leaves empty; placed every frame, since a lost
+    // puzzle opened again ends while the board still slides in.
+    if (auto* rt = showButton->GetComponent<platform::RectTransform>()) {
       const platform::Rect r = screenPositioner->boardRect;
-      if (rt) PlaceAtWorld(*rt, *canvas, board->transform().TransformPoint({r.xMax() - screenPositioner->tileWidth / 2, r.center().y, 0}));
-      showButton->SetActive(true);
+      PlaceAtWorld(*rt, *canvas,
+                   board->transform().TransformPoint({r.xMax() - screenPositioner->tileWidth / 2, r.center().y, 0}));
     }
   }
   if (_shown) Follow();

@@ -134,7 +134,7 @@ void TutorialGuide::ShowPointer() {
     head.color = color;
     head.sortingOrder = 5;
     // The place itself, outlined boldly.
-    auto& ring = o.CreateChild("Place").AddComponent<platform::LineRenderer>();
+    auto& ring = o.CreateChild("Place " + std::to_string(target)).AddComponent<platform::LineRenderer>();
     const float x0 = to.x - w / 2 + 0.03f, x1 = to.x + w / 2 - 0.03f, y0 = to.y - h / 2 + 0.03f, y1 = to.y + h / 2 - 0.03f;
     ring.points = {{x0, y0, -3}, {x1, y0, -3}, {x1, y1, -3}, {x0, y1, -3}};
     ring.loop = true;
