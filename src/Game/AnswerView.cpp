@@ -24,7 +24,7 @@ void AnswerView::Start() {
 }
 
 bool AnswerView::LostEndState() const {
-  if (board->EndedGameOutcome() != Results::ResultState::Lost) return false;
+  if (board->model().Outcome() != Results::ResultState::Lost) return false;
   // The end sequence is over once the left column has gone and the order rests in the centre.
   const auto tiles = board->GetTiles();
   return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->side == TileSide::Left || t->tweening; });

@@ -74,7 +74,7 @@ void TutorialGuide::Update() {
     if (card) card->gameObject().SetActive(false);
     if (hint) {
       const bool over = board->correctColors.back() == board->colorCount() ||
-                        board->correctColors.size() >= static_cast<size_t>(Board::Board::kAttempts);
+                        board->correctColors.size() >= static_cast<size_t>(Board::BoardModel::kAttempts);
       hint->text = first && !over ? JudgedHint(board->correctColors.back(), board->colorCount()) : "";
       hint->gameObject().SetActive(!hint->text.empty());
       PlaceHint();

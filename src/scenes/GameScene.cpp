@@ -83,11 +83,16 @@ Text& Line(GameObject& parent, const std::string& name, float top, float height,
 
 platform::Button& IconButton(GameObject& parent, const std::string& name, platform::Image::Icon icon, Vec2 anchor,
                              Vec2 position) {
+  // A 44 pt square takes the tap (132 units on a 360-pixel-wide phone); the icon inside is smaller.
   auto& o = parent.CreateChild(name);
-  Rect(o, anchor, anchor, {0.5f, 0.5f}, position, {110, 110});
-  auto& image = o.AddComponent<platform::Image>();
+  Rect(o, anchor, anchor, {0.5f, 0.5f}, position, {132, 132});
+  o.AddComponent<platform::Image>().color = {0, 0, 0, 0};
+  auto& iconObject = o.CreateChild("Icon");
+  Rect(iconObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+  auto& image = iconObject.AddComponent<platform::Image>();
   image.icon = icon;
   image.color = palette::kText;
+  image.raycastTarget = false;
   return o.AddComponent<platform::Button>();
 }
 
@@ -221,7 +226,7 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-85, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
-  b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-205, 0}, 110, palette::kText, palette::kHeader);
+  b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-215, 0}, 132, palette::kText, palette::kHeader);
 }
 
 void BuildOpenFailed(GameObject& safeArea, Built& b) {

@@ -1,7 +1,8 @@
 // HelpPanelBuild.cpp: the help panel's steps, pictures and legend, drawn with plain rectangles.
 //
-// Body 940 × 1000 canvas units: it fits a portrait canvas (1080 wide) and a landscape one
-// (1080 high) alike. Each step is a picture on the left and its text on the right.
+// Body 940 × 850 canvas units, standing 90 below the centre: it fits a portrait canvas (1080
+// wide) and, below the puzzle's header, a landscape one (1080 high). Each step is a picture on
+// the left and two lines of text on the right; buttons are 44 pt (132 units) at the least.
 #include "scenes/HelpPanelBuild.h"
 
 #include <string>
@@ -25,10 +26,11 @@ using ui::Element;
 using ui::Fill;
 using ui::Label;
 
-constexpr float kBodyWidth = 940, kBodyHeight = 1000;
-constexpr float kStepTop = -105, kStepHeight = 130, kStepGap = 6;
-constexpr float kLegendRow = 60;
-constexpr float kPictureWidth = 230;
+constexpr float kBodyWidth = 940, kBodyHeight = 850, kBodyDrop = 90;
+constexpr float kStepTop = -100, kStepHeight = 100, kStepGap = 4;
+constexpr float kLegendRow = 52;
+constexpr float kTapSize = 132;  // 44 pt on a 360-pixel-wide phone
+constexpr float kPictureWidth = 250;
 
 // A few colours of one gradient for the pictures.
 constexpr Color kShades[] = {Color::Hex(0x2F5D62), Color::Hex(0x5E8B7E), Color::Hex(0xA7C4BC), Color::Hex(0xDFEEEA)};
@@ -43,8 +45,9 @@ Image& Box(GameObject& parent, const char* name, Vec2 center, Vec2 size, Color c
 Text& StepText(GameObject& step, const char* text) {
   Text& t = Label(step, "Text", text, {0, 0}, {1, 1}, 34, palette::kText);
   auto* rt = t.rectTransform();
-  rt->anchoredPosition = {kPictureWidth / 2 + 10, 0};
+  rt->anchoredPosition = {kPictureWidth / 2 + 20, 0};
   rt->sizeDelta = {-kPictureWidth - 40, 0};
+  t.lineSpacing = 1.1f;
   t.align = Text::Align::Left;
   t.wrap = true;
   return t;
@@ -84,7 +87,7 @@ void BuildSteps(GameObject& body) {
   GameObject& s1 = Step(body, 0);
   for (int i = 0; i < 4; ++i) {
     const float x = i == 0 ? 110 : 80;
-    Box(s1, ("Tile" + std::to_string(i)).c_str(), {x, 48 - i * 32.0f}, {110, 28}, kShades[(i * 3 + 1) % 4]);
+    Box(s1, ("Tile" + std::to_string(i)).c_str(), {x, 36 - i * 24.0f}, {110, 21}, kShades[(i * 3 + 1) % 4]);
   }
   StepText(s1, "Colors are offered one at a time, the top one first.");
 
@@ -94,17 +97,17 @@ void BuildSteps(GameObject& body) {
   Box(s2, "Arrow", {120, 0}, {40, 8}, palette::kAccent);
   Image& head = Box(s2, "ArrowHead", {146, 0}, {26, 26}, palette::kAccent);
   head.icon = Image::Icon::Play;
-  Box(s2, "Above", {200, 38}, {70, 30}, kShades[0]);
-  Box(s2, "Slot", {200, 0}, {70, 34}, palette::kAccent, 4);
-  Box(s2, "SlotInside", {200, 0}, {62, 26}, palette::kSurface, 3);
-  Box(s2, "Below", {200, -38}, {70, 30}, kShades[2]);
-  StepText(s2, "Tap the place in the right column where it belongs in the gradient.");
+  Box(s2, "Above", {200, 31}, {70, 26}, kShades[0]);
+  Box(s2, "Slot", {200, 0}, {70, 30}, palette::kAccent, 4);
+  Box(s2, "SlotInside", {200, 0}, {62, 22}, palette::kSurface, 3);
+  Box(s2, "Below", {200, -31}, {70, 26}, kShades[2]);
+  StepText(s2, "Tap the place in the right column where it belongs.");
 
   // 3: a full column and its count.
   GameObject& s3 = Step(body, 2);
-  GameObject& badge = Box(s3, "Badge", {115, 0}, {220, 60}, palette::kText, 30).gameObject();
-  Label(badge, "Text", "5 of 8 right", {0, 0}, {1, 1}, 28, palette::kBackground, true).wrap = false;
-  StepText(s3, "After a full column you see how many stand right. Your order comes back for the next try.");
+  GameObject& badge = Box(s3, "Badge", {125, 0}, {250, 64}, palette::kText, 32).gameObject();
+  Label(badge, "Text", "5 of 8 right", {0, 0}, {1, 1}, 34, palette::kBackground, true).wrap = false;
+  StepText(s3, "A full column shows how many of its colors are right.");
 
   // 4: four attempts.
   GameObject& s4 = Step(body, 3);
@@ -113,14 +116,14 @@ void BuildSteps(GameObject& body) {
                      i < 2 ? palette::kAccent : palette::kEmptyCell);
     dot.icon = Image::Icon::Circle;
   }
-  StepText(s4, "Four attempts to put every color in its place. A new puzzle comes every day.");
+  StepText(s4, "Four attempts to put every color in its place.");
 }
 
 void LegendRow(GameObject& body, int index, const char* name, const char* text) {
   const float top = kStepTop - 4 * (kStepHeight + kStepGap) - 10 - index * kLegendRow;
   GameObject& row = Element(body, name, {0, 1}, {1, 1}, {0, top - kLegendRow / 2}, {-60, kLegendRow});
-  Text& t = Label(row, "Text", text, {0, 0}, {1, 1}, 32, palette::kTextMuted);
-  t.rectTransform()->anchoredPosition = {kPictureWidth / 2 + 10, 0};
+  Text& t = Label(row, "Text", text, {0, 0}, {1, 1}, 34, palette::kTextMuted);
+  t.rectTransform()->anchoredPosition = {kPictureWidth / 2 + 20, 0};
   t.rectTransform()->sizeDelta = {-kPictureWidth - 40, 0};
   t.align = Text::Align::Left;
   t.wrap = false;
@@ -149,23 +152,27 @@ Game::HelpPanel& BuildHelpPanel(GameObject& canvas, Engine::Dialog::DialogBackdr
   panel.slideY = 1;
   panel.closeableOnBackdrop = true;
 
-  GameObject& body = Element(o, "Content", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {kBodyWidth, kBodyHeight});
+  GameObject& body = Element(o, "Content", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -kBodyDrop}, {kBodyWidth, kBodyHeight});
   Fill(body, palette::kSurface, 32);
   Text& title = Label(body, "Title", "How to play", {0, 1}, {1, 1}, 46, palette::kText, true);
-  title.rectTransform()->anchoredPosition = {0, -55};
-  title.rectTransform()->sizeDelta = {-200, 70};
+  title.rectTransform()->anchoredPosition = {0, -50};
+  title.rectTransform()->sizeDelta = {-2 * kTapSize, 70};
   title.wrap = false;
 
-  GameObject& close = Element(body, "CloseButton", {1, 1}, {1, 1}, {-52, -52}, {80, 80});
-  Image& cross = Fill(close, palette::kTextMuted);
+  GameObject& close = Element(body, "CloseButton", {1, 1}, {1, 1}, {-kTapSize / 2, -kTapSize / 2 + 16},
+                              {kTapSize, kTapSize});
+  Fill(close, {0, 0, 0, 0});  // the whole square takes the tap
+  GameObject& crossObject = Element(close, "Cross", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {70, 70});
+  Image& cross = Fill(crossObject, palette::kTextMuted);
   cross.icon = Image::Icon::Cross;
+  cross.raycastTarget = false;
   Game::HelpPanel* help = &panel;
   close.AddComponent<platform::Button>().onClick = [help] { help->OnClose(); };
 
   BuildSteps(body);
   BuildLegend(body);
 
-  GameObject& done = Element(body, "DoneButton", {0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 90});
+  GameObject& done = Element(body, "DoneButton", {0.5f, 0}, {0.5f, 0}, {0, kTapSize / 2 + 24}, {420, kTapSize});
   Fill(done, palette::kAccent, 24);
   Label(done, "Label", "Got it", {0, 0}, {1, 1}, 40, palette::kOnAccent, true).wrap = false;
   done.AddComponent<platform::Button>().onClick = [help] { help->OnClose(); };
@@ -178,11 +185,11 @@ platform::Button& BuildHelpButton(GameObject& parent, const char* name, Vec2 anc
                                   Color ground, Color ink) {
   GameObject& o = Element(parent, name, anchor, anchor, position, {size, size});
   Fill(o, {0, 0, 0, 0});  // the whole square takes the tap; the disc inside is what shows
-  GameObject& discObject = Element(o, "Disc", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {size * 0.72f, size * 0.72f});
+  GameObject& discObject = Element(o, "Disc", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {size * 0.6f, size * 0.6f});
   Image& disc = Fill(discObject, ground);
   disc.icon = Image::Icon::Circle;
   disc.raycastTarget = false;
-  Text& mark = Label(discObject, "Label", "?", {0, 0}, {1, 1}, size * 0.42f, ink, true);
+  Text& mark = Label(discObject, "Label", "?", {0, 0}, {1, 1}, size * 0.42f, ink, true);  // 0.7 of the disc
   mark.wrap = false;
   return o.AddComponent<platform::Button>();
 }

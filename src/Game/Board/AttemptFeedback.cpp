@@ -70,7 +70,7 @@ void AttemptFeedback::Update() {
 
 void AttemptFeedback::OnJudged() {
   const int32_t count = board->correctColors.back();
-  const bool final = count == board->colorCount() || board->correctColors.size() >= Board::kAttempts;
+  const bool final = count == board->colorCount() || board->correctColors.size() >= static_cast<size_t>(BoardModel::kAttempts);
   MarkRightTiles();
   if (!badge || !badgeText || !canvas || !screenPositioner) return;
   badgeText->text = BadgeText(count, board->colorCount());
@@ -89,7 +89,7 @@ void AttemptFeedback::MarkRightTiles() {
   if (!screenPositioner) return;
   const float h = screenPositioner->tileHeight;
   const float w = screenPositioner->tileWidth;
-  const auto& locked = board->lockedColors();
+  const auto& locked = board->model().lockedColors();
   for (Tile* t : board->GetTiles()) {
     if (t->side != TileSide::Right || t->row != t->color->colorNumber) continue;
     if (std::find(locked.begin(), locked.end(), t->row) != locked.end()) continue;  // they carry their lock

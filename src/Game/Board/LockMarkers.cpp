@@ -50,7 +50,7 @@ void LockMarkers::BuildLock(platform::GameObject& mark, float w, float h) {
 
 void LockMarkers::Update() {
   if (!board || !screenPositioner || board->colorCount() == 0) return;
-  const auto& locked = board->lockedColors();
+  const auto& locked = board->model().lockedColors();
   const float w = screenPositioner->tileWidth, h = screenPositioner->tileHeight;
   for (Tile* t : board->GetTiles()) {
     if (std::find(locked.begin(), locked.end(), t->row) == locked.end()) continue;

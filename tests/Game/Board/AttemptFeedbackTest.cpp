@@ -73,7 +73,7 @@ class AttemptFeedbackTest : public BoardFixture {
 
 TEST_F(AttemptFeedbackTest, TheRunningTimeCountsOnlyWhileATileWaitsOnOffer) {
   Begin();
-  recorder.onSave = [&] { runtime.time().unscaledTime = 10.0; };  // every offer at 10 s
+  recorder.onSave = [&](const Game::GameSaver::SavedGame&) { runtime.time().unscaledTime = 10.0; };  // every offer at 10 s
   WaitForOffer();
   runtime.time().unscaledTime = 10.75;
   EXPECT_EQ(board->RunningTimeMsec(), 750) << "on offer: the time since the offer counts";
