@@ -346,37 +346,47 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   o.SetActive(false);
 }
 
+// A bold text filling its parent but for `inset` canvas units across.
+Text& InnerText(GameObject& parent, const char* name, float inset, float fontSize, platform::Color color, bool wrap) {
+  auto& o = parent.CreateChild(name);
+  Stretched(o).sizeDelta = {-inset, 0};
+  auto& text = o.AddComponent<Text>();
+  text.fontSize = fontSize;
+  text.bold = true;
+  text.color = color;
+  text.wrap = wrap;
+  return text;
+}
+
+// A full-canvas layer carrying a component that places its children over the board.
+template <class C>
+C& BoardLayer(GameObject& canvasObject, const char* name, Built& b) {
+  auto& holder = canvasObject.CreateChild(name);
+  Stretched(holder);
+  C& layer = holder.AddComponent<C>();
+  layer.canvas = b.canvas;
+  return layer;
+}
+
 // The count of a judged attempt, over the board's centre (placed there when it shows).
 void BuildCountBadge(GameObject& canvasObject, Built& b) {
-  auto& holder = canvasObject.CreateChild("AttemptFeedback");
-  Stretched(holder);
-  auto& o = holder.CreateChild("CountBadge");
+  auto& feedback = BoardLayer<Game::Board::AttemptFeedback>(canvasObject, "AttemptFeedback", b);
+  auto& o = feedback.gameObject().CreateChild("CountBadge");
   auto& rt = Rect(o, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {300, 96});
   auto& ground = o.AddComponent<platform::Image>();
   ground.color = palette::kText;
   ground.cornerRadius = 48;
   ground.raycastTarget = false;
-  auto& label = o.CreateChild("Text");
-  Stretched(label);
-  auto& text = label.AddComponent<Text>();
-  text.fontSize = 40;
-  text.bold = true;
-  text.color = palette::kBackground;
-  text.wrap = false;
-  auto& feedback = holder.AddComponent<Game::Board::AttemptFeedback>();
   feedback.badge = &rt;
   feedback.badgeImage = &ground;
-  feedback.badgeText = &text;
-  feedback.canvas = b.canvas;
+  feedback.badgeText = &InnerText(o, "Text", 0, 40, palette::kBackground, false);
   b.feedback = &feedback;
 }
 
 // After a loss: the button, then the answer's colours and numbers (laid out by the view).
 void BuildAnswerView(GameObject& canvasObject, Built& b) {
-  auto& holder = canvasObject.CreateChild("AnswerView");
-  Stretched(holder);
-  auto& view = holder.AddComponent<Game::AnswerView>();
-  view.canvas = b.canvas;
+  auto& view = BoardLayer<Game::AnswerView>(canvasObject, "AnswerView", b);
+  auto& holder = view.gameObject();
   view.darkInk = palette::kText;
   view.lightInk = palette::kOnAccent;
 
@@ -389,15 +399,7 @@ void BuildAnswerView(GameObject& canvasObject, Built& b) {
   auto& ground = button.AddComponent<platform::Image>();
   ground.color = palette::kAccent;
   ground.cornerRadius = 24;
-  auto& label = button.CreateChild("Label");
-  auto& labelRect = Stretched(label);
-  labelRect.sizeDelta = {-30, 0};
-  auto& text = label.AddComponent<Text>();
-  text.text = "Show the answer";
-  text.fontSize = 40;
-  text.bold = true;
-  text.color = palette::kOnAccent;
-  text.wrap = true;
+  InnerText(button, "Label", 30, 40, palette::kOnAccent, true).text = "Show the answer";
   button.AddComponent<platform::Button>().onClick = [v = &view] { v->OnShowAnswerClick(); };
   view.showButton = &button;
   b.answer = &view;
@@ -405,10 +407,8 @@ void BuildAnswerView(GameObject& canvasObject, Built& b) {
 
 // The tutorial's steps (the first time) and its one-line hints, placed by the guide beside the board.
 void BuildTutorialGuide(GameObject& canvasObject, Built& b) {
-  auto& holder = canvasObject.CreateChild("TutorialGuide");
-  Stretched(holder);
-  auto& guide = holder.AddComponent<Game::TutorialGuide>();
-  guide.canvas = b.canvas;
+  auto& guide = BoardLayer<Game::TutorialGuide>(canvasObject, "TutorialGuide", b);
+  auto& holder = guide.gameObject();
   guide.pointerColor = palette::kAccent;
 
   auto& card = holder.CreateChild("Card");

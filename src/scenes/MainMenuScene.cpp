@@ -278,27 +278,23 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
       {LevelType::Time15, "15", "colors", {column(1), 0.16f}, {column(1) + third, 0.38f}},
       {LevelType::Time18, "18", "colors", {column(2), 0.16f}, {column(2) + third, 0.38f}},
   };
-  auto caption = [&](const char* name, const char* text, float y0, float y1) {
+  // A line across the column: a group's caption, or (right-aligned) what its figures mean.
+  auto line = [&](const char* name, const char* text, float y0, float y1, float size, bool caption) -> GameObject& {
     GameObject& c = InColumn(o, name, {left, y0}, {right, y1});
     auto& t = c.AddComponent<Text>();
     t.text = text;
-    t.fontSize = 44;
+    t.fontSize = size;
     t.color = palette::kTextMuted;
-    t.bold = true;
-    t.align = Text::Align::Left;
+    t.bold = caption;
+    t.align = caption ? Text::Align::Left : Text::Align::Right;
+    t.wrap = caption;
+    return c;
   };
-  caption("ClassicCaption", "Classic", 0.73f, 0.8f);
-  caption("TimedCaption", "Against the clock", 0.39f, 0.46f);
+  line("ClassicCaption", "Classic", 0.73f, 0.8f, 44, true);
+  line("TimedCaption", "Against the clock", 0.39f, 0.46f, 44, true);
   // What a won button's figure means, for a new player's first days.
   auto legend = [&](const char* name, const char* text, float y0, float y1) {
-    GameObject& c = InColumn(o, name, {left, y0}, {right, y1});
-    auto& t = c.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = 34;
-    t.color = palette::kTextMuted;
-    t.align = Text::Align::Right;
-    t.wrap = false;
-    group.figureLegends.push_back(&c);
+    group.figureLegends.push_back(&line(name, text, y0, y1, 34, false));
   };
   legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f);
   legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f);

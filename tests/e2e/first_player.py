@@ -16,12 +16,11 @@ Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 """
 import re
 import sys
-import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Failure, Game, check, play_attempt, read_json, read_results, saved_game, wait_offer, write_prefs  # noqa: E402
+from driver import (Failure, Game, check, place_first_free, play_attempt, read_json, read_results,  # noqa: E402
+                    run_scenarios, saved_game, wait_offer, write_prefs)
 from run import LEVEL, NOW, in_menu, open_from_menu, stats_open  # noqa: E402
 
 HEADER = "Game:Canvas/SafeArea/TopHeader/"
@@ -52,17 +51,6 @@ def clock(d):
 def seconds(text):
     minutes, rest = text.split(":")
     return int(minutes) * 60 + float(rest)
-
-
-def place_wrong(g, colors, locked, used, n=None):
-    """Offers one tile and puts it into the first free row; returns its colour."""
-    n = wait_offer(g, n)
-    if n is None:
-        raise Failure("no tile was offered")
-    row = min(r for r in range(colors) if r not in used)
-    used.add(row)
-    g.send(f"tap-object Board/Slot {row}")
-    return n
 
 
 def wait_badge(g, limit=240):
@@ -103,8 +91,7 @@ def help_first_launch(exe, work, out):
 
     used = set(locked) | {n}
     while len(used) < 8:
-        n = place_wrong(g, 8, locked, used, n)
-        g.send("frames 2")
+        n = place_first_free(g, 8, used, n)
     d = wait_badge(g)
     g.send("wait 1")
     d = g.dump()
@@ -153,8 +140,7 @@ def count_on_screen(exe, work, out):
     for attempt in (1, 2):
         used, n = set(locked), None
         while len(used) < 12:
-            n = place_wrong(g, 12, locked, used, n)
-            g.send("frames 2")
+            n = place_first_free(g, 12, used, n)
         d = wait_badge(g)
         g.send(f"screenshot {out / f'attempt{attempt}-count.png'}")
         stored = read_results(data)[("n12", LEVEL)]
@@ -202,8 +188,7 @@ def timed_clock(exe, work, out):
 
     n = placed  # the tile on offer is taken by the loop's first wait
     while len(used) < 12:
-        n = place_wrong(g, 12, locked, used, n)
-        g.send("frames 2")
+        n = place_first_free(g, 12, used, n)
     wait_badge(g)
     g.send("wait 0.3")
     d = g.dump()
@@ -270,21 +255,7 @@ SCENARIOS = {f.__name__: f for f in (help_first_launch, count_on_screen, timed_c
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} TINTORIX [OUTDIR]")
-    name, exe = sys.argv[1], sys.argv[2]
-    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-e2e-{name}-"))
-    out.mkdir(parents=True, exist_ok=True)
-    started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
-        try:
-            SCENARIOS[name](exe, Path(work), out)
-        except Failure as e:
-            for log in Path(work).glob("*.log"):
-                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
-            print(f"FAIL: {e}", file=sys.stderr)
-            sys.exit(1)
-    print(f"{name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")
+    run_scenarios(SCENARIOS)
 
 
 if __name__ == "__main__":

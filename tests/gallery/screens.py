@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from driver import BUTTONS, Failure, play_attempt, wait_offer, write_prefs  # noqa: E402
+from driver import BUTTONS, Failure, place_first_free, play_attempt, wait_offer, write_prefs  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -88,13 +88,7 @@ def puzzle(g):
     used, n = g.dump().locked_rows(), None
     rows = len({n for n, _, _ in g.dump().tiles()})
     for _ in range(3):
-        n = wait_offer(g, n)
-        if n is None:
-            raise Failure("no tile was offered")
-        row = min(r for r in range(rows) if r not in used)
-        used.add(row)
-        g.send(f"tap-object Board/Slot {row}")
-        g.send("frames 2")
+        n = place_first_free(g, rows, used, n)
     g.send("wait 1")
 
 
