@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Game/Level/LevelTimer.h"
+#include "Game/Level/LevelTypeMethods.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/MainMenuController.h"
@@ -46,11 +47,15 @@ void LevelButtons::Update() {
 
 void LevelButtons::UpdateButtons() {
   const bool explain = _resultsManager && ExplainFigures(_resultsManager->results());
+  bool figures[2] = {false, false};  // a won button among the normal, the timed ones
   for (LevelButton* button : _levelButtons) {
+    const auto result = _resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt;
     button->explainFigures = explain;
-    button->SetResult(_resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt);
+    button->SetResult(result);
+    if (result && result->State == Game::Results::ResultState::Finished)
+      figures[Game::Level::LevelTypeMethods::IsTime(button->levelType)] = true;
   }
-  for (platform::GameObject* legend : figureLegends) legend->SetActive(explain);
+  for (const FigureLegend& legend : figureLegends) legend.object->SetActive(explain && figures[legend.timed]);
 }
 
 bool LevelButtons::ExplainFigures(const std::vector<Game::Results::Result>& results) {

@@ -34,7 +34,13 @@ class LevelButtons : public platform::Component {
   platform::Text* nextPuzzlesText = nullptr;
   std::string nextPuzzlesCaption = "Next puzzles in ";  // put before the hh:mm:ss countdown
   MainMenuController* mainMenuController = nullptr;
-  std::vector<platform::GameObject*> figureLegends;  // what a won button's figure means; the first days only
+  // What a won button's figure means, for the normal or the timed group: shown in a new
+  // player's first days while a button of its group shows a figure.
+  struct FigureLegend {
+    platform::GameObject* object = nullptr;
+    bool timed = false;
+  };
+  std::vector<FigureLegend> figureLegends;
 
   // Today's level number, the same for every level type; fixed on the first frame, moved on
   // by the daily change while the menu is open.

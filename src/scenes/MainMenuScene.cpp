@@ -293,11 +293,11 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   line("ClassicCaption", "Classic", 0.73f, 0.8f, 44, true);
   line("TimedCaption", "Against the clock", 0.39f, 0.46f, 44, true);
   // What a won button's figure means, for a new player's first days.
-  auto legend = [&](const char* name, const char* text, float y0, float y1) {
-    group.figureLegends.push_back(&line(name, text, y0, y1, 34, false));
+  auto legend = [&](const char* name, const char* text, float y0, float y1, bool timed) {
+    group.figureLegends.push_back({&line(name, text, y0, y1, 34, false), timed});
   };
-  legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f);
-  legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f);
+  legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
+  legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
   for (const auto& place : places) BuildLevelButton(o, place);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
@@ -499,9 +499,10 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.levelButtons = &BuildLevelButtons(canvas, controller);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
-  platform::Button& helpButton =
-      BuildHelpButton(canvas, "HelpButton", {1, 1}, {-90, -90}, 132, palette::kAccent, palette::kOnAccent);
-  Safe(helpButton.gameObject());  // the corner of the safe area, clear of a notch
+  // In the column's top corner, inside the safe area (a notch's side of the screen).
+  GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
+  platform::Button& helpButton = BuildHelpButton(helpArea, "HelpButton", {0.5f, 1}, {kColumn / 2 - 76, -66}, 132,
+                                                 palette::kAccent, palette::kOnAccent);
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);

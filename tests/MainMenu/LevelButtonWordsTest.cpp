@@ -3,6 +3,8 @@
 
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
+#include "MainMenu/MenuRun.h"
+#include "support/Fixtures.h"
 
 namespace {
 
@@ -50,6 +52,57 @@ TEST(LevelButtonWordsTest, FiguresAreExplainedDuringThreeDaysOfResults) {
   }
   results.push_back(Result(LevelType::Tutorial8, 23, ResultState::Started, 0, 0, {0}));
   EXPECT_FALSE(MainMenu::LevelButtons::ExplainFigures(results)) << "a fourth day";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace menu_testing;
+
+// On the real menu: the words under the buttons and the legends of their figures.
+class LevelButtonWordsMenuTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MenuRun> Run(const std::vector<Result>& results) {
+    auto run = std::make_unique<MenuRun>(dir.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized);
+    for (const auto& r : results) run->results().Add(r);
+    run->Open();
+    run->StepSeconds(2);
+    return run;
+  }
+  static bool Shown(const MainMenu::LevelButtons& group, bool timed) {
+    for (const auto& legend : group.figureLegends)
+      if (legend.timed == timed) return legend.object->activeSelf();
+    ADD_FAILURE() << "no legend";
+    return false;
+  }
+  testing_support::TempDir dir;
+  SilentTelemetry telemetry;
+};
+
+TEST_F(LevelButtonWordsMenuTest, ANewPlayersWinsAreExplainedAndAPuzzleInProgressSaysSo) {
+  auto run = Run({Result(LevelType::Normal12, 21, ResultState::Finished, 41000, 3, {5, 9, 12}),
+                  Result(LevelType::Tutorial8, 21, ResultState::Finished, 9000, 2, {4, 8}),
+                  Result(LevelType::Normal18, 21, ResultState::Started, 5000, 1, {6})});
+  EXPECT_EQ(run->button(LevelType::Tutorial8).stateText->text, "won in 2 attempts");
+  EXPECT_FALSE(run->button(LevelType::Tutorial8).hiddenByState->activeSelf()) << "the words take the subtitle's place";
+  EXPECT_EQ(run->button(LevelType::Normal12).attemptsText->text, "3") << "the figure stays as it was";
+  EXPECT_EQ(run->button(LevelType::Normal18).stateText->text, "attempt 2 of 4");
+  EXPECT_EQ(run->button(LevelType::Normal18).attemptsText->text, "");
+  EXPECT_TRUE(Shown(run->levelButtons(), false)) << "a classic win to explain";
+  EXPECT_FALSE(Shown(run->levelButtons(), true)) << "no timed figure today";
+}
+
+TEST_F(LevelButtonWordsMenuTest, APlayerOfManyDaysSeesTheFiguresAlone) {
+  std::vector<Result> results;
+  for (int32_t day = 15; day <= 21; ++day)
+    results.push_back(Result(LevelType::Time12, day, ResultState::Finished, 83456, 1, {12}));
+  results.push_back(Result(LevelType::Normal15, 21, ResultState::Started, 0, 0, {0}));
+  auto run = Run(results);
+  EXPECT_EQ(run->button(LevelType::Time12).attemptsText->text, "01:23.4");
+  EXPECT_EQ(run->button(LevelType::Time12).stateText->text, "");
+  EXPECT_FALSE(Shown(run->levelButtons(), true));
+  EXPECT_EQ(run->button(LevelType::Normal15).stateText->text, "attempt 1 of 4") << "in progress still says so";
 }
 
 }  // namespace
