@@ -9,6 +9,7 @@
 #include "Engine/TimedLocks.h"
 #include "Game/Board/Board.h"
 #include "Game/GameController.h"
+#include "Game/HelpPanel.h"
 #include "Game/ScreenPositioner.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/TopHeader.h"
@@ -55,7 +56,12 @@ void SceneController::Prepare() {
 
 void SceneController::Update() {
   // Not while an ad is on screen: a second exit would switch to the menu behind it.
-  if (_sceneIsReady && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
+  if (!_sceneIsReady || !runtime().input().backDown() || AdOnScreen()) return;
+  if (helpPanel && helpPanel->visible && !helpPanel->closing) {
+    helpPanel->Close();  // read, then back to the puzzle
+    return;
+  }
+  ExitToMainMenu();
 }
 
 bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer && _interstitialAdDisplayer->Showing; }

@@ -27,6 +27,7 @@ namespace Statistics {
 class StatisticsPanel;
 }
 class GameController;
+class HelpPanel;
 class ScreenPositioner;
 class TopHeader;
 class WaitIndicator;
@@ -51,6 +52,7 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   ScreenPositioner* screenPositioner = nullptr;
   WaitIndicator* waitIndicator = nullptr;
   Statistics::StatisticsPanel* statisticsPanel = nullptr;
+  HelpPanel* helpPanel = nullptr;  // optional: the back key closes it before it leaves the puzzle
   // Shown instead of the puzzle when it cannot be opened; its button leaves for the menu.
   platform::GameObject* openFailedPanel = nullptr;
   platform::Text* openFailedText = nullptr;

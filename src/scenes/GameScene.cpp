@@ -554,6 +554,7 @@ void BuildGameScene(platform::Scene& scene) {
   sc.screenPositioner = &positioner;
   sc.waitIndicator = &waitIndicator;
   sc.statisticsPanel = b.panel;
+  sc.helpPanel = b.help;
   sc.openFailedPanel = b.openFailedPanel;
   sc.openFailedText = b.openFailedText;
   b.header->gameController = &controller;

@@ -506,7 +506,8 @@ void BuildMainMenuScene(platform::Scene& scene) {
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
-  BindHelpButton(helpButton, BuildHelpPanel(canvas, backdrop));
+  controller.helpPanel = &BuildHelpPanel(canvas, backdrop);
+  BindHelpButton(helpButton, *controller.helpPanel);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
 }

@@ -108,6 +108,13 @@ def help_first_launch(exe, work, out):
     check(all(d.has(f"Game:Canvas/HelpPanel/Content/{part}") for part in ("Step1", "Step4", "Locked", "Placed", "Won")),
           "four steps and the meaning of the markers")
     g.send(f"screenshot {out / '04-help-panel.png'}")
+    g.send("key back")
+    g.send("wait 1")
+    d = g.dump()
+    check(not d.has("Game:Canvas/HelpPanel/Content") and "Game" in d.scenes,
+          "the back key closes it and stays in the puzzle")
+    g.send(f"tap-object {HEADER}HelpButton")
+    g.send("wait 1")
     g.send("tap-object Game:Canvas/HelpPanel/Content/DoneButton")
     g.send("wait 1")
     check(not g.dump().has("Game:Canvas/HelpPanel/Content"), "\"Got it\" closes it")
@@ -129,6 +136,9 @@ def help_first_launch(exe, work, out):
         g.send("tap-object MainMenu:Canvas/HelpArea/HelpButton")
         g.send("wait 1")
         check(g.dump().text("MainMenu:Canvas/HelpPanel/Content/Title") == "How to play", "the menu's \"?\" opens it too")
+        g.send("key back")
+        g.send("wait 1")
+        check(not g.dump().has("MainMenu:Canvas/HelpPanel/Content"), "and the back key closes it")
         check(g.quit() == 0, f"{what}: the run ends cleanly")
 
 
