@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Engine/GameEngine.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/Tile.h"
 #include "Game/CanvasPlace.h"
@@ -17,6 +18,8 @@ using Board::Tile;
 using Board::TileSide;
 
 bool AnswerView::PrefersDarkInk(platform::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.55f; }
+
+void AnswerView::Awake() { _gameEngine = Engine::GameEngine::Get(); }
 
 void AnswerView::Start() {
   if (showButton) showButton->SetActive(false);
@@ -32,11 +35,12 @@ bool AnswerView::LostEndState() const {
 
 void AnswerView::Update() {
   if (!board || !screenPositioner || !canvas) return;
-  if (!_offered && board->colorCount() > 0 && LostEndState()) {
-    _offered = true;
-    if (showButton) showButton->SetActive(true);
-  }
-  if (_offered && !_shown && showButton) {
+  if (!_offered && board->colorCount() > 0 && LostEndState()) _offered = true;
+  // Not under a dialog (the statistics open by themselves after a loss): it shows once the
+  // player can tap it.
+  const bool tappable = _offered && !_shown && !(_gameEngine && _gameEngine->GamePlayBlocked);
+  if (showButton && showButton->activeSelf() != tappable) showButton->SetActive(tappable);
+  if (tappable && showButton) {
     // In the right column, which the end state leaves empty; placed every frame, since a lost
     // puzzle opened again ends while the board still slides in.
     if (auto* rt = showButton->GetComponent<platform::RectTransform>()) {

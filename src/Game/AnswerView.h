@@ -9,6 +9,10 @@
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
+namespace Engine {
+class GameEngine;
+}
+
 namespace Game {
 
 namespace Board {
@@ -40,6 +44,7 @@ class AnswerView : public platform::Component {
   static bool PrefersDarkInk(platform::Color ground);
 
  protected:
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -48,6 +53,7 @@ class AnswerView : public platform::Component {
   void Build();
   void Follow();
 
+  Engine::GameEngine* _gameEngine = nullptr;  // its GamePlayBlocked: a dialog covers the game
   bool _offered = false;
   bool _shown = false;
   std::vector<platform::RectTransform*> _answerRects;  // index = colour number

@@ -60,26 +60,27 @@ GameObject& Step(GameObject& body, int index) {
   return o;
 }
 
-// The padlock of a locked colour, as the board draws it: a white lock on a dark disc.
+// The padlock of a locked colour, as the board draws it: a dark lock on a ringed light disc.
 void LockGlyph(GameObject& parent, Vec2 center, float size) {
-  Image& disc = Box(parent, "Lock", center, {size, size}, palette::kText);
-  disc.icon = Image::Icon::Circle;
-  GameObject& lock = disc.gameObject();
+  Image& ring = Box(parent, "Lock", center, {size, size}, palette::kText);
+  ring.icon = Image::Icon::Circle;
+  GameObject& lock = ring.gameObject();
   auto part = [&](const char* name, Vec2 at, Vec2 sz, Color c, Image::Icon icon, float corner) {
     GameObject& o = Element(lock, name, {0.5f, 0.5f}, {0.5f, 0.5f}, at, sz);
     Image& i = Fill(o, c, corner);
     i.icon = icon;
     i.raycastTarget = false;
   };
-  part("Shackle", {0, size * 0.1f}, {size * 0.42f, size * 0.42f}, palette::kOnAccent, Image::Icon::Circle, 0);
-  part("Hole", {0, size * 0.1f}, {size * 0.24f, size * 0.24f}, palette::kText, Image::Icon::Circle, 0);
-  part("Body", {0, -size * 0.1f}, {size * 0.48f, size * 0.34f}, palette::kOnAccent, Image::Icon::None, 3);
+  part("Disc", {0, 0}, {size * 0.82f, size * 0.82f}, palette::kSurface, Image::Icon::Circle, 0);
+  part("Shackle", {0, size * 0.1f}, {size * 0.4f, size * 0.4f}, palette::kText, Image::Icon::Circle, 0);
+  part("Hole", {0, size * 0.1f}, {size * 0.22f, size * 0.22f}, palette::kSurface, Image::Icon::Circle, 0);
+  part("Body", {0, -size * 0.1f}, {size * 0.46f, size * 0.32f}, palette::kText, Image::Icon::None, 3);
 }
 
-// The placed marker: a white disc on a tile's left edge.
+// The placed marker: a dark dot on a tile's left edge.
 void PlacedGlyph(GameObject& parent, Vec2 center, float size) {
-  Box(parent, "Tile", {center.x + size, center.y}, {size * 2, size * 0.9f}, kShades[1]);
-  Box(parent, "Disc", center, {size * 0.6f, size * 0.6f}, palette::kOnAccent).icon = Image::Icon::Circle;
+  Box(parent, "Tile", {center.x + size, center.y}, {size * 2, size * 0.9f}, kShades[2]);
+  Box(parent, "Dot", center, {size * 0.6f, size * 0.6f}, palette::kText).icon = Image::Icon::Circle;
 }
 
 void BuildSteps(GameObject& body) {

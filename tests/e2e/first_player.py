@@ -215,9 +215,10 @@ def timed_clock(exe, work, out):
 
 def answer_shown(g, d, out, name):
     """Closes the statistics, taps "Show the answer" and checks the colours' numbered order."""
-    check(d.has(ANSWER + "ShowAnswerButton"), f"{name}: the end state offers \"Show the answer\"")
+    check(not d.has(ANSWER + "ShowAnswerButton"), f"{name}: nothing to tap under the statistics")
     g.send("tap-object Game:Canvas/StatisticsPanel/Content/CloseButton")
     g.send("wait 1")
+    check(g.dump().has(ANSWER + "ShowAnswerButton"), f"{name}: the end state offers \"Show the answer\"")
     g.send(f"screenshot {out / f'{name}-offer.png'}")
     g.send(f"tap-object {ANSWER}ShowAnswerButton")
     g.send("frames 2")

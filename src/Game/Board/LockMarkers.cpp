@@ -1,4 +1,4 @@
-// LockMarkers.cpp: the lock glyph (a dark disc with a white padlock) on locked tiles.
+// LockMarkers.cpp: the lock glyph (a dark padlock on a ringed light disc) on locked tiles.
 #include "Game/Board/LockMarkers.h"
 
 #include <algorithm>
@@ -14,17 +14,24 @@
 namespace Game::Board {
 
 namespace {
-constexpr platform::Color kGround{0.13f, 0.15f, 0.17f, 1};
-constexpr platform::Color kInk{1, 1, 1, 1};
+constexpr platform::Color kGround{1, 1, 1, 1};
+constexpr platform::Color kInk{0.149f, 0.165f, 0.192f, 1};  // the placed marker's dark
 
 bool InColumn(const Tile& t) { return std::fabs(t.x) < 0.01f || std::fabs(t.x - 2) < 0.01f; }
 }  // namespace
 
 void LockMarkers::BuildLock(platform::GameObject& mark, float w, float h) {
   mark.transform().localPosition = {-0.5f * w, 0, -2};
-  auto& disc = mark.AddComponent<platform::SpriteRenderer>();
+  // A ringed light disc, unlike the solid dark dot of a tile placed in this attempt.
+  auto& ring = mark.AddComponent<platform::SpriteRenderer>();
+  ring.shape = platform::SpriteRenderer::Shape::Circle;
+  ring.size = {0.66f * h, 0.66f * h};
+  ring.color = kInk;
+  ring.sortingOrder = 3;
+  auto& disc = mark.CreateChild("Disc").AddComponent<platform::SpriteRenderer>();
   disc.shape = platform::SpriteRenderer::Shape::Circle;
-  disc.size = {0.62f * h, 0.62f * h};
+  disc.size = {0.54f * h, 0.54f * h};
+  disc.transform().localPosition = {0, 0, -0.05f};
   disc.color = kGround;
   disc.sortingOrder = 3;
 
@@ -43,6 +50,7 @@ void LockMarkers::BuildLock(platform::GameObject& mark, float w, float h) {
   }
   shackle.points.insert(shackle.points.begin(), {r, base, 0});
   shackle.points.push_back({-r, base, 0});
+  shackle.transform().localPosition = {0, 0, -0.1f};  // in front of the disc, like the body
   shackle.width = 0.05f * h;
   shackle.color = kInk;
   shackle.sortingOrder = 4;

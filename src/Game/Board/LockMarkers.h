@@ -1,5 +1,5 @@
 // LockMarkers.h: a lock on both tiles of every locked colour, so that "given" is told apart
-// from "placed in this attempt" (the white disc) in the left column and marked in the right.
+// from "placed in this attempt" (the dark dot) in the left column and marked in the right.
 #pragma once
 
 #include "platform/Component.h"
