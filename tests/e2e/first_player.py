@@ -6,11 +6,11 @@ each scenario in a fresh data directory.
 
 Scenarios (each one a ctest test):
   help_first_launch  the tutorial's steps shown by themselves on the first launch and never
-                     again; the pointer to the first colour's place; the hint after the first
+                     again; the pointer to the first color's place; the hint after the first
                      count; the help panel behind "?" in the menu and in the puzzle
   count_on_screen    a judged attempt's count on screen equals the count stored in results.txt
   timed_clock        a timed puzzle's clock, read at two moments, equals the board's time
-  answer_after_loss  "Show the answer" after a loss lays the colours in their numbered order,
+  answer_after_loss  "Show the answer" after a loss lays the colors in their numbered order,
                      and a reopened loss offers the same
 Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 """
@@ -80,7 +80,7 @@ def help_first_launch(exe, work, out):
     n = wait_offer(g)
     d = g.dump()
     pointer = [o["path"] for o in d.objects if o["path"].startswith("Board/Pointer/Place ")]
-    check(pointer == [f"Board/Pointer/Place {n}"], f"the pointer leads the offered colour {n} to its own row: {pointer}")
+    check(pointer == [f"Board/Pointer/Place {n}"], f"the pointer leads the offered color {n} to its own row: {pointer}")
     check("outlined place" in (d.text(GUIDE + "Hint") or ""), "the hint says where to tap")
     g.send(f"screenshot {out / '02-pointer.png'}")
     g.send(f"tap-object Board/Slot {n}")
@@ -129,7 +129,7 @@ def help_first_launch(exe, work, out):
         check(not d.has(GUIDE + "Card"), f"{what}: no steps by themselves")
         if what != "reopened":
             n = wait_offer(g)
-            check(g.dump().has(f"Game:Board/Pointer/Place {n}"), f"{what}: the pointer still leads the first colour")
+            check(g.dump().has(f"Game:Board/Pointer/Place {n}"), f"{what}: the pointer still leads the first color")
         g.send("key back")
         g.wait_for("the menu again", in_menu, step="wait 0.25", limit=40)
         g.send("wait 1")
@@ -148,9 +148,15 @@ def count_on_screen(exe, work, out):
     d = open_from_menu(g, "n12")
     locked = d.locked_rows()
     for attempt in (1, 2):
+        # Even colors into their own rows where free, the others into the first free row: some
+        # placed colors stand right, most do not.
         used, n = set(locked), None
         while len(used) < 12:
-            n = place_first_free(g, 12, used, n)
+            n = wait_offer(g, n)
+            row = n if n % 2 == 0 and n not in used else min(r for r in range(12) if r not in used)
+            used.add(row)
+            g.send(f"tap-object Board/Slot {row}")
+            g.send("frames 2")
         d = wait_badge(g)
         g.send(f"screenshot {out / f'attempt{attempt}-count.png'}")
         stored = read_results(data)[("n12", LEVEL)]
@@ -158,8 +164,8 @@ def count_on_screen(exe, work, out):
         check(stored[2] == attempt and shown == f"{stored[3][-1]} of 12 right",
               f"attempt {attempt}: the badge {shown!r} shows the stored count {stored[3]}")
         checks = [o for o in d.objects if re.fullmatch(r"Board/Tile \d+ R/Right", o["path"])]
-        check(len(checks) == stored[3][-1] - len(locked),
-              f"a check on each placed colour that stood right ({len(checks)}), the locked ones carry a lock")
+        check(0 < len(checks) == stored[3][-1] - len(locked),
+              f"a check on each placed color that stood right ({len(checks)}), the locked ones carry a lock")
         check(d.text(HEADER + "HeaderLine") == f"last: {stored[3][-1]} right", "the header line keeps the count")
         n = wait_offer(g)
         d = g.dump()
@@ -167,7 +173,7 @@ def count_on_screen(exe, work, out):
               d.text(HEADER + "HeaderLine") == f"last: {stored[3][-1]} right",
               f"during attempt {attempt + 1} the last count stays readable: {d.text(HEADER + 'HeaderLine')!r}")
     locks = [o for o in d.objects if re.fullmatch(r"Board/Tile \d+ [LR]/Lock", o["path"])]
-    check(len(locks) == 2 * len(locked), "each locked colour has a lock in both columns")
+    check(len(locks) == 2 * len(locked), "each locked color has a lock in both columns")
     check(g.quit() == 0, "the run ends cleanly")
 
 
@@ -181,7 +187,7 @@ def timed_clock(exe, work, out):
     g.send("wait 1.5")
     running = clock(g.dump())
     check(start is not None and 1.4 <= seconds(running) - seconds(start) <= 1.6,
-          f"the clock runs while a colour is on offer: {start} then {running}")
+          f"the clock runs while a color is on offer: {start} then {running}")
     used = set(locked)
     row = min(r for r in range(12) if r not in used)
     used.add(row)
@@ -189,7 +195,7 @@ def timed_clock(exe, work, out):
     g.send("frames 2")
     paused = clock(g.dump())
     g.send("frames 8")
-    check(clock(g.dump()) == paused, f"it stands still while the placed colour fills in: {paused}")
+    check(clock(g.dump()) == paused, f"it stands still while the placed color fills in: {paused}")
     placed = n
     n = wait_offer(g, placed)
     saved = saved_game(data, "t12")["timeMsec"]
@@ -214,7 +220,7 @@ def timed_clock(exe, work, out):
 
 
 def answer_shown(g, d, out, name):
-    """Closes the statistics, taps "Show the answer" and checks the colours' numbered order."""
+    """Closes the statistics, taps "Show the answer" and checks the colors' numbered order."""
     check(not d.has(ANSWER + "ShowAnswerButton"), f"{name}: nothing to tap under the statistics")
     g.send("tap-object Game:Canvas/StatisticsPanel/Content/CloseButton")
     g.send("wait 1")
@@ -230,10 +236,10 @@ def answer_shown(g, d, out, name):
         if m:
             colours[int(m.group(1))] = o
     order = [n for n, o in sorted(colours.items(), key=lambda kv: kv[1]["rect"][1])]
-    check(order == list(range(12)), f"{name}: the answer lays colours 0 to 11 top to bottom: {order}")
+    check(order == list(range(12)), f"{name}: the answer lays colors 0 to 11 top to bottom: {order}")
     board = {n: d.by_path[f"Game:Board/Tile {n} R"]["color"] for n in range(12)}
     check(all(all(abs(a - b) < 1e-4 for a, b in zip(colours[n]["color"], board[n])) for n in range(12)),
-          f"{name}: each answer colour is the board's colour of that number")
+          f"{name}: each answer color is the board's color of that number")
     check([d.text(f"{ANSWER}Answer/Color {n}/Number") for n in range(12)] == [str(n + 1) for n in range(12)],
           f"{name}: numbered 1 to 12")
     check(not d.has(ANSWER + "ShowAnswerButton"), f"{name}: the button gives way to the answer")
