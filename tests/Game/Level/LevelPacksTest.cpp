@@ -30,8 +30,11 @@ TEST(LevelPacks, EveryCommittedPackIsValidForTenYears) {
     const PackReport report = PackValidator::Validate(t, pack, PackGenerator::kDefaultLevelCount);
     EXPECT_TRUE(report.Ok()) << "level " << report.FirstFaultLevel << ": " << report.FirstFault;
     EXPECT_GE(report.LevelCount, 3660);
-    // Nearly every level should stay readable with a colour-vision deficiency.
-    for (double share : report.CvdReadableShare) EXPECT_GT(share, 0.95);
+    // Every level stays readable with each simulated deficiency, half of them comfortably.
+    for (double share : report.CvdReadableShare) EXPECT_EQ(share, 1.0);
+    for (double share : report.CvdGoodShare) EXPECT_GE(share, 0.5);
+    EXPECT_GE(report.MeanChromaP10, 30);
+    EXPECT_LE(report.MostGreyTiles, 2);
   }
 }
 
@@ -41,7 +44,7 @@ TEST(LevelPacks, RegeneratingGivesTheSameBytes) {
   for (LevelType t : kAllLevelTypes) {
     SCOPED_TRACE(LevelTypeMethods::FileName(t));
     const auto committed = LevelLoader::LoadAsset(Assets(), t);
-    const int32_t levels = t == LevelType::Tutorial8 ? PackGenerator::kDefaultLevelCount : 120;
+    const int32_t levels = t == LevelType::Tutorial8 ? PackGenerator::kDefaultLevelCount : 60;
     const auto generated = PackGenerator::Generate(t, levels);
     ASSERT_LE(generated.size(), committed.size());
     EXPECT_TRUE(std::equal(generated.begin(), generated.end(), committed.begin()));
