@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "Game/Level/ColorMath.h"
@@ -21,9 +22,11 @@ using namespace ColorMath;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kSamples = 48;          // path resolution for the arc-length spacing
+constexpr int kSamples = 32;          // path resolution for the arc-length spacing
 constexpr int kMaxAttempts = 100000;  // designs per level; never reached with sound rules
-constexpr int kStretches = 12;        // candidates cut from one design
+constexpr int kStretches = 12;
+constexpr int32_t kLaxMudColors = 18;  // colour counts from which the mud limit is lax
+constexpr int32_t kAdaptColors = 15;   // and from which designs are drawn by their success        // candidates cut from one design
 
 // OKLCh with the hue in degrees, unwrapped along a path (it may pass 360 or go below 0).
 struct Lch {
@@ -72,10 +75,25 @@ double MaxChroma(double l, double hDeg) {
   return lo;
 }
 
-// Yellow, orange and olive hues turn brown and muddy in the dark.
-bool Muddy(const Lch& c) {
+// Orange turns brown and yellow-green olive unless they are light; such a tile looks muddy
+// beside clean colours. By OKLCh hue, the lightness below which a clear colour of it is
+// muddy: `strict` is the taste, the other the limit that still leaves enough long designs for
+// 18 colours, whose candidates are ranked by the taste instead.
+bool Muddy(const Lch& c, bool strict) {
+  if (c.C < 0.035) return false;
   const double h = std::fmod(std::fmod(c.h, 360) + 360, 360);
-  return h > 50 && h < 128 && c.L < 0.62 && c.C > 0.035;
+  if (!strict) return h > 50 && h < 128 && c.L < 0.62;
+  if (h < 40 || h >= 135) return false;
+  return c.L < (h < 60 ? 0.60 : h < 90 ? 0.70 : 0.80);
+}
+
+int MuddyTiles(std::span<const Rgb8> colors) {
+  int muddy = 0;
+  for (const Rgb8& c : colors) {
+    const OkLab ok = LinearToOkLab(ToLinear(c));
+    muddy += Muddy({ok.L, std::hypot(ok.a, ok.b), std::atan2(ok.b, ok.a) * 180 / kPi}, true);
+  }
+  return muddy;
 }
 
 // The designs, each a function of the random numbers. Ranges are OKLCh: L 0..1, C up to
@@ -85,10 +103,10 @@ using Drawer = Design (*)(Prng&);
 #define R(lo, hi) rng.Range(lo, hi)
 
 Design Sunset(Prng& rng) {
-  return {{{R(.44, .52), R(.12, .17), R(285, 310)},
-           {R(.58, .66), R(.17, .24), R(345, 372)},
-           {R(.72, .80), R(.15, .20), R(400, 420)},
-           {R(.86, .93), R(.12, .17), R(445, 465)}}};
+  return {{{R(.40, .46), R(.13, .17), R(280, 300)},
+           {R(.58, .63), R(.18, .23), R(340, 355)},
+           {R(.74, .79), R(.15, .19), R(400, 415)},
+           {R(.90, .94), R(.13, .17), R(448, 462)}}};
 }
 Design Sea(Prng& rng) {
   return {{{R(.40, .46), R(.13, .18), R(265, 285)},
@@ -128,13 +146,13 @@ Design Twilight(Prng& rng) {
            {R(.72, .78), R(.14, .18), R(310, 325)},
            {R(.88, .93), R(.09, .12), R(355, 375)}}};
 }
-// Warm to cool, the short way through green or the long way through violet and pink.
+// Warm to cool: from a light orange or yellow the short way through green, from a coral red
+// the long way through pink and violet; the cool end deep.
 Design WarmCool(Prng& rng) {
-  const double warm = R(15, 100), cool = R(195, 275);
-  const double coolEnd = rng.Unit() < 0.5 ? cool : cool - 360;
-  const double warmL = warm < 45 ? R(.62, .72) : R(.74, .88);
-  const Lch a{warmL, R(.13, .20), warm}, b{R(.48, .62), R(.13, .20), coolEnd};
-  const Lch mid{(a.L + b.L) / 2 + R(-.03, .05), R(.10, .16), (a.h + b.h) / 2};
+  const bool red = rng.Unit() < 0.4;
+  const double warm = red ? R(15, 40) : R(55, 100), cool = R(205, 270);
+  const Lch a{red ? R(.70, .78) : R(.84, .92), R(.14, .20), warm}, b{R(.40, .50), R(.13, .19), red ? cool - 360 : cool};
+  const Lch mid{(a.L + b.L) / 2 + R(0, .06), R(.13, .18), (a.h + b.h) / 2};
   return {{a, mid, b}};
 }
 // Two hues about opposite each other, joined through a pale, light middle.
@@ -161,33 +179,51 @@ Design Duo(Prng& rng) {
 constexpr Drawer kDesigns[] = {Sunset, Sea, Berry, Aurora, Spring, Fire, Twilight,
                                WarmCool, WarmCool, LightMiddle, LightMiddle, SingleHue, SingleHue, Duo, Duo};
 
-// Draws designs in proportion to how often each has given a passing level of this pack so
-// far, so that designs that rarely suit its colour count are seldom sampled in vain; every
-// design keeps a floor. It depends only on the levels before, so packs stay reproducible.
+// Draws the designs; where `adapt`, in proportion to how often each has given a passing
+// level of this pack so far, so that designs that rarely suit a long gradient are seldom
+// sampled in vain (every design keeps a floor). Otherwise a design used in the last
+// kFreshDays days is not drawn again, so that days look different even where their end
+// colours' families do not (long gradients have too few designs to spare for that). It
+// depends only on the levels before, so packs stay reproducible.
 class DesignOdds {
  public:
-  DesignOdds() {
+  static constexpr int kFreshDays = 2;
+
+  explicit DesignOdds(bool adapt) : _adapt(adapt) {
     _draws.fill(0);
     _passes.fill(0);
+    _recent.fill(std::size(kDesigns));
   }
 
   // The index of a design, then the design, possibly the other way round.
   std::pair<size_t, Design> Draw(Prng& rng) {
     std::array<double, std::size(kDesigns)> weight{};
     double sum = 0;
-    for (size_t d = 0; d < weight.size(); ++d) sum += weight[d] = std::max(0.03, (_passes[d] + 1.0) / (_draws[d] + 4.0));
+    for (size_t d = 0; d < weight.size(); ++d) {
+      // The list names some designs twice; recency goes by the design, not its place.
+      const bool recent = std::any_of(_recent.begin(), _recent.end(),
+                                      [&](size_t r) { return r < std::size(kDesigns) && kDesigns[r] == kDesigns[d]; });
+      weight[d] = _adapt ? std::max(0.03, (_passes[d] + 1.0) / (_draws[d] + 4.0)) : recent ? 0 : 1;
+      sum += weight[d];
+    }
     double pick = rng.Range(0, sum);
     size_t d = 0;
-    while (d + 1 < weight.size() && pick >= weight[d]) pick -= weight[d++];
+    while (d + 1 < weight.size() && (weight[d] == 0 || pick >= weight[d])) pick -= weight[d++];
     ++_draws[d];
     Design design = kDesigns[d](rng);
     if (rng.Unit() < 0.5) std::reverse(design.knots.begin(), design.knots.end());
     return {d, std::move(design)};
   }
   void Passed(size_t design) { ++_passes[design]; }
+  void Used(size_t design) {
+    std::rotate(_recent.begin(), _recent.begin() + 1, _recent.end());
+    _recent.back() = design;
+  }
 
  private:
+  bool _adapt;
   std::array<int64_t, std::size(kDesigns)> _draws, _passes;
+  std::array<size_t, kFreshDays> _recent;
 };
 
 // The colour of the design at t, its chroma held inside the gamut with a little room for
@@ -212,13 +248,13 @@ struct Sampled {
   std::array<std::array<double, kSamples + 1>, 3> cvd{};  // per kColorVisionDeficiencies
 
   // nullopt when the design is muddy somewhere.
-  static std::optional<Sampled> Of(const Design& design) {
+  static std::optional<Sampled> Of(const Design& design, bool strict) {
     Sampled s;
     std::array<Lab, 4> prev{};
     for (int i = 0; i <= kSamples; ++i) {
       Lch lch;
       const OkLab ok = Realise(design, static_cast<double>(i) / kSamples, &lch);
-      if (Muddy(lch)) return std::nullopt;
+      if (Muddy(lch, strict)) return std::nullopt;
       const LinearRgb linear = OkLabToLinear(ok);
       std::array<Lab, 4> labs{LinearToLab(linear)};
       for (size_t k = 0; k < 3; ++k) labs[k + 1] = LinearToLab(SimulateColorVision(linear, kColorVisionDeficiencies[k]));
@@ -290,6 +326,7 @@ struct Candidate {
   std::vector<Rgb8> colors;
   LevelLook look;
   double score = 0;
+  size_t design = 0;
 };
 
 std::vector<int32_t> LockedRows(Prng& rng, int32_t c, int32_t l) {
@@ -348,9 +385,9 @@ struct History {
     return true;
   }
 
-  // Higher for a candidate that is readable by more eyes, more colourful, and shows the hue
-  // parts not seen for a while.
-  double Score(const LevelLook& look) const {
+  // Higher for a candidate that is readable by more eyes, more colourful, less muddy, and
+  // shows the hue parts not seen for a while.
+  double Score(const LevelLook& look, int muddyTiles) const {
     double worst = 1e9;
     int comfortable = 0;
     for (double s : look.SmallestStepUnder) {
@@ -360,7 +397,7 @@ struct History {
     double overdue = 0;
     for (int s = 0; s < LevelLook::kHueSectors; ++s)
       if (look.Sectors[s]) overdue += std::max(0, levels + 1 - lastSeen[s] - PackRules::kMonthDays / 2);
-    return comfortable + 0.3 * std::min(worst, 6.0) + look.MeanChroma / 25 + 0.2 * overdue;
+    return comfortable + 0.3 * std::min(worst, 6.0) + look.MeanChroma / 25 + 0.2 * overdue - 1.5 * muddyTiles;
   }
 
   void Add(LevelLook look) {
@@ -384,26 +421,27 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
   std::vector<uint8_t> pack;
   pack.reserve(static_cast<size_t>(std::max(levelCount, 0)) * LevelTypeMethods::RecordSize(levelType));
   History history;
-  DesignOdds odds;
+  DesignOdds odds(c >= kAdaptColors);
+  const int wanted = c >= kLaxMudColors ? kCandidatesLong : kCandidates;
   for (int32_t level = 1; level <= levelCount; ++level) {
     std::optional<Candidate> best;
     int passing = 0;
     const auto comfortable = history.NeedsComfort();
-    for (int attempt = 0; attempt < kMaxAttempts && passing < kCandidates; ++attempt) {
+    for (int attempt = 0; attempt < kMaxAttempts && passing < wanted; ++attempt) {
       const auto [index, design] = odds.Draw(rng);
-      const auto sampled = Sampled::Of(design);
+      const auto sampled = Sampled::Of(design, c < kLaxMudColors);
       if (!sampled) continue;
       // Sampling costs the most, so each design offers several stretches.
       for (int stretch = 0; stretch < kStretches; ++stretch) {
         auto colors = Stretch(design, *sampled, c, minStep, comfortable, rng);
         if (!colors) continue;
-        Candidate cand{std::move(*colors), {}, 0};
+        Candidate cand{std::move(*colors), {}, 0, index};
         cand.look = PackRules::Measure(cand.colors);
         if (PackRules::CheckLook(cand.look) || PackRules::CheckGradient(cand.look.Labs) || !history.Allows(cand.look))
           continue;
         ++passing;
         odds.Passed(index);
-        cand.score = history.Score(cand.look);
+        cand.score = history.Score(cand.look, MuddyTiles(cand.colors));
         if (!best || cand.score > best->score) best = std::move(cand);
       }
     }
@@ -413,6 +451,7 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
     const auto locked = LockedRows(rng, c, l);
     for (int32_t v : locked) pack.push_back(static_cast<uint8_t>(v));
     for (int32_t v : StartOrder(rng, c, locked)) pack.push_back(static_cast<uint8_t>(v));
+    odds.Used(best->design);
     history.Add(std::move(best->look));
   }
   return pack;

@@ -20,7 +20,10 @@ class PackGenerator {
  public:
   static constexpr uint64_t kDefaultSeed = 0x54494E544F524958ull;  // "TINTORIX"
   static constexpr int32_t kDefaultLevelCount = 3660;              // ten years of days
-  static constexpr int kCandidates = 4;  // passing candidates compared for each level
+  // Passing candidates compared for each level; fewer for the longest gradients, which are
+  // the slowest to find.
+  static constexpr int kCandidates = 4;
+  static constexpr int kCandidatesLong = 2;
 
   // Throws std::runtime_error if a level cannot be built (it would mean broken rules).
   static std::vector<uint8_t> Generate(LevelType levelType, int32_t levelCount, uint64_t seed = kDefaultSeed);
