@@ -1,5 +1,5 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan bench
+.PHONY: run test asan bench gallery
 run:
 	@scripts/run.sh
 test:
@@ -9,3 +9,6 @@ asan:
 # The performance suite: inner loops, then the whole game beside a bare SDL loop (ratios).
 bench:
 	@bench/run.sh
+# Every screen at every size: screenshots, dumps and gallery/index.html, with the layout check.
+gallery:
+	@scripts/gallery.sh
