@@ -18,8 +18,15 @@ namespace Engine::Gdpr {
 class AdConsentDialog;
 class Gdpr;
 }  // namespace Engine::Gdpr
+namespace Game {
+class Notice;
+}
 namespace StatsClient {
 class StatsSender;
+}
+
+namespace Game {
+class HelpPanel;
 }
 
 namespace MainMenu {
@@ -51,9 +58,11 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::SettingsDialog* settingsDialog = nullptr;
   Engine::Gdpr::AdConsentDialog* adConsentDialog = nullptr;
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
+  Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
+  Game::Notice* notice = nullptr;  // tells once that the history could not be read
 
   void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
   void ShowScene(Engine::Scenes::SceneName prevScene) override;
@@ -72,6 +81,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   void Update() override;
 
  private:
+  void TellUnreadableHistory();
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -48,10 +49,14 @@ bool ParseSize(const std::string& s, int& w, int& h) {
          h >= 64 && w <= 8192 && h <= 8192;
 }
 
+// X,Y,W,H in pixels: finite and inside a screen of at most 8192 pixels a side (the safe area
+// is kept within the actual screen when the layout reads it).
 bool ParseRect(const std::string& s, platform::Rect& r) {
   char extra = 0;
-  return std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) == 4 && r.width > 0 &&
-         r.height > 0;
+  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) != 4) return false;
+  for (float v : {r.x, r.y, r.width, r.height})
+    if (!std::isfinite(v) || v < 0 || v > 8192) return false;
+  return r.width > 0 && r.height > 0 && r.x + r.width <= 8192 && r.y + r.height <= 8192;
 }
 
 // The flags as typed, before they are checked against each other.
@@ -94,7 +99,7 @@ std::string Check(const Flags& f, CommandLine& line) {
     return "--window: expected WxH between 64 and 8192, such as 720x1280";
   if (!f.safeArea.empty()) {
     platform::Rect r;
-    if (!ParseRect(f.safeArea, r)) return "--safe-area: expected X,Y,W,H in pixels";
+    if (!ParseRect(f.safeArea, r)) return "--safe-area: expected X,Y,W,H in pixels, finite and within the screen";
     line.safeArea = r;
   }
   if (!f.control.empty() && f.control != "-") return "--control: only - (standard input) is supported";

@@ -21,12 +21,6 @@ using platform::Sequence;
 using platform::WaitSeconds;
 using Results::ResultState;
 
-namespace {
-std::string TileName(const TileColor& color, TileSide side) {
-  return "Tile " + std::to_string(color.colorNumber) + (side == TileSide::Left ? " L" : " R");
-}
-}  // namespace
-
 void Board::Awake() { _initialPosition = transform().localPosition; }
 
 void Board::ShowCounters() {
@@ -89,8 +83,7 @@ void Board::PlaceAtSlot(Slot& slot) {
 Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
-  const std::optional<Judgement> judged =
-      _model.Place(slot->row, (runtime().time().unscaledTime - _placementStartTime) * 1000.0);
+  const std::optional<Judgement> judged = _model.Place(slot->row, MsecSinceOffer());
   timeMsec = _model.timeMsec();
 
   Tile* placedTile = _placedTile;
@@ -112,6 +105,12 @@ Sequence Board::PlaceSequence(Slot* slot) {
     case AttemptOutcome::Lost: co_await EndSequence(ResultState::Lost); break;
     case AttemptOutcome::NextAttempt: StartSequence(NextAttemptSequence(judged->attempts)); break;
   }
+}
+
+double Board::MsecSinceOffer() const { return (runtime().time().unscaledTime - _placementStartTime) * 1000.0; }
+
+int32_t Board::RunningTimeMsec() const {
+  return blocked || !_placedTile ? timeMsec : BoardModel::TimeAfter(timeMsec, MsecSinceOffer());
 }
 
 // --- between attempts and at the end -----------------------------------------------------------
@@ -226,7 +225,7 @@ void Board::LoadSavedGame(const GameSaver::SavedGame& savedGame) {
 
 Tile* Board::CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row) {
   assert(tileTemplate && "the board needs its tile template");
-  platform::GameObject& o = runtime().Instantiate(gameObject(), TileName(*tileColor, side), tileTemplate);
+  platform::GameObject& o = runtime().Instantiate(gameObject(), Tile::NameFor(*tileColor, side), tileTemplate);
   Tile* tile = o.GetComponent<Tile>();
   if (!tile) throw std::logic_error("the tile template built no Tile");
   tile->color = tileColor;

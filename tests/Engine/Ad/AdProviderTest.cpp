@@ -165,9 +165,9 @@ TEST_F(AdProviderTest, TheDelaysCountThePlatformsRealTimeNotTheFrameSteps) {
   ASSERT_TRUE(provider->sdkInitialized());
   clock.Advance(30);  // the machine slept through one frame
   Step(1, 0.25f);
+  network.SetFillRate(0);  // before the request: the network answers on its own thread at once
   provider->LoadInterstitialAd();
   ASSERT_TRUE(provider->InterstitialAdIsLoading()) << "the half second after start-up has passed";
-  network.SetFillRate(0);
   Answer();
   clock.Advance(59);
   Step(1, 0.25f);
