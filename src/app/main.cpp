@@ -33,6 +33,7 @@
 #include "platform/sdl/SoftwareSurface.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GameScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -291,6 +292,9 @@ int main(int argc, char** argv) {
       runtime.SetService(&*puzzle);
       // Loaded with the start scene, so the first frame shows it instead of loading the menu.
       runtime.LoadSceneAsync(scenes::kGameScene);
+    } else if (!o.demo) {
+      // The menu, too, comes with the start scene: the first frame shows it, not an empty ground.
+      runtime.LoadSceneAsync(scenes::kMainMenuScene);
     }
     bool demo = o.demo || !runtime.HasSceneBuilder(scenes::kStartScene);
     runtime.LoadStartScene(demo ? scenes::kDemoScene : scenes::kStartScene);

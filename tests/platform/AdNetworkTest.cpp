@@ -66,6 +66,26 @@ TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
   for (auto id : rec.threads) EXPECT_NE(id, std::this_thread::get_id());
 }
 
+// The player's close is no network answer: the game gets its picture back without waiting out
+// the network's latency.
+TEST(AdNetworkTest, ADismissedAdReportsClosedWithoutTheLatency) {
+  AdNetwork network({0ms, 1.0, 1});
+  CountingPresenter presenter;
+  network.SetPresenter(&presenter);
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit-a");
+  rec.Attach(*ad);
+  ad->Load(AdRequest::Builder().Build());
+  ASSERT_TRUE(network.WaitIdle(2s));
+  network.SetLatency(3000ms);
+  ad->Show();
+  const auto start = std::chrono::steady_clock::now();
+  ad->Dismiss();
+  ASSERT_TRUE(network.WaitIdle(2s)) << "closed within the latency";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
+}
+
 TEST(AdNetworkTest, FillRateZeroFailsAndRequestsAreRecorded) {
   AdNetwork network({0ms, 0.0, 1});
   Recorder rec;
