@@ -15,29 +15,33 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import layout  # noqa: E402
+
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from driver import Game, write_prefs  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"
 
 
-def on_screen(o, width, height):
-    if "rect" not in o:
-        return False
-    x, y, w, h = o["rect"]
-    return w > 0 and h > 0 and x < width and y < height and x + w > 0 and y + h > 0
-
-
 def content(d):
-    """What the frame shows besides the ground: visible texts, tiles, slots and buttons."""
+    """What the frame shows besides the ground: texts, icons and tiles on screen and not hidden
+    under an opaque graphic drawn after them."""
     sc = d.doc["screen"]
+    screen = (0, 0, sc["width"], sc["height"])
+    drawn = [o for o in d.objects if "drawOrder" in o and "rect" in o and o.get("color", [0, 0, 0, 0])[3] > 0.05]
+    grounds = [o for o in drawn if layout.opaque(o) and "Board/" not in o["path"]]
     shown = []
-    for o in d.objects:
-        color = o.get("color")
-        if color is None or color[3] <= 0.05 or not on_screen(o, sc["width"], sc["height"]):
+    for o in drawn:
+        if not (o.get("text") or "icon" in o or o["path"].startswith("Board/")):
             continue
-        if o.get("text") or o["path"].startswith("Board/") or "icon" in o:
-            shown.append(o["path"])
+        r = layout.rect(o["rect"])
+        if not layout.intersect(r, screen):
+            continue
+        if any(g["drawOrder"] > o["drawOrder"] and not layout.ancestor(g, o) and layout.contains(layout.rect(g["rect"]), r, 0)
+               for g in grounds):
+            continue
+        shown.append(o["path"])
     return shown
 
 
