@@ -2,6 +2,9 @@
 // the consent and rating requests.
 #include "MainMenu/MainMenuController.h"
 
+#include "Game/Notice.h"
+#include "Game/Results/ResultsManager.h"
+
 #include "Engine/AudioController.h"
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
@@ -45,7 +48,9 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::Update() {
-  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible) {
+  // A menu being left asks nothing: the dialog would die open with it. The next menu asks.
+  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
+      adConsentDialog->CanOpen()) {
     if (_statsSender) _statsSender->Event("ad_consent");
     adConsentDialog->Show();
   }
@@ -59,6 +64,8 @@ bool MainMenuController::ConsentAsked() const {
 
 void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
+  // Decided in the next menu: a request never seen does not count as the run's one.
+  if (askForRateDialog && !askForRateDialog->CanOpen()) return;
   AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
@@ -67,7 +74,17 @@ void MainMenuController::AskForRateAndroid() {
 
 void MainMenuController::ShowScene(SceneName prevScene) {
   _showRequested = true;
+  TellUnreadableHistory();
   StartSequence(ShowSequence(prevScene));
+}
+
+void MainMenuController::TellUnreadableHistory() {
+  auto* results = Game::Results::ResultsManager::Get();
+  if (!notice || !results) return;
+  const auto kept = results->TakeUntoldSetAsideFile();
+  if (!kept) return;
+  notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
+               platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
 
 void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {

@@ -15,9 +15,14 @@ namespace app {
 
 class CommandSource {
  public:
-  // All lines of a file; nullopt (with `error`) when it cannot be read.
+  // No command comes near this; a longer line is refused (a script of /dev/zero never ends).
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+
+  // All lines of a file; nullopt (with `error`) when it cannot be read or a line is longer
+  // than kMaxLineBytes.
   static std::optional<CommandSource> FromFile(const std::filesystem::path& file, std::string& error);
-  // Lines of a stream as they arrive (the reading thread outlives nothing it touches).
+  // Lines of a stream as they arrive (the reading thread outlives nothing it touches). A line
+  // longer than kMaxLineBytes comes cut to kMaxLineBytes + 1 bytes, for the driver to refuse.
   static CommandSource FromStream(std::istream& in);
 
   CommandSource(CommandSource&&) noexcept;

@@ -13,6 +13,7 @@
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/Notice.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
 #include "Game/ScreenPositioner.h"
@@ -23,12 +24,15 @@
 #include "Game/TopHeader.h"
 #include "Game/WaitIndicator.h"
 #include "platform/Camera.h"
+#include "platform/Log.h"
 #include "platform/RichText.h"
+#include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "scenes/BoardTemplates.h"
 #include "scenes/Palette.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -179,7 +183,9 @@ struct Built {
   platform::Button* playButton = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
+  Text* openFailedButtonLabel = nullptr;
   platform::Button* openFailedButton = nullptr;
+  Game::Notice* notice = nullptr;
 };
 
 void BuildHeader(GameObject& safeArea, Built& b) {
@@ -208,8 +214,10 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
 }
 
-void BuildOpenFailed(GameObject& safeArea, Built& b) {
-  auto& o = safeArea.CreateChild("OpenFailed");
+// The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
+// cannot be saved (its button lets the player go on).
+void BuildSorry(GameObject& front, Built& b) {
+  auto& o = front.CreateChild("Sorry");
   Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 560});
   auto& card = o.AddComponent<platform::Image>();
   card.color = palette::kSurface;
@@ -225,13 +233,15 @@ void BuildOpenFailed(GameObject& safeArea, Built& b) {
   text.valign = Text::VAlign::Top;
   b.openFailedText = &text;
   RectTransform* content = nullptr;
-  auto& button = ActionButton(o, "MenuButton", "Back to menu", palette::kAccent, palette::kOnAccent,
-                              platform::Image::Icon::Menu, &content);
+  auto& button = ActionButton(o, "Button", "Back to menu", palette::kAccent, palette::kOnAccent,
+                              platform::Image::Icon::None, &content);
   button.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 48};
   button.gameObject().GetComponent<RectTransform>()->sizeDelta = {-200, kIconButton};
   content->sizeDelta.x = 360;
+  b.openFailedButtonLabel = content->gameObject().Find("Label")->GetComponent<Text>();
   b.openFailedButton = &button;
   b.openFailedPanel = &o;
+  o.SetActive(false);
 }
 
 void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
@@ -346,7 +356,6 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   b.safeArea = &Stretched(safeArea);
   safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildHeader(safeArea, b);
-  BuildOpenFailed(safeArea, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -357,6 +366,13 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   backdropObject.SetActive(false);
 
   BuildStatisticsPanel(canvasObject, b);
+
+  // Above everything else, the statistics included: what the player must be told.
+  auto& front = canvasObject.CreateChild("Front");
+  Stretched(front);
+  front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  BuildSorry(front, b);
+  b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f, false, 140);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
@@ -375,12 +391,15 @@ Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
   return o.AddComponent<Game::WaitIndicator>();
 }
 
-int32_t TodaysLevel(platform::Runtime& runtime) {
-  auto* clock = runtime.TryService<platform::DeviceClock>();
-  if (!clock) return 1;
-  Game::Level::LevelTimer defaults;
-  auto first = Game::Level::LevelTimer::MakeFirstDay(defaults.firstDayYear, defaults.firstDayMonth, defaults.firstDayDay);
-  return std::max(1, Game::Level::LevelTimer::LevelAt(clock->NowLocal(), first, defaults.hourOfNextLevel));
+// By the start scene's level clock, the one the menu counts down with.
+int32_t TodaysLevel() {
+  auto* timer = Game::Level::LevelTimer::Get();
+  if (!timer || !platform::Runtime::Current().TryService<platform::DeviceClock>()) {
+    platform::Log().error("no level clock in the start scene: the puzzle of day 1 is opened");
+    return 1;
+  }
+  timer->UpdateTime();
+  return std::max(1, timer->GetCurrentLevel());
 }
 
 }  // namespace
@@ -415,6 +434,7 @@ void BuildGameScene(platform::Scene& scene) {
   controller.screenPositioner = &positioner;
   controller.gameSaver = &saver;
   controller.topHeader = b.header;
+  controller.notice = b.notice;
 
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
   click.board = &board;
@@ -431,14 +451,15 @@ void BuildGameScene(platform::Scene& scene) {
   sc.statisticsPanel = b.panel;
   sc.openFailedPanel = b.openFailedPanel;
   sc.openFailedText = b.openFailedText;
+  sc.openFailedButtonLabel = b.openFailedButtonLabel;
   b.header->gameController = &controller;
   b.header->sceneController = &sc;
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
-  b.openFailedButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
+  b.openFailedButton->onClick = [s = &sc] { s->OnSorryButtonClick(); };
 
   auto& runtime = scene.runtime();
   if (auto* preset = runtime.TryService<GameScenePuzzle>())
-    controller.InitGame(preset->levelType, preset->levelNumber.value_or(TodaysLevel(runtime)));
+    controller.InitGame(preset->levelType, preset->levelNumber ? *preset->levelNumber : TodaysLevel());
 }
 
 }  // namespace scenes

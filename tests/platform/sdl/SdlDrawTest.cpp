@@ -160,6 +160,16 @@ TEST_F(SdlDrawTest, RectangleOutlinesHaveOneWidthWhereverTheyStand) {
   }
 }
 
+// A write that fails only as the file is closed (a full disk) is a failed screenshot, not "ok".
+TEST_F(SdlDrawTest, AScreenshotThatCannotBeWrittenToTheEndFails) {
+  Element("Rect", {10, 10, 60, 40}).AddComponent<Image>().color = {1, 0, 0, 1};
+  std::string error;
+  EXPECT_FALSE(sdl::SaveScreenshot(BuildDrawList(runtime, fonts), fonts, "/dev/full", error));
+  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+  testing_support::TempDir dir;
+  EXPECT_TRUE(sdl::SaveScreenshot(BuildDrawList(runtime, fonts), fonts, dir / "shot.png", error)) << error;
+}
+
 TEST_F(SdlDrawTest, NearerSpritesCoverFartherOnes) {
   auto& back = Create("Back");
   back.transform().localPosition = {0, 0, 0};

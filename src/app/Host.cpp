@@ -1,0 +1,158 @@
+// Host.cpp: the services in the order they depend on each other, the scenes and the frame loop.
+#include "app/Host.h"
+
+#include <ostream>
+#include <utility>
+
+#include "app/Automation.h"
+#include "app/CommandSource.h"
+#include "app/FramePacing.h"
+#include "platform/Log.h"
+#include "scenes/DemoScene.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Times the HTTP client's polls: the automation reports the network's share of a frame.
+class Host::TimedHttp final : public platform::FrameService {
+ public:
+  explicit TimedHttp(platform::FrameService& inner) : _inner(inner) {}
+  void PollFrame() override {
+    const auto start = SteadyClock::now();
+    _inner.PollFrame();
+    _seconds += std::chrono::duration<double>(SteadyClock::now() - start).count();
+  }
+  // Seconds spent polling since the previous call.
+  double TakeSeconds() { return std::exchange(_seconds, 0.0); }
+
+ private:
+  platform::FrameService& _inner;
+  double _seconds = 0;
+};
+
+Host::Host(HostOptions options, std::unique_ptr<Platform> platform)
+    : _options(std::move(options)),
+      _platform(std::move(platform)),
+      _resources(_options.assetsDir),
+      _dataDirectory{_options.dataDir},
+      _settings(_options.settings) {
+  if (_options.adNetwork) _adNetwork = std::make_unique<platform::AdNetwork>(*_options.adNetwork);
+  if (_options.clockStart) _manualClock.emplace(*_options.clockStart);
+}
+
+Host::~Host() {
+  if (_timedHttp) _runtime.RemoveFrameService(_timedHttp.get());
+}
+
+bool Host::Open(std::string& error) {
+  if (!_platform->PrepareDataDirectory(_options.dataDir, error)) return false;
+  _prefs.emplace(_options.dataDir / "prefs.json");
+  SetServices();
+  if (!_platform->Open(_runtime, error)) return false;
+  _runtime.SetService<platform::AudioBackend>(&_platform->audio());
+  _runtime.SetService<platform::ShareSheet>(&_platform->shareSheet());
+  _runtime.SetService<platform::UrlOpener>(&_platform->urlOpener());
+  _runtime.SetFrameSink(_platform->frameSink());
+  scenes::RegisterAll(_runtime);
+  scenes::RegisterDemo(_runtime);
+  return true;
+}
+
+void Host::SetServices() {
+  _runtime.SetService(&*_prefs);
+  _runtime.SetService(&_resources);
+  _runtime.SetService(&_dataDirectory);
+  _runtime.SetService(&_settings);
+  _runtime.SetService(&_platform->http());
+  _timedHttp = std::make_unique<TimedHttp>(_platform->http());
+  _runtime.AddFrameService(_timedHttp.get());  // replies complete at the start of each frame
+  if (_adNetwork) _runtime.SetService(_adNetwork.get());
+  if (auto* monotonic = _platform->monotonicClock()) _runtime.SetService<platform::MonotonicClock>(monotonic);
+  if (_manualClock) {
+    _runtime.SetService<platform::DeviceClock>(&*_manualClock);
+    _runtime.SetService<platform::ManualDeviceClock>(&*_manualClock);
+  } else {
+    _runtime.SetService<platform::DeviceClock>(&_systemClock);
+  }
+  // One set of text metrics for layout, drawing and link hit tests.
+  platform::FontMetrics* metrics = _platform->fontMetrics();
+  _runtime.SetService<platform::FontMetrics>(metrics ? metrics : &_approxMetrics);
+}
+
+void Host::Start(const StartOptions& options) {
+  if (options.puzzle) {
+    _puzzle = options.puzzle;
+    _runtime.SetService(&*_puzzle);
+    // Loaded with the start scene, so the first frame shows it instead of loading the menu.
+    _runtime.LoadSceneAsync(scenes::kGameScene);
+  } else if (options.menuWithStartScene && !options.demo) {
+    // The menu, too, comes with the start scene: the first frame shows it, not an empty ground.
+    _runtime.LoadSceneAsync(scenes::kMainMenuScene);
+  }
+  _runtime.LoadStartScene(options.demo ? scenes::kDemoScene : scenes::kStartScene);
+}
+
+void Host::Run(const LoopOptions& options) {
+  std::optional<Automation> automation;
+  if (options.commands) {
+    automation.emplace(
+        _runtime, [this](const std::filesystem::path& file, std::string& error) {
+          return _platform->SaveScreenshot(_runtime, file, error);
+        },
+        *options.out);
+  }
+  const bool window = _platform->frameSink() != nullptr;
+  SteadyPacingClock clock;
+  FramePacing pacing({.paced = _platform->paced(), .fixedSteps = !window, .mayRest = window && _platform->canRest()},
+                     _runtime.time().targetFrameRate, clock);
+  int64_t frame = 0;
+  while (!_runtime.quitRequested()) {
+    if (automation) {
+      // Headless time stands still between commands; a window keeps drawing while it waits.
+      while (!automation->busy() && !_runtime.quitRequested()) {
+        auto line = options.commands->Next(!window);
+        if (!line) break;
+        automation->Submit(*line);
+      }
+      if (!automation->busy() && options.commands->finished()) break;
+    } else if (!window && frame >= options.frames) {
+      break;
+    }
+    if (options.frames > 0 && frame >= options.frames) break;
+
+    if (const auto rest = pacing.RestSeconds(_runtime.input().HasQueuedEvents())) {
+      _platform->WaitForEvents(*rest);
+      pacing.Rested();
+    }
+    _platform->PumpEvents();
+    if (_runtime.input().HasQueuedEvents()) pacing.InputArrived();
+    const FramePacing::Step step = pacing.BeginStep();
+    _platform->SetDrawing(step.draw);
+    const auto stepStart = SteadyClock::now();
+    const uint64_t presentedBefore = _platform->presented();
+    _runtime.Step(step.deltaSeconds);
+    const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
+    const bool presented = _platform->presented() != presentedBefore;
+    // Start-up cost as the player feels it; the benchmarks read this line.
+    if (frame == 0)
+      platform::Log().info("first frame after {:.1f} ms",
+                           std::chrono::duration<double, std::milli>(SteadyClock::now() - options.startedAt).count());
+    ++frame;
+    pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
+    if (automation) {
+      automation->RecordFrameWallTime(stepSeconds, _timedHttp->TakeSeconds(), presented);
+      automation->AfterFrame(step.deltaSeconds);
+      // A finished command is answered at once; the time still owed is counted from the last step.
+      if (!automation->busy()) pacing.ForgetOwedSteps();
+    }
+    _platform->SetDrawing(true);
+    pacing.WaitForNextFrame(_runtime.time().targetFrameRate);
+  }
+  _platform->Close();
+  _runtime.SetFrameSink(nullptr);
+}
+
+}  // namespace app
