@@ -40,14 +40,23 @@ struct CountingPresenter : AdPresenter {
   void Present(const std::shared_ptr<InterstitialAd>& ad) override { shown = ad; }
 };
 
-TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
-  AdNetwork network({0ms, 1.0, 1});
+// A network with a presenter and one interstitial, its events recorded, asked to load.
+struct PresentedAd {
+  explicit PresentedAd(AdRequest request) {
+    network.SetPresenter(&presenter);
+    ad = network.CreateInterstitial("unit-a");
+    rec.Attach(*ad);
+    ad->Load(std::move(request));
+  }
+  AdNetwork network{{0ms, 1.0, 1}};
   CountingPresenter presenter;
-  network.SetPresenter(&presenter);
   Recorder rec;
-  auto ad = network.CreateInterstitial("unit-a");
-  rec.Attach(*ad);
-  ad->Load(AdRequest::Builder().AddExtra("npa", "1").Build());
+  std::shared_ptr<InterstitialAd> ad;
+};
+
+TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
+  PresentedAd p(AdRequest::Builder().AddExtra("npa", "1").Build());
+  auto& [network, presenter, rec, ad] = p;
   ASSERT_TRUE(network.WaitIdle(2s));
   EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
   EXPECT_TRUE(ad->IsLoaded());
@@ -69,13 +78,8 @@ TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
 // The player's close is no network answer: the game gets its picture back without waiting out
 // the network's latency.
 TEST(AdNetworkTest, ADismissedAdReportsClosedWithoutTheLatency) {
-  AdNetwork network({0ms, 1.0, 1});
-  CountingPresenter presenter;
-  network.SetPresenter(&presenter);
-  Recorder rec;
-  auto ad = network.CreateInterstitial("unit-a");
-  rec.Attach(*ad);
-  ad->Load(AdRequest::Builder().Build());
+  PresentedAd p(AdRequest::Builder().Build());
+  auto& [network, presenter, rec, ad] = p;
   ASSERT_TRUE(network.WaitIdle(2s));
   network.SetLatency(3000ms);
   ad->Show();
