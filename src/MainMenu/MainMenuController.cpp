@@ -10,6 +10,7 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
 #include "MainMenu/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
@@ -139,6 +140,7 @@ void MainMenuController::OnBackClick() {
   if (!CanLock(kBackLock)) return;
   if (aboutPanel->IsVisible()) OnAboutCloseClick();
   if (settingsDialog->visible) settingsDialog->Close();
+  if (helpPanel && helpPanel->visible) helpPanel->Close();
 }
 
 void MainMenuController::OnAboutClick() {

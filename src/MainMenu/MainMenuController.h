@@ -25,6 +25,10 @@ namespace StatsClient {
 class StatsSender;
 }
 
+namespace Game {
+class HelpPanel;
+}
+
 namespace MainMenu {
 
 class AboutPanel;
@@ -54,6 +58,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::SettingsDialog* settingsDialog = nullptr;
   Engine::Gdpr::AdConsentDialog* adConsentDialog = nullptr;
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
+  Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;

@@ -1,0 +1,26 @@
+// HelpPanel.cpp: opening and closing the how-to-play panel.
+#include "Game/HelpPanel.h"
+
+#include "Engine/AudioController.h"
+#include "Engine/TimedLocks.h"
+#include "Game/TutorialGuide.h"
+#include "platform/Runtime.h"
+
+namespace Game {
+
+void HelpPanel::Awake() {
+  BaseDialog::Awake();
+  _timedLocks = Engine::TimedLocks::Get();
+}
+
+void HelpPanel::OnHelpClick() {
+  if (visible && !closing) return;
+  if (_timedLocks && !_timedLocks->CanLock("help", kLockSeconds)) return;
+  if (_audioController) _audioController->PlayClickUi();
+  TutorialGuide::MarkShown(runtime());  // read here, the tutorial need not show the steps again
+  Show();
+}
+
+void HelpPanel::OnClose() { Close(); }
+
+}  // namespace Game
