@@ -85,6 +85,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);
+  bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 
   Engine::GameEngine* _gameEngine = nullptr;

@@ -44,6 +44,9 @@ struct HostOptions {
 struct StartOptions {
   std::optional<scenes::GameScenePuzzle> puzzle;  // opened with the start scene instead of the menu
   bool demo = false;                              // the drawing demo instead of the game
+  // The menu loaded with the start scene, so that the first frame shows it (the game's own
+  // start); off, the application root loads it on the first frame.
+  bool menuWithStartScene = false;
 };
 
 struct LoopOptions {
