@@ -198,6 +198,14 @@ platform::Button& BuildHelpButton(GameObject& parent, const char* name, Vec2 anc
 void BindHelpButton(platform::Button& button, Game::HelpPanel& panel) {
   Game::HelpPanel* help = &panel;
   button.onClick = [help] { help->OnHelpClick(); };
+  // Until the steps have been read the "?" stands out in the accent colour.
+  if (auto* disc = button.gameObject().Find("Disc")) {
+    if (auto* image = disc->GetComponent<Image>()) {
+      panel.readColor = image->color;
+      panel.unreadColor = palette::kAccent;
+      panel.buttonDiscs.push_back(image);
+    }
+  }
 }
 
 }  // namespace scenes

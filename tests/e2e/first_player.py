@@ -48,6 +48,10 @@ def clock(d):
     return m.group(1) if m else None
 
 
+def same_ink(d, a, b):
+    return d.by_path[a]["color"] == d.by_path[b]["color"]
+
+
 def seconds(text):
     minutes, rest = text.split(":")
     return int(minutes) * 60 + float(rest)
@@ -75,6 +79,7 @@ def help_first_launch(exe, work, out):
     check(d.text(GUIDE + "Card/Title") == "How to play" and "one at a time" in d.text(GUIDE + "Card/Steps"),
           "the steps of the game stand beside the board before the first placement")
     check(read_json(data / "prefs.json")["int"].get("help_shown") == 1, "a preference remembers they were shown")
+    check(not same_ink(d, HEADER + "HelpButton/Disc", HEADER + "MenuButton"), "the unread \"?\" stands out")
 
     locked = d.locked_rows()
     n = wait_offer(g)
@@ -127,6 +132,7 @@ def help_first_launch(exe, work, out):
         g.send("wait 1")
         d = g.dump()
         check(not d.has(GUIDE + "Card"), f"{what}: no steps by themselves")
+        check(same_ink(d, HEADER + "HelpButton/Disc", HEADER + "MenuButton"), f"{what}: the \"?\" is read")
         if what != "reopened":
             n = wait_offer(g)
             check(g.dump().has(f"Game:Board/Pointer/Place {n}"), f"{what}: the pointer still leads the first color")
