@@ -22,10 +22,11 @@ using namespace ColorMath;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kSamples = 32;          // path resolution for the arc-length spacing
+constexpr int kSamples = 24;          // path resolution for the arc-length spacing
 constexpr int kMaxAttempts = 100000;  // designs per level; never reached with sound rules
 constexpr int kStretches = 12;
 constexpr int32_t kLaxMudColors = 18;  // colour counts from which the mud limit is lax
+constexpr int kCandidatesIfMuddy = 8;
 constexpr int32_t kAdaptColors = 15;   // and from which designs are drawn by their success        // candidates cut from one design
 
 // OKLCh with the hue in degrees, unwrapped along a path (it may pass 360 or go below 0).
@@ -327,6 +328,7 @@ struct Candidate {
   LevelLook look;
   double score = 0;
   size_t design = 0;
+  int muddy = 0;  // tiles the strict taste finds muddy
 };
 
 std::vector<int32_t> LockedRows(Prng& rng, int32_t c, int32_t l) {
@@ -427,7 +429,9 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
     std::optional<Candidate> best;
     int passing = 0;
     const auto comfortable = history.NeedsComfort();
-    for (int attempt = 0; attempt < kMaxAttempts && passing < wanted; ++attempt) {
+    // A muddy best candidate keeps the search going a little longer.
+    auto enough = [&] { return passing >= (best && best->muddy ? kCandidatesIfMuddy : wanted); };
+    for (int attempt = 0; attempt < kMaxAttempts && !enough(); ++attempt) {
       const auto [index, design] = odds.Draw(rng);
       const auto sampled = Sampled::Of(design, c < kLaxMudColors);
       if (!sampled) continue;
@@ -435,13 +439,14 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
       for (int stretch = 0; stretch < kStretches; ++stretch) {
         auto colors = Stretch(design, *sampled, c, minStep, comfortable, rng);
         if (!colors) continue;
-        Candidate cand{std::move(*colors), {}, 0, index};
+        Candidate cand{std::move(*colors), {}, 0, index, 0};
         cand.look = PackRules::Measure(cand.colors);
         if (PackRules::CheckLook(cand.look) || PackRules::CheckGradient(cand.look.Labs) || !history.Allows(cand.look))
           continue;
         ++passing;
         odds.Passed(index);
-        cand.score = history.Score(cand.look, MuddyTiles(cand.colors));
+        cand.muddy = MuddyTiles(cand.colors);
+        cand.score = history.Score(cand.look, cand.muddy);
         if (!best || cand.score > best->score) best = std::move(cand);
       }
     }
