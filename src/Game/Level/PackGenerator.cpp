@@ -22,11 +22,12 @@ using namespace ColorMath;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kSamples = 32;          // path resolution for the arc-length spacing
+constexpr int kSamples = 24;          // path resolution for the arc-length spacing
 constexpr int kMaxAttempts = 100000;  // designs per level; never reached with sound rules
-constexpr int kStretches = 12;
+constexpr int kStretches = 12;        // candidates cut from one design
 constexpr int32_t kLaxMudColors = 18;  // colour counts from which the mud limit is lax
-constexpr int32_t kAdaptColors = 15;   // and from which designs are drawn by their success        // candidates cut from one design
+constexpr int32_t kAdaptColors = 15;   // and from which designs are drawn by their success
+constexpr int kCandidatesIfMuddy = 8;  // passing candidates sought while the best is muddy
 
 // OKLCh with the hue in degrees, unwrapped along a path (it may pass 360 or go below 0).
 struct Lch {
@@ -102,6 +103,12 @@ int MuddyTiles(std::span<const Rgb8> colors) {
 using Drawer = Design (*)(Prng&);
 #define R(lo, hi) rng.Range(lo, hi)
 
+// A turn of either sign; the two draws stay in this order on every compiler.
+double Turn(Prng& rng, double lo, double hi) {
+  const double sign = rng.Unit() < 0.5 ? 1 : -1;
+  return sign * rng.Range(lo, hi);
+}
+
 Design Sunset(Prng& rng) {
   return {{{R(.40, .46), R(.13, .17), R(280, 300)},
            {R(.58, .63), R(.18, .23), R(340, 355)},
@@ -157,21 +164,21 @@ Design WarmCool(Prng& rng) {
 }
 // Two hues about opposite each other, joined through a pale, light middle.
 Design LightMiddle(Prng& rng) {
-  const double h0 = R(0, 360), turn = (rng.Unit() < 0.5 ? 1 : -1) * R(150, 190);
+  const double h0 = R(0, 360), turn = Turn(rng, 150, 190);
   return {{{R(.52, .68), R(.13, .20), h0},
            {R(.86, .93), R(.06, .09), h0 + turn / 2},
            {R(.52, .68), R(.13, .20), h0 + turn}}};
 }
 // One hue from deep to pale, drifting a little, most saturated in the middle.
 Design SingleHue(Prng& rng) {
-  const double h = R(0, 360), drift = (rng.Unit() < 0.5 ? 1 : -1) * R(40, 80);
+  const double h = R(0, 360), drift = Turn(rng, 40, 80);
   return {{{R(.40, .46), R(.12, .16), h - drift / 2},
            {R(.64, .72), R(.22, .28), h},
            {R(.90, .95), R(.08, .12), h + drift / 2}}};
 }
 // Two vivid hues a moderate arc apart, dark to light.
 Design Duo(Prng& rng) {
-  const double h0 = R(0, 360), turn = (rng.Unit() < 0.5 ? 1 : -1) * R(80, 150);
+  const double h0 = R(0, 360), turn = Turn(rng, 80, 150);
   return {{{R(.42, .52), R(.14, .20), h0}, {R(.64, .74), R(.16, .22), h0 + turn / 2}, {R(.86, .94), R(.14, .20), h0 + turn}}};
 }
 #undef R
@@ -327,6 +334,7 @@ struct Candidate {
   LevelLook look;
   double score = 0;
   size_t design = 0;
+  int muddy = 0;  // tiles the strict taste finds muddy
 };
 
 std::vector<int32_t> LockedRows(Prng& rng, int32_t c, int32_t l) {
@@ -427,7 +435,9 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
     std::optional<Candidate> best;
     int passing = 0;
     const auto comfortable = history.NeedsComfort();
-    for (int attempt = 0; attempt < kMaxAttempts && passing < wanted; ++attempt) {
+    // A muddy best candidate keeps the search going a little longer.
+    auto enough = [&] { return passing >= (best && best->muddy ? kCandidatesIfMuddy : wanted); };
+    for (int attempt = 0; attempt < kMaxAttempts && !enough(); ++attempt) {
       const auto [index, design] = odds.Draw(rng);
       const auto sampled = Sampled::Of(design, c < kLaxMudColors);
       if (!sampled) continue;
@@ -435,13 +445,14 @@ std::vector<uint8_t> PackGenerator::Generate(LevelType levelType, int32_t levelC
       for (int stretch = 0; stretch < kStretches; ++stretch) {
         auto colors = Stretch(design, *sampled, c, minStep, comfortable, rng);
         if (!colors) continue;
-        Candidate cand{std::move(*colors), {}, 0, index};
+        Candidate cand{std::move(*colors), {}, 0, index, 0};
         cand.look = PackRules::Measure(cand.colors);
         if (PackRules::CheckLook(cand.look) || PackRules::CheckGradient(cand.look.Labs) || !history.Allows(cand.look))
           continue;
         ++passing;
         odds.Passed(index);
-        cand.score = history.Score(cand.look, MuddyTiles(cand.colors));
+        cand.muddy = MuddyTiles(cand.colors);
+        cand.score = history.Score(cand.look, cand.muddy);
         if (!best || cand.score > best->score) best = std::move(cand);
       }
     }
