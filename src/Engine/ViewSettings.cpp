@@ -1,8 +1,6 @@
 // ViewSettings.cpp: reading, storing and resolving the view settings.
 #include "Engine/ViewSettings.h"
 
-#include <cstdlib>
-
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
@@ -19,33 +17,11 @@ E ReadChoice(const platform::Prefs& prefs, const char* key, int32_t count) {
 
 }  // namespace
 
-std::optional<SystemPreferences> ParseSystemPreferences(std::string_view list) {
-  SystemPreferences p;
-  for (size_t start = 0;;) {
-    const size_t comma = list.find(',', start);
-    const std::string_view word = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
-    if (word == "dark" || word == "light")
-      p.dark = word == "dark";
-    else if (word == "reduced-motion" || word == "full-motion")
-      p.reducedMotion = word == "reduced-motion";
-    else
-      return std::nullopt;
-    if (comma == std::string_view::npos) return p;
-    start = comma + 1;
-  }
-}
-
-SystemPreferences DesktopPreferences() {
-  SystemPreferences p;
-  if (const char* gtk = std::getenv("GTK_THEME")) p.dark = std::string_view(gtk).ends_with(":dark");
-  return p;
-}
-
 ViewSettings* ViewSettings::Get() { return platform::Runtime::Current().FindComponent<ViewSettings>(kObjectName); }
 
 void ViewSettings::Awake() {
   _prefs = runtime().TryService<platform::Prefs>();
-  if (auto* system = runtime().TryService<SystemPreferences>()) _system = *system;
+  if (auto* system = runtime().TryService<platform::SystemPreferences>()) _system = *system;
   if (_prefs) {
     _theme = ReadChoice<Theme>(*_prefs, kThemeKey, 3);
     _motion = ReadChoice<Motion>(*_prefs, kMotionKey, 3);

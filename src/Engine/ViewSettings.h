@@ -4,28 +4,15 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "platform/Component.h"
+#include "platform/SystemPreferences.h"
 
 namespace platform {
 class Prefs;
 }
 
 namespace Engine {
-
-// What the desktop or the browser says the player prefers; nullopt where it says nothing.
-struct SystemPreferences {
-  std::optional<bool> dark;
-  std::optional<bool> reducedMotion;
-};
-
-// A comma-separated list of "dark", "light", "reduced-motion" and "full-motion" (as a browser's
-// media queries report them); nullopt for any other word.
-std::optional<SystemPreferences> ParseSystemPreferences(std::string_view list);
-// What this desktop says: SDL 2 has no query for it, so GTK's theme variable (":dark") speaks.
-SystemPreferences DesktopPreferences();
 
 // One choice of each setting; stored as its index, and a stored value out of range (or of
 // another type) reads as the first choice.
@@ -80,7 +67,7 @@ class ViewSettings : public platform::Component {
   void Changed();
 
   platform::Prefs* _prefs = nullptr;
-  SystemPreferences _system;
+  platform::SystemPreferences _system;
   Theme _theme = Theme::System;
   Motion _motion = Motion::System;
   TextSize _textSize = TextSize::Normal;

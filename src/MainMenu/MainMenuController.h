@@ -25,6 +25,10 @@ namespace StatsClient {
 class StatsSender;
 }
 
+namespace Game {
+class HelpPanel;
+}
+
 namespace MainMenu {
 
 class AboutPanel;
@@ -54,6 +58,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::SettingsDialog* settingsDialog = nullptr;
   Engine::Gdpr::AdConsentDialog* adConsentDialog = nullptr;
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
+  Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
@@ -82,6 +87,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   bool CanLock(const char* name);
   // 1 to 7 open the level types in the menu's order, as a tap on their button does.
   void OpenLevelByNumberKey();
+  bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 
   Engine::GameEngine* _gameEngine = nullptr;

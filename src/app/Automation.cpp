@@ -209,19 +209,31 @@ void DumpLayout(const platform::Text& t, json& j) {
   j["lines"] = std::move(lines);
 }
 
-// Where each user-interface graphic stands in the frame's drawing order (later draws above).
-using DrawOrder = std::unordered_map<const platform::Graphic*, size_t>;
+// Where each graphic stands in the frame's drawing order (later draws above): the grounds of
+// negative sort order, then the world (every world object shares one place), then the other
+// canvases.
+struct DrawOrder {
+  std::unordered_map<const platform::Graphic*, size_t> graphics;
+  size_t world = 0;
+};
 
 DrawOrder CanvasDrawOrder(platform::Runtime& runtime) {
   DrawOrder order;
   std::vector<platform::Canvas*> canvases;
   std::vector<platform::Graphic*> graphics;
   platform::CollectCanvasGraphics(runtime, canvases);
-  for (platform::Canvas* canvas : canvases) {
+  size_t next = 0;
+  bool worldPlaced = false;
+  for (platform::Canvas* canvas : canvases) {  // sorted by sort order
+    if (canvas->sortOrder >= 0 && !worldPlaced) {
+      order.world = next++;
+      worldPlaced = true;
+    }
     graphics.clear();
     platform::CollectGraphics(*canvas, graphics);
-    for (platform::Graphic* g : graphics) order.emplace(g, order.size());
+    for (platform::Graphic* g : graphics) order.graphics.emplace(g, next++);
   }
+  if (!worldPlaced) order.world = next;
   return order;
 }
 
@@ -236,9 +248,11 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const plat
   if (rt && rt->enabled() && rt->canvas()) j["rect"] = RectJson(rt->ScreenRect());
   if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
     auto* image = dynamic_cast<platform::Image*>(g);
-    const bool ground = image && image->icon == platform::Image::Icon::None;
-    j["color"] = ColorJson(Shown(map, g->color, ground ? ColorUse::Ground : ColorUse::Ink) * g->tint);
-    if (auto it = order.find(g); it != order.end()) j["drawOrder"] = it->second;
+    const ColorUse use = image ? platform::ImageUse(image->icon != platform::Image::Icon::None,
+                                                    image->icon == platform::Image::Icon::Circle)
+                               : ColorUse::Ink;
+    j["color"] = ColorJson(Shown(map, g->color, use) * g->tint);
+    if (auto it = order.graphics.find(g); it != order.graphics.end()) j["drawOrder"] = it->second;
     if (auto* t = dynamic_cast<platform::Text*>(g)) {
       j["text"] = t->text;
       if (rt && rt->canvas() && !t->text.empty()) DumpLayout(*t, j);
@@ -248,6 +262,7 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const plat
   }
   if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
     j["color"] = ColorJson(s->contentColor ? s->color : Shown(map, s->color, ColorUse::Ground));
+    j["drawOrder"] = order.world;
     if (cam) {
       platform::Vec3 scale = o.transform().lossyScale();
       platform::Vec2 c = cam->WorldToScreenPoint(o.transform().position());

@@ -10,6 +10,7 @@
 #include "Game/Level/LevelTypeMethods.h"
 #include "app/HeadlessPlatform.h"
 #include "app/WindowPlatform.h"
+#include "platform/SystemPreferences.h"
 
 namespace app {
 
@@ -107,11 +108,11 @@ std::string Check(const Flags& f, CommandLine& line) {
   }
   if (!f.control.empty() && f.control != "-") return "--control: only - (standard input) is supported";
   if (!f.prefers.empty()) {
-    auto p = Engine::ParseSystemPreferences(f.prefers);
+    auto p = platform::ParseSystemPreferences(f.prefers);
     if (!p) return "--prefers: expected a comma-separated list of dark, light, reduced-motion, full-motion";
     line.host.systemPreferences = *p;
   } else if (!line.headless) {
-    line.host.systemPreferences = Engine::DesktopPreferences();
+    line.host.systemPreferences = platform::DesktopPreferences();
   }
   platform::LocalTime start{};
   if (!f.now.empty() && !platform::ParseLocalTime(f.now.c_str(), start)) return "--now: expected YYYY-MM-DDTHH:MM:SS";

@@ -17,13 +17,13 @@
 #include <optional>
 #include <string>
 
-#include "Engine/ViewSettings.h"
 #include "app/Platform.h"
 #include "platform/AdNetwork.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/SystemPreferences.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "scenes/GameScene.h"
@@ -41,12 +41,15 @@ struct HostOptions {
   // The local ad network; none: the run has no ad network at all.
   std::optional<platform::AdNetworkSettings> adNetwork = platform::AdNetworkSettings{};
   // What the desktop (or --prefers) says about theme and motion, for the "system" choices.
-  Engine::SystemPreferences systemPreferences;
+  platform::SystemPreferences systemPreferences;
 };
 
 struct StartOptions {
   std::optional<scenes::GameScenePuzzle> puzzle;  // opened with the start scene instead of the menu
   bool demo = false;                              // the drawing demo instead of the game
+  // The menu loaded with the start scene, so that the first frame shows it (the game's own
+  // start); off, the application root loads it on the first frame.
+  bool menuWithStartScene = false;
 };
 
 struct LoopOptions {
@@ -97,8 +100,8 @@ class Host {
   std::optional<platform::ManualDeviceClock> _manualClock;
   platform::ApproxFontMetrics _approxMetrics;
   std::unique_ptr<TimedHttp> _timedHttp;
-  std::optional<scenes::GameScenePuzzle> _puzzle;
   platform::Runtime _runtime;
+  platform::CurrentRuntime _current{_runtime};  // the one runtime of this run, for the Get() lookups
 };
 
 }  // namespace app

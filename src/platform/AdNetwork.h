@@ -13,8 +13,9 @@
 //
 // Showing: the network does not draw. Show hands the ad to the presenter (set by the
 // application, called on the main loop); when the player dismisses the ad the presenter calls
-// InterstitialAd::Dismiss, and the closed event fires on the worker thread. Without a
-// presenter an ad closes by itself after the latency.
+// InterstitialAd::Dismiss, and the closed event fires on the worker thread at once (closing
+// is the player's act on the device, no network answer). Without a presenter an ad closes by
+// itself after the latency.
 //
 // Lifetime: the network's destructor stops and joins the worker and drops pending events. It
 // may outlive the runtime (it should: presenters unregister when they are destroyed); handlers
@@ -88,6 +89,11 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   InterstitialAd(AdNetwork& network, std::string unitId) : _network(network), _unitId(std::move(unitId)) {}
 
  private:
+  void Close(bool now);  // reports closed at once, or after the latency
+
+ public:
+
+ private:
   friend class AdNetwork;
   enum class State { Idle, Loading, Loaded, Showing };
   AdNetwork& _network;
@@ -138,8 +144,9 @@ class AdNetwork {
     std::function<void()> work;
     bool operator>(const Task& o) const { return due != o.due ? due > o.due : order > o.order; }
   };
-  // Runs `work` on the worker thread after the latency.
+  // Runs `work` on the worker thread after the latency, or after `delay`.
   void Post(std::function<void()> work);
+  void Post(std::function<void()> work, std::chrono::milliseconds delay);
   bool DrawFill();
   void Run();
 

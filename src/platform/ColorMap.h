@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Grounds are filled shapes and the camera's background; inks are text, icons and lines. The
+// Grounds are filled shapes (a disc among them) and the camera's background; inks are text,
+// the other icons and lines. The
 // same designed colour may be a ground in one place and an ink in another (white cards and
 // white labels on blue buttons) and needs a different counterpart in each.
 enum class ColorUse { Ground, Ink };
@@ -33,6 +34,9 @@ struct ColorMap {
 
   static constexpr float kTolerance = 1.0f / 512;  // under half a step of an 8-bit channel
 };
+
+// An image's use: a filled rectangle or disc is a ground, any other icon an ink.
+constexpr ColorUse ImageUse(bool hasIcon, bool isDisc) { return !hasIcon || isDisc ? ColorUse::Ground : ColorUse::Ink; }
 
 // The colour drawn for a designed colour on this screen.
 inline Color Shown(const ColorMap* map, Color c, ColorUse use) { return map ? map->Map(c, use) : c; }

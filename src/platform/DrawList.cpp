@@ -189,7 +189,8 @@ void AddGraphic(Builder& out, Graphic& g, const FontMetrics& metrics, const Colo
   auto* image = ComponentAs<Image>(&g);
   if (!image) return;
   // Before the tint: a pressed or disabled button darkens its themed colour.
-  const Color c = Shown(map, g.color, image->icon != Image::Icon::None ? ColorUse::Ink : ColorUse::Ground) * g.tint;
+  const Color c =
+      Shown(map, g.color, ImageUse(image->icon != Image::Icon::None, image->icon == Image::Icon::Circle)) * g.tint;
   Rect r = rt->ScreenRect();
   if (image->icon != Image::Icon::None) {
     AddIcon(out, image->icon, r, c, src);
@@ -233,7 +234,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   thread_local std::vector<Canvas*> canvases;
   thread_local std::vector<Graphic*> graphics;
   const ColorMap* map = runtime.screen().colorMap;
-  Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
+  Camera* cam = Camera::Main(runtime);
   canvases.clear();
   CollectCanvasGraphics(runtime, canvases);
   auto drawCanvases = [&](bool below) {

@@ -24,7 +24,11 @@ inline constexpr Color kBackdropHidden = Color::Hex(0x1B1E23, 0.0f);
 // Text and icons.
 inline constexpr Color kText = Color::Hex(0x262A31);
 inline constexpr Color kTextMuted = Color::Hex(0x59606B);  // secondary lines, captions
+// The tiles' placed marker, a disc half on the ground: the text's ink to the eye, its own entry
+// so that the dark theme lightens it (and no disc that stays dark under a white label).
+inline constexpr Color kMarker = Color::Hex(0x262A32);
 inline constexpr Color kOnAccent = Color::Hex(0xFFFFFF);   // labels on filled buttons and bars
+inline constexpr Color kInkOnContent = Color::Hex(0x000000);  // numbers on a puzzle's lighter colours: black keeps 4.5:1 to the middle
 
 // Actions.
 inline constexpr Color kAccent = Color::Hex(0x35627F);  // filled buttons, links, slider fill
@@ -79,6 +83,7 @@ inline constexpr Color kDisabled = Color::Hex(0x3A3F48);
 inline constexpr Color kOnDisabled = Color::Hex(0xC9CED6);
 inline constexpr Color kEmptyCell = Color::Hex(0x3A3E46);
 inline constexpr Color kFocus = Color::Hex(0x8AB8FF);
+inline constexpr Color kFinishedInk = Color::Hex(0x6CC596);  // the win colour as text on dark grounds
 }  // namespace dark
 
 // The ad card's own light colours (StartScene) and their dark counterparts.
@@ -96,15 +101,15 @@ inline const platform::ColorMap& DarkMap() {
                   {kEmptyCell, dark::kEmptyCell},
                   {kFocus, dark::kFocus},
                   {kAdCard, dark::kSurface},
-                  // The tiles' placed marker, a disc in the text's ink half on the ground.
-                  {kText, dark::kText}},
+                  {kMarker, dark::kText}},
       .inks = {{kText, dark::kText},
                {kTextMuted, dark::kTextMuted},
                {kAccent, dark::kAccentInk},
                {kOnDisabled, dark::kOnDisabled},
                {kFocus, dark::kFocus},
                {kAdCardText, dark::kText},
-               {kAdCardIcon, dark::kTextMuted}},
+               {kAdCardIcon, dark::kTextMuted},
+               {kFinished, dark::kFinishedInk}},
   };
   return map;
 }

@@ -60,6 +60,21 @@ TEST_F(MainMenuControllerTest, FirstStartShowsTheLogoThenTheButtons) {
   EXPECT_NEAR(run->rect(*menu.buttons).anchorMin.y, 0.02f, kEps) << "the bar has risen to its place";
 }
 
+// A first start that asks for consent: the question stands over the whole menu, not over an
+// empty ground while the logo fades in.
+TEST_F(MainMenuControllerTest, TheConsentQuestionAtStartUpStandsOverTheWholeMenu) {
+  auto run = NewRun(Consent::Unasked);
+  run->Open();
+  run->Step(2);
+  auto& menu = *run->controller();
+  ASSERT_TRUE(menu.adConsentDialog->visible) << "asked on the first frames";
+  EXPECT_TRUE(menu.levelButtons->gameObject().activeSelf()) << "the buttons stand behind the question";
+  EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
+  EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps) << "in place, not sliding in";
+  EXPECT_FLOAT_EQ((menu.logo->GetComponent<platform::Text>()->color.a), 1) << "the logo at once";
+  EXPECT_NEAR(run->rect(*menu.logo).anchoredPosition.y, -90, kEps) << "at its laid-out place";
+}
+
 TEST_F(MainMenuControllerTest, ALevelButtonStartsThePuzzleAndTheMenuReturnsWithoutWaiting) {
   auto run = NewRun();
   run->Open();

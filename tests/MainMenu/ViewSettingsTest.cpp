@@ -4,6 +4,7 @@
 
 #include "Engine/ViewSettings.h"
 #include "MainMenu/MenuRun.h"
+#include "platform/SystemPreferences.h"
 #include "support/Fixtures.h"
 
 using namespace menu_testing;
@@ -103,15 +104,15 @@ TEST_F(ViewSettingsTest, EveryChoiceOfTheDialogIsStoredAtOnceAndShown) {
 }
 
 TEST(SystemPreferences, TheFlagListAndItsErrors) {
-  auto both = Engine::ParseSystemPreferences("dark,reduced-motion");
+  auto both = platform::ParseSystemPreferences("dark,reduced-motion");
   ASSERT_TRUE(both);
   EXPECT_EQ(both->dark, true);
   EXPECT_EQ(both->reducedMotion, true);
-  auto light = Engine::ParseSystemPreferences("light");
+  auto light = platform::ParseSystemPreferences("light");
   ASSERT_TRUE(light);
   EXPECT_EQ(light->dark, false);
   EXPECT_FALSE(light->reducedMotion.has_value());
-  for (const char* bad : {"", "Dark", "dark,", "dark,,light", "blue"}) EXPECT_FALSE(Engine::ParseSystemPreferences(bad)) << bad;
+  for (const char* bad : {"", "Dark", "dark,", "dark,,light", "blue"}) EXPECT_FALSE(platform::ParseSystemPreferences(bad)) << bad;
 }
 
 }  // namespace

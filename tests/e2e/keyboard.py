@@ -14,7 +14,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Failure, Game, check, read_json, read_results, run_scenario, wait_offer  # noqa: E402
+from driver import Failure, Game, check, read_json, read_results, run_scenarios, wait_offer  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -190,4 +190,4 @@ SCENARIOS = {f.__name__: f for f in (win, settings)}
 
 
 if __name__ == "__main__":
-    run_scenario(SCENARIOS)
+    run_scenarios(SCENARIOS)

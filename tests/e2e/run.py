@@ -22,7 +22,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from driver import (BUTTONS, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
-                    read_json, read_results, run_scenario, saved_game, telemetry_server, wait_offer, write_prefs)
+                    read_json, read_results, run_scenarios, saved_game, telemetry_server, wait_offer,
+                    write_prefs)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -430,5 +431,9 @@ SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, dai
                                      interstitials)}
 
 
+def main():
+    run_scenarios(SCENARIOS)
+
+
 if __name__ == "__main__":
-    run_scenario(SCENARIOS)
+    main()

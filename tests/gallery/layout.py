@@ -179,9 +179,12 @@ def check(doc, size):
                 continue  # parked off the screen
             ground = back[:3]
             for g in drawn:
-                if g["drawOrder"] >= t["drawOrder"] or "text" in g or "icon" in g or "rect" not in g:
+                # Filled shapes are grounds, a disc among them; other icons are marks, not grounds.
+                if g["drawOrder"] >= t["drawOrder"] or "text" in g or "rect" not in g:
                     continue
-                x0, y0, x1, y1 = rect(g["rect"])
+                if "icon" in g and g["icon"] != "circle":
+                    continue
+                x0, y0, x1, y1 = icon_rect(g) if "icon" in g else rect(g["rect"])
                 if x0 <= mid[0] <= x1 and y0 <= mid[1] <= y1:
                     ground = over(g["color"], ground)
             ratio = contrast(over(c, ground), ground)

@@ -1,80 +1,45 @@
-// ColorVision.cpp: the candidate shears, the choice among them and the measurement.
+// ColorVision.cpp: the dichromacy simulation matrices and their application.
 #include "Game/Level/ColorVision.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
 
-namespace Game::Level::ColorVision {
+namespace Game::Level {
 
-using ColorMath::Cvd;
-using ColorMath::Rgb8;
-
-std::span<const Shear> Candidates() {
-  static const std::vector<Shear> kCandidates = [] {
-    constexpr int kSteps = 3;        // each side of 0
-    constexpr double kStep = 0.6;
-    std::vector<Shear> c{{0, 0}};
-    for (int i = -kSteps; i <= kSteps; ++i)
-      for (int j = -kSteps; j <= kSteps; ++j)
-        if (i != 0 || j != 0) c.push_back({i * kStep, j * kStep});
-    return c;
-  }();
-  return kCandidates;
-}
-
-Rgb8 Transform(Rgb8 c, Help help, Shear s) {
-  if (help == Help::None || s == Shear{}) return c;
-  ColorMath::OkLab lab = ColorMath::LinearToOkLab(ColorMath::ToLinear(c));
-  double& kept = help == Help::RedGreen ? lab.b : lab.a;
-  const double confused = help == Help::RedGreen ? lab.a : lab.b;
-  lab.L += s.toLightness * confused;
-  kept += s.toOther * confused;
-  return ColorMath::ToRgb8(ColorMath::OkLabToLinear(lab));
-}
-
-std::span<const Cvd> Served(Help help) {
-  static constexpr std::array<Cvd, 2> kRedGreen{Cvd::Protanopia, Cvd::Deuteranopia};
-  static constexpr std::array<Cvd, 1> kBlueYellow{Cvd::Tritanopia};
-  if (help == Help::RedGreen) return kRedGreen;
-  if (help == Help::BlueYellow) return kBlueYellow;
-  return {};
-}
-
-double SmallestStepSeen(std::span<const Rgb8> colors, Cvd kind) {
-  double smallest = std::numeric_limits<double>::infinity();
-  ColorMath::Lab previous{};
-  for (size_t i = 0; i < colors.size(); ++i) {
-    const ColorMath::Lab seen = ColorMath::LinearToLab(ColorMath::SimulateCvd(ColorMath::ToLinear(colors[i]), kind));
-    if (i > 0) smallest = std::min(smallest, ColorMath::DeltaE2000(previous, seen));
-    previous = seen;
+std::string_view ColorVisionName(ColorVision vision) {
+  switch (vision) {
+    case ColorVision::Protanopia: return "protanopia";
+    case ColorVision::Deuteranopia: return "deuteranopia";
+    case ColorVision::Tritanopia: return "tritanopia";
+    case ColorVision::Normal: break;
   }
-  return smallest;
+  return "normal";
 }
 
-Shear ChooseFor(std::span<const Rgb8> colors, Help help) {
-  if (help == Help::None) return {};
-  Shear best{};
-  double bestStep = -1;
-  std::vector<Rgb8> shown(colors.size());
-  for (const Shear& s : Candidates()) {
-    for (size_t i = 0; i < colors.size(); ++i) shown[i] = Transform(colors[i], help, s);
-    double worst = std::numeric_limits<double>::infinity();
-    for (Cvd kind : Served(help)) worst = std::min(worst, SmallestStepSeen(shown, kind));
-    if (worst > bestStep) {
-      bestStep = worst;
-      best = s;
-    }
-  }
-  return best;
+ColorMath::LinearRgb SimulateColorVision(ColorMath::LinearRgb c, ColorVision vision) {
+  // Rows of the published matrices for severity 1.0, in the order of the enumeration.
+  static constexpr double kMatrices[3][3][3] = {
+      {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
+      {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
+      {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+  };
+  const int index = static_cast<int>(vision) - 1;
+  if (index < 0 || index > 2) return c;
+  const auto& m = kMatrices[index];
+  auto row = [&](int i) { return std::clamp(m[i][0] * c.r + m[i][1] * c.g + m[i][2] * c.b, 0.0, 1.0); };
+  return {row(0), row(1), row(2)};
 }
 
-std::vector<Rgb8> Show(std::span<const Rgb8> colors, Help help) {
-  const Shear s = ChooseFor(colors, help);
-  std::vector<Rgb8> out;
-  out.reserve(colors.size());
-  for (const Rgb8& c : colors) out.push_back(Transform(c, help, s));
-  return out;
+ColorMath::Rgb8 SimulateColorVision(ColorMath::Rgb8 c, ColorVision vision) {
+  return ColorMath::ToRgb8(SimulateColorVision(ColorMath::ToLinear(c), vision));
 }
 
-}  // namespace Game::Level::ColorVision
+platform::Color SimulateColorVision(const platform::Color& c, ColorVision vision) {
+  using ColorMath::LinearToSrgb;
+  using ColorMath::SrgbToLinear;
+  auto in = [](float v) { return SrgbToLinear(std::clamp(static_cast<double>(v), 0.0, 1.0)); };
+  const ColorMath::LinearRgb s = SimulateColorVision(ColorMath::LinearRgb{in(c.r), in(c.g), in(c.b)}, vision);
+  auto out = [](double v) { return static_cast<float>(LinearToSrgb(v)); };
+  return {out(s.r), out(s.g), out(s.b), c.a};
+}
+
+}  // namespace Game::Level

@@ -1,42 +1,30 @@
-// ColorVision.h: the colour-vision help: a remapping of a puzzle's colours, for the player's own
-// screen only, that keeps neighbouring colours apart for eyes that confuse red with green, or
-// blue with yellow. Pure; the levels, results and share text never see it.
+// ColorVision.h: how colours look with a colour-vision deficiency, for the pack rules, the
+// palette sheets and anything in the game that adapts colours to the player's eyes.
 #pragma once
 
-#include <span>
-#include <vector>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "Game/Level/ColorMath.h"
+#include "platform/Math.h"
 
-namespace Game::Level::ColorVision {
+namespace Game::Level {
 
-enum class Help { None, RedGreen, BlueYellow };
+enum class ColorVision : int32_t { Normal = 0, Protanopia = 1, Deuteranopia = 2, Tritanopia = 3 };
 
-// A shear in OKLab: part of the opponent axis such eyes confuse (red-green, or blue-yellow) is
-// added to lightness and to the axis they keep. Its determinant is 1, so no two colours meet and
-// a gradient stays a smooth path in the same order; only colours pushed out of the screen's
-// gamut are clipped.
-struct Shear {
-  double toLightness = 0;
-  double toOther = 0;
-  bool operator==(const Shear&) const = default;
-};
+inline constexpr std::array<ColorVision, 3> kColorVisionDeficiencies{
+    ColorVision::Protanopia, ColorVision::Deuteranopia, ColorVision::Tritanopia};
 
-// No one shear suits every level: one that lights up a red-to-green gradient darkens a green-to-
-// red one. A level is shown through the shear of a fixed grid (both parts from -1.8 to 1.8 in
-// steps of 0.6) under which its smallest neighbour step, as the served deficiencies see it, is
-// largest; no shear (the first candidate) wins ties, so the help never shows a level worse.
-std::span<const Shear> Candidates();
-Shear ChooseFor(std::span<const ColorMath::Rgb8> colors, Help help);
+// "normal", "protanopia", "deuteranopia", "tritanopia".
+std::string_view ColorVisionName(ColorVision vision);
 
-ColorMath::Rgb8 Transform(ColorMath::Rgb8 c, Help help, Shear shear);
-// The colours of one level as the help shows them.
-std::vector<ColorMath::Rgb8> Show(std::span<const ColorMath::Rgb8> colors, Help help);
+// Machado, Oliveira and Fernandes (2009), "A Physiologically-based Model for Simulation of
+// Color Vision Deficiency", severity 1 (dichromacy), applied to linear sRGB and clamped to the
+// gamut. Normal vision returns the colour unchanged. Pure: no state, any thread.
+ColorMath::LinearRgb SimulateColorVision(ColorMath::LinearRgb c, ColorVision vision);
+ColorMath::Rgb8 SimulateColorVision(ColorMath::Rgb8 c, ColorVision vision);
+// Components 0..1 as the game draws them (sRGB-encoded); alpha is kept.
+platform::Color SimulateColorVision(const platform::Color& c, ColorVision vision);
 
-// The simulated deficiencies a help serves: protanopia and deuteranopia, or tritanopia.
-std::span<const ColorMath::Cvd> Served(Help help);
-
-// The smallest CIEDE2000 step between neighbours of `colors` as seen with `kind`.
-double SmallestStepSeen(std::span<const ColorMath::Rgb8> colors, ColorMath::Cvd kind);
-
-}  // namespace Game::Level::ColorVision
+}  // namespace Game::Level

@@ -1,72 +1,70 @@
-// ColorVisionTest.cpp: the colour-vision help never shows a level worse, keeps the order, and
-// lifts most levels of the shipped packs to the normal-vision minimum.
+// ColorVisionTest.cpp: the dichromacy simulation against the published matrices and its
+// effect on colours that dichromats are known to confuse.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "Game/Level/ColorVision.h"
-#include "Game/Level/LevelLoader.h"
-#include "Game/Level/LevelTypeMethods.h"
-#include "Game/Level/PackRules.h"
-#include "Game/Level/PackValidator.h"
-#include "platform/Resources.h"
 
 namespace {
 using namespace Game::Level;
-using ColorVision::Help;
+using namespace Game::Level::ColorMath;
 
-std::vector<ColorMath::Rgb8> Colors(LevelType t, int32_t level) {
-  static const platform::Resources resources(TINTORIX_ASSETS_DIR);
-  const auto pack = LevelLoader::LoadAsset(resources, t);
-  std::vector<ColorMath::Rgb8> out;
-  for (const auto& c : LevelLoader::Decode(t, pack, level).Colors) out.push_back(PackRules::ToRgb8(c));
-  return out;
-}
-
-double WorstServed(std::span<const ColorMath::Rgb8> colors, Help help) {
-  double worst = 1e9;
-  for (ColorMath::Cvd kind : ColorVision::Served(help)) worst = std::min(worst, ColorVision::SmallestStepSeen(colors, kind));
-  return worst;
-}
-
-TEST(ColorVision, NoHelpAndTheZeroShearLeaveColoursAlone) {
-  const auto colors = Colors(LevelType::Normal12, 1);
-  EXPECT_EQ(ColorVision::Show(colors, Help::None), colors);
-  for (const auto& c : colors) EXPECT_EQ(ColorVision::Transform(c, Help::RedGreen, {}), c);
-  EXPECT_EQ(ColorVision::Candidates().front(), ColorVision::Shear{}) << "no shear comes first and wins ties";
-  EXPECT_EQ(ColorVision::Candidates().size(), 49u);
-}
-
-TEST(ColorVision, TheHelpNeverShowsALevelWorseAndKeepsItsColoursApart) {
-  for (LevelType t : kAllLevelTypes)
-    for (int32_t level : {1, 2, 21, 100, 365}) {
-      SCOPED_TRACE(std::string(LevelTypeMethods::FileName(t)) + " level " + std::to_string(level));
-      const auto colors = Colors(t, level);
-      for (Help help : {Help::RedGreen, Help::BlueYellow}) {
-        const auto shown = ColorVision::Show(colors, help);
-        ASSERT_EQ(shown.size(), colors.size());
-        EXPECT_GE(WorstServed(shown, help), WorstServed(colors, help) - 1e-9);
-        // A shear of determinant 1: the colours stay as many as they were.
-        std::set<std::tuple<int, int, int>> distinct;
-        for (const auto& c : shown) distinct.insert({c.r, c.g, c.b});
-        EXPECT_EQ(distinct.size(), colors.size());
-      }
-    }
-}
-
-TEST(ColorVision, MostLevelsOfTheTutorialPackMeetTheNormalVisionMinimumWithTheHelp) {
-  // The tutorial pack is the quickest to measure whole; the table over every pack comes from
-  // `tintorix-tools packs color-vision`.
-  static const platform::Resources resources(TINTORIX_ASSETS_DIR);
-  const auto pack = LevelLoader::LoadAsset(resources, LevelType::Tutorial8);
-  const std::span<const uint8_t> first(pack.data(), static_cast<size_t>(LevelTypeMethods::RecordSize(LevelType::Tutorial8)) * 365);
-  const ColorVisionReport r = PackValidator::MeasureColorVision(LevelType::Tutorial8, first);
-  ASSERT_EQ(r.LevelCount, 365);
-  for (size_t k = 0; k < 3; ++k) {
-    EXPECT_GE(r.SmallestWith[k], r.SmallestWithout[k]);
-    EXPECT_GT(r.ApartWith[k], 2 * r.ApartWithout[k]) << "vision " << k;
-    EXPECT_GT(r.ApartWith[k], 365 * 7 / 10) << "vision " << k;
+TEST(ColorVision, PrimariesBecomeTheColumnsOfTheMachadoMatrices) {
+  // A linear primary picks one column of the severity-1 matrix; negative entries clamp to 0.
+  struct Case {
+    ColorVision vision;
+    LinearRgb primary, expected;
+  } cases[] = {
+      {ColorVision::Protanopia, {1, 0, 0}, {0.152286, 0.114503, 0}},
+      {ColorVision::Protanopia, {0, 1, 0}, {1, 0.786281, 0}},
+      {ColorVision::Deuteranopia, {1, 0, 0}, {0.367322, 0.280085, 0}},
+      {ColorVision::Deuteranopia, {0, 0, 1}, {0, 0.047413, 0.968881}},
+      {ColorVision::Tritanopia, {0, 1, 0}, {0, 0.930809, 0.691367}},
+      {ColorVision::Tritanopia, {0, 0, 1}, {0, 0.147602, 0.303900}},
+      {ColorVision::Normal, {0.2, 0.5, 0.9}, {0.2, 0.5, 0.9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ColorVisionName(c.vision)));
+    const LinearRgb s = SimulateColorVision(c.primary, c.vision);
+    EXPECT_NEAR(s.r, c.expected.r, 1e-6);
+    EXPECT_NEAR(s.g, c.expected.g, 1e-6);
+    EXPECT_NEAR(s.b, c.expected.b, 1e-6);
   }
+}
+
+TEST(ColorVision, GreysStayAndConfusionPairsMerge) {
+  for (ColorVision v : kColorVisionDeficiencies) {
+    const Rgb8 grey{119, 119, 119};
+    const Rgb8 seen = SimulateColorVision(grey, v);
+    EXPECT_NEAR(seen.r, 119, 1);
+    EXPECT_NEAR(seen.g, 119, 1);
+    EXPECT_NEAR(seen.b, 119, 1);
+  }
+  auto difference = [](Rgb8 x, Rgb8 y, ColorVision v) {
+    return DeltaE2000(LinearToLab(SimulateColorVision(ToLinear(x), v)), LinearToLab(SimulateColorVision(ToLinear(y), v)));
+  };
+  // A red and a green of similar lightness: far apart for normal vision, close for protans
+  // and deutans, still apart for tritans. A blue and a green of similar lightness are the
+  // tritan's confusion.
+  const Rgb8 red{200, 90, 60}, green{120, 130, 40}, blue{70, 110, 200}, teal{40, 150, 120};
+  const double normal = difference(red, green, ColorVision::Normal);
+  EXPECT_GT(normal, 20);
+  EXPECT_LT(difference(red, green, ColorVision::Protanopia), normal / 2);
+  EXPECT_LT(difference(red, green, ColorVision::Deuteranopia), normal / 2);
+  EXPECT_GT(difference(red, green, ColorVision::Tritanopia), normal / 2);
+  EXPECT_LT(difference(blue, teal, ColorVision::Tritanopia), difference(blue, teal, ColorVision::Normal) / 2);
+}
+
+TEST(ColorVision, GameColoursAreSimulatedLikeBytesAndKeepAlpha) {
+  const platform::Color c{200 / 255.0f, 90 / 255.0f, 60 / 255.0f, 0.5f};
+  for (ColorVision v : {ColorVision::Normal, ColorVision::Protanopia, ColorVision::Deuteranopia, ColorVision::Tritanopia}) {
+    const platform::Color s = SimulateColorVision(c, v);
+    const Rgb8 bytes = SimulateColorVision(Rgb8{200, 90, 60}, v);
+    EXPECT_NEAR(s.r * 255, bytes.r, 0.51);
+    EXPECT_NEAR(s.g * 255, bytes.g, 0.51);
+    EXPECT_NEAR(s.b * 255, bytes.b, 0.51);
+    EXPECT_EQ(s.a, 0.5f);
+  }
+  EXPECT_EQ(ColorVisionName(ColorVision::Deuteranopia), "deuteranopia");
 }
 
 }  // namespace
