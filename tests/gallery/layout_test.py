@@ -82,6 +82,14 @@ class LayoutCheckTest(unittest.TestCase):
         ("small",
          screen(GROUND, text("Caption", [0, 100, 200, 30], [[0, 100, 50, 10]], px=8)),
          screen(GROUND, text("Caption", [0, 100, 200, 30], [[0, 100, 70, 14]], px=12)), PHONE),
+        ("contrast",  # #777 on white is the classic near miss; #767676 passes
+         screen(GROUND, dict(text("Caption", [0, 100, 200, 30], [[0, 100, 70, 20]]), color=[0x77 / 255] * 3 + [1])),
+         screen(GROUND, dict(text("Caption", [0, 100, 200, 30], [[0, 100, 70, 20]]), color=[0x76 / 255] * 3 + [1])),
+         PHONE),
+        ("contrast",  # a white "?" needs its disc under it: a disc counts as a ground
+         screen(GROUND, dict(text("Help/Disc/Label", [100, 100, 40, 40], [[110, 105, 20, 30]]), color=[1, 1, 1, 1])),
+         screen(GROUND, dict(icon("Help/Disc", [100, 100, 40, 40]), icon="circle", color=[0.2, 0.38, 0.5, 1]),
+                dict(text("Help/Disc/Label", [100, 100, 40, 40], [[110, 105, 20, 30]]), color=[1, 1, 1, 1])), PHONE),
     ]
 
     def test_each_fault_is_named_and_its_mend_passes(self):
