@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """gallery.py: every screen of the game at every size, as screenshots and as a layout check.
 
-  gallery.py TINTORIX OUTDIR [--check] [--no-shots] [--screens A,B] [--variants] [--sizes S,T] [--only K,L]
-             [--jobs N]
+  gallery.py TINTORIX OUTDIR [--check] [--no-shots] [--screens A,B] [--base | --variants] [--sizes S,T]
+             [--only K,L] [--jobs N]
 
 Drives the game through its automation interface into each screen of screens.SCREENS at each
 size of screens.SIZES, each run in a fresh data directory; writes OUTDIR/<screen>-<size>.png,
@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import layout  # noqa: E402
-from screens import NOW, SCREENS, SIZES, VARIANTS, prepare  # noqa: E402
+from screens import BASE_SCREENS, NOW, SCREENS, SIZES, VARIANTS, prepare  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from driver import Game  # noqa: E402
@@ -86,8 +86,10 @@ def main():
     ap.add_argument("--only", help="comma-separated kinds of failure to report (default: all)")
     ap.add_argument("--variants", action="store_true",
                     help="only the screens in another theme, text size or colour vision")
+    ap.add_argument("--base", action="store_true", help="only the screens as a new player sees them")
     a = ap.parse_args()
-    screens = [s for s in (VARIANTS if a.variants else SCREENS) if not a.screens or s.name in a.screens.split(",")]
+    table = VARIANTS if a.variants else BASE_SCREENS if a.base else SCREENS
+    screens = [s for s in table if not a.screens or s.name in a.screens.split(",")]
     sizes = [z for z in SIZES if not a.sizes or z.name in a.sizes.split(",")]
     a.out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(a.jobs) as pool:
