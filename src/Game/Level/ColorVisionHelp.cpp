@@ -11,7 +11,7 @@ using ColorMath::Rgb8;
 
 std::span<const Shear> Candidates() {
   static const std::vector<Shear> kCandidates = [] {
-    constexpr int kSteps = 3;        // each side of 0
+    constexpr int kSteps = 5;        // each side of 0
     constexpr double kStep = 0.6;
     std::vector<Shear> c{{0, 0}};
     for (int i = -kSteps; i <= kSteps; ++i)

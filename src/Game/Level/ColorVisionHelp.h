@@ -24,7 +24,7 @@ struct Shear {
 };
 
 // No one shear suits every level: one that lights up a red-to-green gradient darkens a green-to-
-// red one. A level is shown through the shear of a fixed grid (both parts from -1.8 to 1.8 in
+// red one. A level is shown through the shear of a fixed grid (both parts from -3 to 3 in
 // steps of 0.6) under which its smallest neighbour step, as the served deficiencies see it, is
 // largest; no shear (the first candidate) wins ties, so the help never shows a level worse.
 std::span<const Shear> Candidates();

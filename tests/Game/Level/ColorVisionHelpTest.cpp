@@ -34,7 +34,7 @@ TEST(ColorVisionHelp, NoHelpAndTheZeroShearLeaveColoursAlone) {
   EXPECT_EQ(ColorVisionHelp::Show(colors, Help::None), colors);
   for (const auto& c : colors) EXPECT_EQ(ColorVisionHelp::Transform(c, Help::RedGreen, {}), c);
   EXPECT_EQ(ColorVisionHelp::Candidates().front(), ColorVisionHelp::Shear{}) << "no shear comes first and wins ties";
-  EXPECT_EQ(ColorVisionHelp::Candidates().size(), 49u);
+  EXPECT_EQ(ColorVisionHelp::Candidates().size(), 121u);
 }
 
 TEST(ColorVisionHelp, TheHelpNeverShowsALevelWorseAndKeepsItsColoursApart) {
