@@ -158,7 +158,7 @@ void Show(const PacksOptions& o) {
   const platform::Resources resources(o.assets);
   const LevelData level = LevelLoader::Load(resources, t, o.level);
   const int32_t c = static_cast<int32_t>(level.Colors.size());
-  fmt::print("{} ({}) level {}: {} colours, locked rows", LevelTypeMethods::FileName(t), LevelTypeMethods::GetId(t), o.level, c);
+  fmt::print("{} ({}) level {}: {} colors, locked rows", LevelTypeMethods::FileName(t), LevelTypeMethods::GetId(t), o.level, c);
   for (int32_t v : level.LockedColors) fmt::print(" {}", v);
   fmt::print("\n");
   std::vector<ColorMath::Lab> labs;
@@ -179,7 +179,7 @@ void Show(const PacksOptions& o) {
     const auto rgb = PackRules::ToRgb8(level.Colors[i]);
     const bool locked = std::find(level.LockedColors.begin(), level.LockedColors.end(), i) != level.LockedColors.end();
     const std::string next = i + 1 < c ? fmt::format("{:.2f}", ColorMath::DeltaE2000(labs[i], labs[i + 1])) : "";
-    const std::string start = startAt[i] >= 0 ? fmt::format("{}#{:02x}{:02x}{:02x} colour {}", swatch(startAt[i]),
+    const std::string start = startAt[i] >= 0 ? fmt::format("{}#{:02x}{:02x}{:02x} color {}", swatch(startAt[i]),
                                                             PackRules::ToRgb8(level.Colors[startAt[i]]).r,
                                                             PackRules::ToRgb8(level.Colors[startAt[i]]).g,
                                                             PackRules::ToRgb8(level.Colors[startAt[i]]).b, startAt[i])
@@ -287,10 +287,10 @@ void RegisterPacksCommand(CLI::App& app, const ToolContext& context) {
   addAssets(show);
   show->add_option("TYPE", options->type, "Level type id or name")->required();
   show->add_option("LEVEL", options->level, "Level number (1 = first day)")->required();
-  show->add_flag("--plain", options->plain, "No colour swatches");
+  show->add_flag("--plain", options->plain, "No color swatches");
   show->callback([options] { Show(*options); });
 
-  CLI::App* sheet = packs->add_subcommand("sheet", "Draw days of a pack as a PNG, also under simulated colour-blindness");
+  CLI::App* sheet = packs->add_subcommand("sheet", "Draw days of a pack as a PNG, also under simulated color-blindness");
   addAssets(sheet);
   sheet->add_option("--type", options->type, "Level type id or name")->required();
   sheet->add_option("--from", options->from, "First day: a level number or a date YYYY-MM-DD")->capture_default_str();

@@ -17,7 +17,7 @@ using Game::Results::ResultState;
 
 void LevelButton::Awake() {
   _colors = Engine::Colors::Colors::Get();
-  if (!_colors) platform::Log().error("{}: no colour scheme (object \"Colors\")", gameObject().Path());
+  if (!_colors) platform::Log().error("{}: no color scheme (object \"Colors\")", gameObject().Path());
   if (iconImage) iconImage->icon = playSprite;
 }
 

@@ -197,7 +197,7 @@ float Title(GameObject& body, const char* title) {
 
 MainMenu::Logo& BuildLogo(GameObject& canvas) {
   // Its box spans a band from the top, so that keeping it in the safe area moves it down whole.
-  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.83f}, {1, 1}, {0, -90}, {0, -90}));
+  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.8f}, {1, 1}, {0, -70}, {0, -70}));
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};  // the start-up animation centres it by its top
   auto& text = o.AddComponent<Text>();
   text.text = "TINTORIX";

@@ -33,8 +33,8 @@ SIZES = [
     Size("360x640", 360, 640, 1),
     Size("390x844", 390, 844, 1),
     Size("720x1280", 720, 1280, 2),
-    # A notched phone: the camera cut-out above, the gesture bar below.
-    Size("1080x2340", 1080, 2340, 3, safe_area="0,66,1080,2130"),
+    # A notched phone: the camera cut-out above (59 pt), the home indicator below (34 pt).
+    Size("1080x2340", 1080, 2340, 3, safe_area="0,102,1080,2061"),
     Size("1280x720", 1280, 720, 1),
     Size("1920x1080", 1920, 1080, 1),
     Size("2560x1440", 2560, 1440, 2),

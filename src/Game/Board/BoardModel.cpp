@@ -115,7 +115,7 @@ void BoardModel::Restore(const GameSaver::SavedGame& savedGame) {
   // Checked before anything changes, so that a bad file cannot leave half a board.
   for (const auto& s : savedGame.Tiles) {
     if (s.ColorNumber < 0 || s.ColorNumber >= colorCount())
-      throw std::out_of_range("saved tile colour number " + std::to_string(s.ColorNumber) + " is not on the board");
+      throw std::out_of_range("saved tile color number " + std::to_string(s.ColorNumber) + " is not on the board");
     if (s.Row < 0 || s.Row >= colorCount())
       throw std::out_of_range("saved tile row " + std::to_string(s.Row) + " is not on the board");
   }

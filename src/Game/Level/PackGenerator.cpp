@@ -27,7 +27,7 @@ constexpr int kMaxAttempts = 100000;  // designs per level; never reached with s
 constexpr int kStretches = 12;        // candidates cut from one design
 constexpr int32_t kLaxMudColors = 18;  // colour counts from which the mud limit is lax
 constexpr int32_t kAdaptColors = 15;   // and from which designs are drawn by their success
-constexpr int kCandidatesIfMuddy = 8;  // passing candidates sought while the best is muddy
+constexpr int kCandidatesIfMuddy = 4;  // passing candidates sought while the best is muddy
 
 // OKLCh with the hue in degrees, unwrapped along a path (it may pass 360 or go below 0).
 struct Lch {
@@ -68,10 +68,11 @@ OkLab ToOkLab(double l, double c, double hDeg) {
 
 // The largest chroma of this lightness and hue that sRGB can show, to 1e-4.
 double MaxChroma(double l, double hDeg) {
+  const double h = hDeg * kPi / 180, cosH = std::cos(h), sinH = std::sin(h);
   double lo = 0, hi = 0.37;
   for (int i = 0; i < 12; ++i) {
     const double mid = (lo + hi) / 2;
-    (InGamut(OkLabToLinear(ToOkLab(l, mid, hDeg))) ? lo : hi) = mid;
+    (InGamut(OkLabToLinear({l, mid * cosH, mid * sinH})) ? lo : hi) = mid;
   }
   return lo;
 }

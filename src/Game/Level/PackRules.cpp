@@ -69,8 +69,8 @@ std::optional<std::string> PackRules::CheckStructure(const LevelData& level, int
     return "record does not have the shape of its level type";
   std::vector<bool> locked(c, false);
   for (int32_t v : level.LockedColors) {
-    if (v < 0 || v >= c) return fmt::format("locked colour {} is not below {}", v, c);
-    if (locked[v]) return fmt::format("locked colour {} is listed twice", v);
+    if (v < 0 || v >= c) return fmt::format("locked color {} is not below {}", v, c);
+    if (locked[v]) return fmt::format("locked color {} is listed twice", v);
     locked[v] = true;
   }
   std::vector<bool> rowUsed(c, false);
@@ -81,18 +81,18 @@ std::optional<std::string> PackRules::CheckStructure(const LevelData& level, int
   }
   for (int32_t v : level.LockedColors)
     if (level.InitialColorOrder[v] != v)
-      return fmt::format("locked colour {} starts in row {}, not its own", v, level.InitialColorOrder[v]);
+      return fmt::format("locked color {} starts in row {}, not its own", v, level.InitialColorOrder[v]);
   if (!locked[0]) return "first row is not locked";
   if (!locked[c - 1]) return "last row is not locked";
   for (int32_t i = 0; i < c; ++i)
     if (!locked[i] && level.InitialColorOrder[i] == i)
-      return fmt::format("unlocked colour {} starts in its correct row", i);
+      return fmt::format("unlocked color {} starts in its correct row", i);
   return std::nullopt;
 }
 
 std::optional<std::string> PackRules::CheckGradient(std::span<const Lab> labs) {
   const size_t n = labs.size();
-  if (n < 3) return "fewer than three colours";
+  if (n < 3) return "fewer than three colors";
   const double minStep = MinNeighbourStep(static_cast<int32_t>(n));
   // All pairwise differences; at most 18 colours, so 153 of them.
   std::vector<double> d(n * n, 0.0);
@@ -102,7 +102,7 @@ std::optional<std::string> PackRules::CheckGradient(std::span<const Lab> labs) {
   double smallest = std::numeric_limits<double>::infinity(), largest = 0;
   for (size_t i = 0; i + 1 < n; ++i) {
     const double s = d[i * n + i + 1];
-    if (s < minStep) return fmt::format("colours {} and {} differ by {:.2f}, below {}", i, i + 1, s, minStep);
+    if (s < minStep) return fmt::format("colors {} and {} differ by {:.2f}, below {}", i, i + 1, s, minStep);
     smallest = std::min(smallest, s);
     largest = std::max(largest, s);
   }
@@ -116,7 +116,7 @@ std::optional<std::string> PackRules::CheckGradient(std::span<const Lab> labs) {
       if (j == i || j + 1 == i || j == i + 1) continue;
       // A tie is a fault too: the player could not tell which colour is the neighbour.
       if (d[i * n + j] <= nearNeighbour)
-        return fmt::format("colour {} is nearest to colour {} ({:.2f}), not to a neighbour ({:.2f})", i, j,
+        return fmt::format("color {} is nearest to color {} ({:.2f}), not to a neighbour ({:.2f})", i, j,
                            d[i * n + j], nearNeighbour);
     }
   }
@@ -131,10 +131,10 @@ const char* PackRules::RuleName(Rule rule) {
     case Rule::Grey: return "grey";
     case Rule::Lightness: return "lightness";
     case Rule::LightnessPath: return "lightness path";
-    case Rule::ColorBlind: return "colour-blind";
+    case Rule::ColorBlind: return "color-blind";
     case Rule::Variety: return "variety";
     case Rule::Month: return "month";
-    case Rule::ColorBlindShare: return "colour-blind share";
+    case Rule::ColorBlindShare: return "color-blind share";
     case Rule::PackSize: return "pack size";
   }
   return "?";
@@ -174,7 +174,7 @@ std::optional<std::string> PackRules::CheckVariety(std::span<const LevelLook> da
   const LevelLook& today = days.back();
   const double change = EndsChange(days[days.size() - 2].Labs, today.Labs);
   if (change < kMinEndsChange)
-    return fmt::format("end colours differ from the day before by only {:.2f} (at least {})", change, kMinEndsChange);
+    return fmt::format("end colors differ from the day before by only {:.2f} (at least {})", change, kMinEndsChange);
   auto pairOf = [](const LevelLook& l) {
     return std::minmax(l.EndFamilies[0], l.EndFamilies[1]);
   };
@@ -182,7 +182,7 @@ std::optional<std::string> PackRules::CheckVariety(std::span<const LevelLook> da
   const size_t first = days.size() > static_cast<size_t>(kVarietyDays) ? days.size() - kVarietyDays : 0;
   for (size_t i = days.size() - 1; i-- > first;)
     if (pairOf(days[i]) == pair)
-      return fmt::format("end colours ({} and {}) of the same families as {} day{} before", HueFamilyName(pair.first),
+      return fmt::format("end colors ({} and {}) of the same families as {} day{} before", HueFamilyName(pair.first),
                          HueFamilyName(pair.second), days.size() - 1 - i, days.size() - 1 - i == 1 ? "" : "s");
   return std::nullopt;
 }
