@@ -1,5 +1,5 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan bench
+.PHONY: run test asan bench web serve-web
 run:
 	@scripts/run.sh
 test:
@@ -9,3 +9,8 @@ asan:
 # The performance suite: inner loops, then the whole game beside a bare SDL loop (ratios).
 bench:
 	@bench/run.sh
+# The browser build: the page in build/web/, and a local server for it.
+web:
+	@scripts/web.sh
+serve-web:
+	@scripts/serve_web.sh

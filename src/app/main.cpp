@@ -12,6 +12,8 @@
 
 #include "Game/Level/LevelTypeMethods.h"
 #include "app/Automation.h"
+#include "app/Flags.h"
+#include "app/FramePacer.h"
 #include "app/CommandSource.h"
 #include "app/IdleStepper.h"
 #include "platform/AdNetwork.h"
@@ -38,7 +40,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
+using app::CheckBaseUrl;
+using app::FramePacer;
+using app::ParseGamePuzzle;
+using app::ParseRect;
+using app::ParseSize;
+using app::SteadyClock;
 
 struct Options {
   int frames = 0;
@@ -47,70 +54,6 @@ struct Options {
   std::string game;  // "n12" or "n12:45": open this puzzle's game scene at start-up
   int adLatencyMs = 800;
   double adFillRate = 1.0;
-};
-
-// A base URL for the paths the clients add themselves: http(s) or empty.
-std::string CheckBaseUrl(const std::string& url) {
-  if (url.empty() || url.starts_with("http://") || url.starts_with("https://")) return "";
-  return "must start with http:// or https:// (or be empty)";
-}
-
-// "n12" or "n12:45": a level type id and an optional level number from 1.
-std::optional<scenes::GameScenePuzzle> ParseGamePuzzle(const std::string& text, std::string& error) {
-  scenes::GameScenePuzzle puzzle;
-  const auto colon = text.find(':');
-  try {
-    puzzle.levelType = Game::Level::LevelTypeMethods::FromId(text.substr(0, colon));
-  } catch (const std::exception&) {
-    error = "unknown level type id \"" + text.substr(0, colon) + "\" (tut8, n12, n15, n18, t12, t15, t18)";
-    return std::nullopt;
-  }
-  if (colon != std::string::npos) {
-    int level = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str() + colon + 1, "%d%c", &level, &extra) != 1 || level < 1) {
-      error = "the level must be a whole number from 1";
-      return std::nullopt;
-    }
-    puzzle.levelNumber = level;
-  }
-  return puzzle;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  char x = 0, extra = 0;
-  return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
-         h >= 64 && w <= 8192 && h <= 8192;
-}
-
-bool ParseRect(const std::string& s, platform::Rect& r) {
-  char extra = 0;
-  return std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &r.x, &r.y, &r.width, &r.height, &extra) == 4 && r.width > 0 &&
-         r.height > 0;
-}
-
-// Sleeps to the frame cap; a frame that ran late starts the next one at once.
-class FramePacer {
- public:
-  void Wait(int fps) {
-    const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / std::max(1, fps)));
-    _next += period;
-    auto now = SteadyClock::now();
-    if (_next < now - period) _next = now;
-    std::this_thread::sleep_until(_next);
-  }
-  // Counting starts afresh from now (after steps run back to back).
-  void Reset() { _next = _last = SteadyClock::now(); }
-  // Real seconds since the last call, never more than a quarter second (a stall is not play).
-  float Delta() {
-    auto now = SteadyClock::now();
-    float dt = std::chrono::duration<float>(now - _last).count();
-    _last = now;
-    return std::clamp(dt, 0.0f, 0.25f);
-  }
-
- private:
-  SteadyClock::time_point _next = SteadyClock::now(), _last = SteadyClock::now();
 };
 
 // Times another frame service's polls: the automation reports the network's share of a frame.
