@@ -1,5 +1,5 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan bench web serve-web
+.PHONY: run test asan bench web serve-web test-web
 run:
 	@scripts/run.sh
 test:
@@ -14,3 +14,5 @@ web:
 	@scripts/web.sh
 serve-web:
 	@scripts/serve_web.sh
+test-web:
+	@scripts/web_test.sh

@@ -45,3 +45,14 @@ add_custom_target(web_page ALL
   COMMAND ${DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/web/make_page.py --source ${CMAKE_SOURCE_DIR}
           --page ${TINTORIX_PAGE_DIR} --version ${PROJECT_VERSION}
   DEPENDS tintorix VERBATIM)
+
+# The yardstick of the page's figures (bench/web_run.py): SDL2 alone, linked the same way.
+set(TINTORIX_BARE_PAGE_DIR ${CMAKE_SOURCE_DIR}/build/web-bare CACHE PATH "Where the bare SDL2 page is written")
+add_executable(bare_sdl_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_sdl_page.cpp)
+target_link_libraries(bare_sdl_page PRIVATE SDL2::SDL2-static)
+set_target_properties(bare_sdl_page PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TINTORIX_BARE_PAGE_DIR})
+target_link_options(bare_sdl_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=2)
+add_custom_command(TARGET bare_sdl_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/bare_sdl_page.html ${TINTORIX_BARE_PAGE_DIR}/index.html
+  VERBATIM)
