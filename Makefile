@@ -1,5 +1,5 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan bench web serve-web test-web
+.PHONY: run test asan bench gallery web serve-web test-web
 run:
 	@scripts/run.sh
 test:
@@ -16,3 +16,6 @@ serve-web:
 	@scripts/serve_web.sh
 test-web:
 	@scripts/web_test.sh
+# Every screen at every size: screenshots, dumps and gallery/index.html, with the layout check.
+gallery:
+	@scripts/gallery.sh

@@ -20,7 +20,7 @@ namespace {
 struct Quiet : Game::Board::BoardReports, Game::Board::BoardHeader {
   bool over = false;
   bool judged = false;
-  void SaveGame() override {}
+  void SaveGame(const Game::GameSaver::SavedGame&) override {}
   void UpdateResult(Game::Results::ResultState, int32_t, int32_t, const std::vector<int32_t>&) override { judged = true; }
   void GameOver() override { over = true; }
   void UpdateTopHeaderLabels() override {}

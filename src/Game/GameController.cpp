@@ -88,7 +88,7 @@ void GameController::LoadGame() {
     board->StartFirstAttempt();
   } else if (over) {
     board->GameOverAfterLoad(result->State);
-  } else if (const auto ended = board->EndedGameOutcome()) {
+  } else if (const auto ended = board->model().Outcome()) {
     // The game ended after its last save but its result never reached the disk (the app
     // was stopped between the two writes): no tile is left to offer, so store the end now.
     UpdateResult(*ended, board->timeMsec, board->attemptIdx + 1, board->correctColors);
@@ -109,7 +109,7 @@ void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t a
   _resultsManager->UpdateResult(Result(_levelType, _levelNumber, state, timeMsec, attempts, correctColors));
 }
 
-void GameController::SaveGame() { gameSaver->Save(_levelType, _levelNumber); }
+void GameController::SaveGame(const GameSaver::SavedGame& game) { gameSaver->Save(_levelType, _levelNumber, game); }
 
 void GameController::GameOver() {
   if (_interstitialAdDisplayer && _resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
@@ -124,10 +124,12 @@ platform::Sequence GameController::GameOverSequence() {
 
 void GameController::UpdateTopHeaderLabels() {
   topHeader->SetLabels(Utils::TextCase::ToUpper(LevelTypeMethods::GetLabel(_levelType)),
-                       std::to_string(board->attemptIdx + 1) + " / 4");
+                       std::to_string(board->attemptIdx + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
 }
 
 void GameController::OnStatisticsClick() {
+  // A puzzle on its way out opens nothing more (no click either).
+  if (!statisticsPanel->CanOpen()) return;
   if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
   if (_audioController) _audioController->PlayClickUi();
   statisticsPanel->Show(_levelType, _levelNumber);

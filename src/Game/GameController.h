@@ -72,7 +72,7 @@ class GameController : public platform::Component, public Board::BoardReports {
   // The board's reports.
   void UpdateResult(Results::ResultState state, int32_t timeMsec, int32_t attempts,
                     const std::vector<int32_t>& correctColors) override;
-  void SaveGame() override;
+  void SaveGame(const GameSaver::SavedGame& game) override;
   void GameOver() override;
   void UpdateTopHeaderLabels() override;
 

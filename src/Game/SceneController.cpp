@@ -54,8 +54,11 @@ void SceneController::Prepare() {
 }
 
 void SceneController::Update() {
-  if (_sceneIsReady && runtime().input().backDown()) ExitToMainMenu();
+  // Not while an ad is on screen: a second exit would switch to the menu behind it.
+  if (_sceneIsReady && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
 }
+
+bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer && _interstitialAdDisplayer->Showing; }
 
 void SceneController::ShowScene(Engine::Scenes::SceneName) {
   // The manager may show a scene loaded with the start scene before its first frame.

@@ -78,6 +78,7 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   platform::Sequence DisplayInterstitialSequence(std::string place);
   bool InterstitialNotShownInThisAndPreviousSession() const;
   bool InterstitialShouldBeShown() const;
+  bool AdOnScreen() const;
   void ShowOpenFailure(const std::string& message);
 
   Engine::GameEngine* _gameEngine = nullptr;

@@ -45,7 +45,9 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::Update() {
-  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible) {
+  // A menu being left asks nothing: the dialog would die open with it. The next menu asks.
+  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
+      adConsentDialog->CanOpen()) {
     if (_statsSender) _statsSender->Event("ad_consent");
     adConsentDialog->Show();
   }
@@ -55,6 +57,8 @@ void MainMenuController::Update() {
 
 void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
+  // Decided in the next menu: a request never seen does not count as the run's one.
+  if (askForRateDialog && !askForRateDialog->CanOpen()) return;
   AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;

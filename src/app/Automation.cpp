@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Camera.h"
+#include "platform/FontMetrics.h"
+#include "platform/RichText.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/TextLayout.h"
 #include "platform/Ui.h"
 
 namespace app {
@@ -160,14 +164,74 @@ using nlohmann::json;
 json ColorJson(platform::Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 json RectJson(platform::Rect r) { return json::array({r.x, r.y, r.width, r.height}); }
 
-void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out) {
+const char* IconName(platform::Image::Icon icon) {
+  using I = platform::Image::Icon;
+  switch (icon) {
+    case I::None: return "";
+    case I::Play: return "play";
+    case I::Check: return "check";
+    case I::Cross: return "cross";
+    case I::Gear: return "gear";
+    case I::Info: return "info";
+    case I::Menu: return "menu";
+    case I::Chart: return "chart";
+    case I::Circle: return "circle";
+  }
+  return "";
+}
+
+// How a label came out: its pixel size, its line count and the rectangle of every laid-out
+// line (screen pixels, the line box's height), so a layout check can tell what overflows.
+void DumpLayout(const platform::Text& t, json& j) {
+  const auto& runs = platform::LayoutLabel(t, platform::CurrentFontMetrics());
+  json lines = json::array();
+  std::vector<platform::Rect> boxes;
+  for (const platform::TextRun& r : runs) {
+    j["fontPx"] = r.PixelSize;
+    // Runs of one line share their top; a line's rectangle spans all of its runs.
+    if (!boxes.empty() && std::abs(boxes.back().y - r.Box.y) < 0.5f) {
+      platform::Rect& b = boxes.back();
+      const float x0 = std::min(b.x, r.Box.x), x1 = std::max(b.xMax(), r.Box.xMax());
+      b.x = x0;
+      b.width = x1 - x0;
+    } else {
+      boxes.push_back(r.Box);
+    }
+  }
+  for (const platform::Rect& b : boxes) lines.push_back(RectJson(b));
+  j["lines"] = std::move(lines);
+}
+
+// Where each user-interface graphic stands in the frame's drawing order (later draws above).
+using DrawOrder = std::unordered_map<const platform::Graphic*, size_t>;
+
+DrawOrder CanvasDrawOrder(platform::Runtime& runtime) {
+  DrawOrder order;
+  std::vector<platform::Canvas*> canvases;
+  std::vector<platform::Graphic*> graphics;
+  platform::CollectCanvasGraphics(runtime, canvases);
+  for (platform::Canvas* canvas : canvases) {
+    graphics.clear();
+    platform::CollectGraphics(*canvas, graphics);
+    for (platform::Graphic* g : graphics) order.emplace(g, order.size());
+  }
+  return order;
+}
+
+void DumpObject(const platform::GameObject& o, platform::Camera* cam, const DrawOrder& order, json& out) {
   if (!o.activeInHierarchy()) return;
   json j{{"name", o.name()}, {"path", o.Path()}};
-  if (auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled() && rt->canvas())
-    j["rect"] = RectJson(rt->ScreenRect());
+  auto* rt = o.GetComponent<platform::RectTransform>();
+  if (rt && rt->enabled() && rt->canvas()) j["rect"] = RectJson(rt->ScreenRect());
   if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
     j["color"] = ColorJson(g->shownColor());
-    if (auto* t = dynamic_cast<platform::Text*>(g)) j["text"] = t->text;
+    if (auto it = order.find(g); it != order.end()) j["drawOrder"] = it->second;
+    if (auto* t = dynamic_cast<platform::Text*>(g)) {
+      j["text"] = t->text;
+      if (rt && rt->canvas() && !t->text.empty()) DumpLayout(*t, j);
+    }
+    if (auto* image = dynamic_cast<platform::Image*>(g); image && image->icon != platform::Image::Icon::None)
+      j["icon"] = IconName(image->icon);
   }
   if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
     j["color"] = ColorJson(s->color);
@@ -180,9 +244,12 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, json& out)
     }
   }
   if (auto* b = o.GetComponent<platform::Button>()) j["interactable"] = b->interactable && b->enabled();
-  if (auto* sl = o.GetComponent<platform::Slider>()) j["value"] = sl->value();
+  if (auto* sl = o.GetComponent<platform::Slider>()) {
+    j["value"] = sl->value();
+    j["interactable"] = sl->interactable && sl->enabled();
+  }
   out.push_back(std::move(j));
-  for (auto& ch : o.children()) DumpObject(*ch, cam, out);
+  for (auto& ch : o.children()) DumpObject(*ch, cam, order, out);
 }
 
 }  // namespace
@@ -191,10 +258,11 @@ std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing) {
   json scenes = json::array();
   json objects = json::array();
   platform::Camera* cam = platform::Camera::Main();
+  const DrawOrder order = CanvasDrawOrder(runtime);
   for (auto& s : runtime.scenes()) {
     scenes.push_back(s->name());
     json list = json::array();
-    for (auto& r : s->roots()) DumpObject(*r, cam, list);
+    for (auto& r : s->roots()) DumpObject(*r, cam, order, list);
     for (auto& o : list) {
       o["scene"] = s->name();
       objects.push_back(std::move(o));

@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
     platform::SystemDeviceClock systemClock;
     std::optional<platform::ManualDeviceClock> manualClock;
     if (!o.now.empty() || o.headless) manualClock.emplace(o.now.empty() ? systemClock.NowLocal() : start);
+    // A window's real time is the system's steady clock; headless runs count their steps.
+    platform::SteadyMonotonicClock steadyClock;
+    if (!o.headless) runtime.SetService<platform::MonotonicClock>(&steadyClock);
     if (manualClock) {
       runtime.SetService<platform::DeviceClock>(&*manualClock);
       runtime.SetService<platform::ManualDeviceClock>(&*manualClock);

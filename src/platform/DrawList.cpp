@@ -230,6 +230,17 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   thread_local std::vector<Canvas*> canvases;
   thread_local std::vector<Graphic*> graphics;
   Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
+  canvases.clear();
+  CollectCanvasGraphics(runtime, canvases);
+  auto drawCanvases = [&](bool below) {
+    for (Canvas* canvas : canvases) {
+      if ((canvas->sortOrder < 0) != below) continue;
+      graphics.clear();
+      CollectGraphics(*canvas, graphics);
+      for (Graphic* g : graphics) AddGraphic(out, *g, metrics);
+    }
+  };
+  drawCanvases(true);
   if (cam) {
     list.clear = cam->backgroundColor;
     items.clear();
@@ -242,13 +253,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
     });
     for (const WorldItem& item : items) AddWorld(out, *cam, item);
   }
-  canvases.clear();
-  CollectCanvasGraphics(runtime, canvases);
-  for (Canvas* canvas : canvases) {
-    graphics.clear();
-    CollectGraphics(*canvas, graphics);
-    for (Graphic* g : graphics) AddGraphic(out, *g, metrics);
-  }
+  drawCanvases(false);
 }
 
 void Execute(const DrawList& list, Painter& p) {

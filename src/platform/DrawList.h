@@ -1,8 +1,9 @@
 // DrawList.h: what one frame shows, as backend-independent draw commands in screen pixels.
 //
-// Order: the camera's background, then world sprites and lines back to front (higher z is
-// farther; then sortingOrder; then hierarchy order), then every canvas by sortOrder with its
-// graphics in hierarchy order. Inactive objects and disabled components are left out.
+// Order: the camera's background, the canvases of negative sortOrder (a scene's ground), then
+// world sprites and lines back to front (higher z is farther; then sortingOrder; then
+// hierarchy order), then the other canvases by sortOrder, each with its graphics in hierarchy
+// order. Inactive objects and disabled components are left out.
 #pragma once
 
 #include <cstdint>

@@ -84,6 +84,14 @@ std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, doubl
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A transfer that ends while its name is still being resolved (a time-out, or the client
+  // going away at quit) leaves the resolver thread behind instead of joining it: a stalled
+  // DNS server would otherwise freeze the frame, or the quit, until the lookup gives up.
+#if LIBCURL_VERSION_NUM >= 0x075700
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#else
+#error "libcurl 7.87 or later is needed (CURLOPT_QUICK_EXIT): a slow name lookup would block frames"
+#endif
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());

@@ -30,7 +30,9 @@ struct HttpRequest {
 // (called by the Runtime at the start of every frame once added with AddFrameService) moves all
 // transfers on without waiting and completes the finished ones. Completion callbacks run inside
 // PollFrame, on the main thread, never inside Get(). Redirects are not followed; a body larger
-// than kMaxBodyBytes is a network error. The client must outlive the runtime it is added to.
+// than kMaxBodyBytes is a network error. No poll and no destruction waits on a name lookup: a
+// transfer that ends mid-lookup leaves libcurl's resolver thread to finish on its own. The
+// client must outlive the runtime it is added to.
 class HttpClient final : public FrameService {
  public:
   using Callback = std::function<void(const HttpRequest&)>;

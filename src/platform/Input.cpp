@@ -6,6 +6,10 @@ namespace platform {
 void Input::BeginFrame() {
   _pointerDown = false;
   _backDown = false;
+  if (_backReleaseDue) {
+    _backHeld = false;
+    _backReleaseDue = false;
+  }
   while (!_events.empty()) {
     Event e = _events.front();
     if ((e.kind == Event::Press && _pointerDown) || (e.kind == Event::Back && _backDown)) break;  // next frame
@@ -26,7 +30,12 @@ void Input::BeginFrame() {
         _backDown = true;
         _backHeld = true;
         break;
-      case Event::BackRelease: _backHeld = false; break;
+      case Event::BackRelease:
+        if (_backDown)
+          _backReleaseDue = true;
+        else
+          _backHeld = false;
+        break;
     }
   }
 }

@@ -8,7 +8,9 @@
 namespace platform {
 
 // One frame's input state. Backends and scripts queue events; the input phase of the frame
-// applies at most one press per frame so that two scripted taps land on two frames.
+// applies at most one press per frame so that two scripted taps land on two frames. A back
+// key that went down in a frame reads as held in that frame even if it came up again (a quick
+// press on a slow frame); the release takes effect in the next.
 class Input {
  public:
   // What the game reads.
@@ -36,6 +38,7 @@ class Input {
   };
   std::deque<Event> _events;
   bool _pointerDown = false, _pointerHeld = false, _backDown = false, _backHeld = false;
+  bool _backReleaseDue = false;  // released in the frame it went down
   Vec2 _pointerPosition{};
 };
 

@@ -327,7 +327,11 @@ void Runtime::Step(float deltaSeconds) {
   _time.frameCount++;
   _time.unscaledDeltaTime = deltaSeconds;
   _time.unscaledTime += deltaSeconds;
-  _time.realtimeSinceStartup += deltaSeconds;
+  // Real time goes on through a stall or a suspension, which capped steps under-count.
+  if (const auto* monotonic = TryService<MonotonicClock>())
+    _time.realtimeSinceStartup = monotonic->Seconds();
+  else
+    _time.realtimeSinceStartup += deltaSeconds;
   _time.deltaTime = deltaSeconds * _time.timeScale;
   _time.time += _time.deltaTime;
   if (auto* clock = TryService<ManualDeviceClock>()) clock->Advance(deltaSeconds);

@@ -2,7 +2,7 @@
 // and the platform facilities.
 //
 // The frame, in one fixed order (Runtime::Step):
-//   1. clocks advance by the frame's delta
+//   1. clocks advance by the frame's delta (real time from the MonotonicClock service, if any)
 //   2. frame services poll (AddFrameService), in the order they were added: network
 //      completions and their callbacks happen here, on the main thread
 //   3. scene loads and unloads requested earlier complete (a load wakes all its objects)

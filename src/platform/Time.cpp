@@ -7,6 +7,10 @@
 namespace platform {
 using namespace std::chrono;
 
+double SteadyMonotonicClock::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+}
+
 LocalTime SystemDeviceClock::NowLocal() const {
   auto now = system_clock::now();
   std::time_t t = system_clock::to_time_t(now);

@@ -13,7 +13,7 @@ struct Time {
   double time = 0;                    // seconds of the frame clock since start-up
   float unscaledDeltaTime = 0;        // the same, unaffected by timeScale
   double unscaledTime = 0;            // unscaled seconds since start-up, as double
-  double realtimeSinceStartup = 0;    // real seconds since start-up
+  double realtimeSinceStartup = 0;    // real seconds since start-up (see MonotonicClock)
   uint64_t frameCount = 0;            // frames started so far; the first frame is 1
   float timeScale = 1;
   int targetFrameRate = 60;
@@ -51,6 +51,36 @@ class ManualDeviceClock final : public DeviceClock {
  private:
   LocalTime _start;
   double _elapsed = 0;
+};
+
+// The platform's monotonic clock: real seconds that keep counting through stalls and
+// suspensions, where frame steps are capped. When registered, the runtime reads it once per
+// frame into Time::realtimeSinceStartup; without one (headless runs, most tests) that clock is
+// the sum of the frame steps.
+class MonotonicClock {
+ public:
+  virtual ~MonotonicClock() = default;
+  virtual double Seconds() const = 0;  // since an arbitrary start, never decreasing
+};
+
+// The system's steady clock, counted from the clock's creation.
+class SteadyMonotonicClock final : public MonotonicClock {
+ public:
+  double Seconds() const override;
+
+ private:
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
+
+// Stands still until advanced; for tests.
+class ManualMonotonicClock final : public MonotonicClock {
+ public:
+  explicit ManualMonotonicClock(double start = 0) : _seconds(start) {}
+  void Advance(double seconds) { _seconds += seconds; }
+  double Seconds() const override { return _seconds; }
+
+ private:
+  double _seconds;
 };
 
 // Parses "YYYY-MM-DDTHH:MM:SS" (optionally with ".fff"); false if it is not a valid date-time.

@@ -60,8 +60,17 @@ Rect RectTransform::CanvasRect() const {
   Rect r{0, 0, 0, 0};
   for (const RectTransform* cur = this; cur; cur = cur->parentRect()) {
     if (Canvas* c = cur->OwnCanvas()) {
-      Vec2 s = c->size();
-      r = {0, 0, s.x, s.y};
+      RectTransform* up = cur->parentRect();
+      Canvas* outer = up ? up->canvas() : nullptr;
+      if (outer) {
+        // Nested: its place in the parent, in the parent's units, turned into its own.
+        const Rect p = cur->PlaceIn(up->CanvasRect());
+        const float k = outer->scaleFactor() / c->scaleFactor();
+        r = {p.x * k, p.y * k, p.width * k, p.height * k};
+      } else {
+        Vec2 s = c->size();
+        r = {0, 0, s.x, s.y};
+      }
       break;
     }
     if (n == 64) break;  // deeper than any user interface: place from here
@@ -89,7 +98,7 @@ Rect RectTransform::ScreenRect() const {
 
 float Canvas::scaleFactor() const {
   const Screen& sc = runtime().screen();
-  const ScaleInputs in{sc.width, sc.height, referenceResolution, matchWidthOrHeight};
+  const ScaleInputs in{sc.width, sc.height, referenceResolution, screenMatchMode, matchWidthOrHeight};
   if (_scale > 0 && in == _scaleInputs) return _scale;
   _scaleInputs = in;
   _scale = Compute(sc);
@@ -97,8 +106,11 @@ float Canvas::scaleFactor() const {
 }
 
 float Canvas::Compute(const Screen& sc) const {
-  float lw = std::log2(static_cast<float>(sc.width) / referenceResolution.x);
-  float lh = std::log2(static_cast<float>(sc.height) / referenceResolution.y);
+  const float sw = static_cast<float>(sc.width) / referenceResolution.x;
+  const float sh = static_cast<float>(sc.height) / referenceResolution.y;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(sw, sh);
+  float lw = std::log2(sw);
+  float lh = std::log2(sh);
   return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 

@@ -1,7 +1,8 @@
 // Ui.h: the user-interface layer: canvas, rectangles with anchors, graphics, buttons, slider.
 //
 // A Canvas sits on a root object and covers the screen; it is scaled from a reference
-// resolution. Every UI element carries a RectTransform whose rectangle is placed inside its
+// resolution. A canvas nested in another keeps its place in its parent's layout and scales
+// what lies under it by its own reference (a dialog that must stay legible on small screens). Every UI element carries a RectTransform whose rectangle is placed inside its
 // parent's by anchors (fractions of the parent), pivot, anchored position and size delta, in
 // canvas units with y up. Graphics draw in hierarchy order within a canvas; canvases draw by
 // sortOrder above the world. Taps go to the top-most graphic with raycastTarget set.
@@ -68,9 +69,14 @@ class Canvas : public Component {
   using RoleClass = Canvas;
   static constexpr Role kRole = Role::Canvas;
   Canvas() : Component(kRole) {}
+  enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // blends width and height by matchWidthOrHeight
+    Expand,              // the whole reference rectangle fits: the canvas grows in one direction
+  };
   Vec2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height (logarithmic blend)
-  int sortOrder = 0;
+  int sortOrder = 0;  // negative: drawn below the world (a scene's ground)
 
   float scaleFactor() const;  // screen pixels per canvas unit
   Vec2 size() const;          // the canvas in canvas units (the screen divided by the scale)
@@ -80,6 +86,7 @@ class Canvas : public Component {
   struct ScaleInputs {
     int width = 0, height = 0;
     Vec2 reference;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
     float match = 0;
     bool operator==(const ScaleInputs&) const = default;
   };

@@ -1,16 +1,21 @@
 // MainMenuScene.cpp: the main menu's objects, their names, layout and the values set in the scene.
 //
-// Everything sits on one canvas ("Canvas", 1080 × 1920 reference) in draw order: the ground,
-// the logo, the level buttons, the button bar, the about panel, then the dialog backdrop and
-// the dialogs. A driver taps objects by path, e.g. "Canvas/LevelButtons/Tutorial8" or
+// The ground lies on a canvas of its own below the world ("Ground"), so that a board sliding in
+// while the menu slides out is seen. Everything else sits on one canvas ("Canvas", 1080 × 1920
+// reference, expanded so that the whole reference always fits) in draw order: the logo, the
+// level buttons, the button bar, the about panel, then the dialog backdrop and the dialogs.
+// Each group keeps inside the safe area; on screens wider than a phone the content stands in
+// a centred column of a phone's width. A driver taps objects by path, e.g. "Canvas/LevelButtons/Tutorial8" or
 // "Canvas/BottomBar/SettingsButton".
 #include "scenes/MainMenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/AdConsentDialogPointerClickHandler.h"
+#include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "MainMenu/AboutPanel.h"
@@ -24,7 +29,9 @@
 #include "MainMenu/MainMenuController.h"
 #include "platform/BuildInfo.h"
 #include "platform/GameObject.h"
+#include "platform/FontMetrics.h"
 #include "platform/RichText.h"
+#include "platform/TextLayout.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
@@ -43,6 +50,15 @@ namespace palette = scenes::palette;
 
 constexpr float kCorner = 28;        // rounded corners of buttons and cards, canvas units
 constexpr float kDialogSlide = 0.3f;  // seconds, slide of every menu dialog
+constexpr float kColumn = 1080;       // the content's width: the reference's, centred on wider screens
+// Dialogs: rows stacked from the top, each body as tall as its rows (canvas units).
+constexpr float kDialogWidth = 920;
+constexpr float kInset = 72;          // rows from the body's sides
+constexpr float kPadding = 64;        // above the first row and below the last
+constexpr float kTitleHeight = 90;
+constexpr float kGap = 32;            // between a title, a text and a row of controls
+constexpr float kButtonHeight = 140;  // 44 pt and more at every size the canvas scales to
+constexpr float kButtonGap = 24;
 
 // --- building blocks -------------------------------------------------------------------------
 
@@ -51,6 +67,19 @@ using ui::Fill;
 using ui::Label;
 using ui::Rect;
 using ui::Stretched;
+
+// A child spanning x0..x1 of the centred column (fractions of kColumn) and the parent's
+// height between y0 and y1: the parent may be wider than the column.
+GameObject& InColumn(GameObject& parent, const char* name, Vec2 min, Vec2 max) {
+  return Element(parent, name, {0.5f, min.y}, {0.5f, max.y}, {((min.x + max.x) / 2 - 0.5f) * kColumn, 0},
+                 {(max.x - min.x) * kColumn, 0});
+}
+
+// Keeps a group that hangs from the screen's edges inside the safe area.
+GameObject& Safe(GameObject& o) {
+  o.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  return o;
+}
 
 // A square icon of `size` canvas units centred at `center` (anchors) of its parent.
 Image& Icon(GameObject& parent, const char* name, Image::Icon icon, Vec2 center, float size, Color color) {
@@ -95,10 +124,77 @@ void SetUpDialog(Engine::Dialog::BaseDialog& dialog, Engine::Dialog::DialogBackd
   dialog.gameObject().SetActive(false);
 }
 
+// A row hanging from the body's top edge: `top` below it, `height` tall, `inset` from both sides.
+GameObject& Row(GameObject& body, const char* name, float top, float height, float inset = kInset) {
+  GameObject& o = Element(body, name, {0, 1}, {1, 1}, {0, -top}, {-2 * inset, height});
+  o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
+  return o;
+}
+
+// The height a wrapped text of `width` canvas units takes: its laid-out lines.
+float TextHeight(const std::string& markup, float width, float fontSize) {
+  platform::TextLayoutOptions options;
+  options.PixelSize = fontSize;
+  options.Align = platform::TextAlign::Left;
+  options.VAlign = platform::TextVAlign::Top;
+  // A little narrower than the box: small pixel sizes measure a hair wider than the canvas's.
+  auto runs = platform::LayoutText(platform::ParseRichText(markup), {0, 0, width * 0.96f, 1e6f}, options,
+                                   platform::CurrentFontMetrics());
+  // From the top of the first line to the bottom of the last (empty lines make no runs).
+  float bottom = fontSize * options.LineSpacing;
+  for (const auto& r : runs) bottom = std::max(bottom, r.Box.y + r.Box.height);
+  return bottom;
+}
+
+// A wrapped text row whose height follows its lines; returns the row's bottom.
+template <class T = Text>
+float TextRow(GameObject& body, const char* name, const std::string& text, float top, float bodyWidth, float size,
+              Color color, T** made = nullptr) {
+  const float height = TextHeight(text, bodyWidth - 2 * kInset, size);
+  GameObject& o = Row(body, name, top, height);
+  auto& t = o.AddComponent<T>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.align = Text::Align::Left;
+  t.valign = Text::VAlign::Top;
+  if (made) *made = &t;
+  return top + height;
+}
+
+// A full-width button row; returns its bottom.
+template <class F>
+float ButtonRow(GameObject& body, const char* name, const char* label, float top, Color ground, Color ink, F onClick) {
+  GameObject& o = Row(body, name, top, kButtonHeight);
+  Fill(o, ground, kCorner);
+  Label(o, "Label", label, {0, 0}, {1, 1}, 46, ink, true);
+  Clickable(o, onClick);
+  return top + kButtonHeight;
+}
+
+// A one-line text row; returns its bottom.
+Text& TextLine(GameObject& body, const char* name, const char* text, float top, float height, float size, Color color,
+               bool bold = false) {
+  auto& t = Row(body, name, top, height).AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.bold = bold;
+  t.wrap = false;
+  return t;
+}
+
+// The title row every dialog opens with; returns its bottom.
+float Title(GameObject& body, const char* title) {
+  TextLine(body, "Title", title, kPadding, kTitleHeight, 58, palette::kText, true);
+  return kPadding + kTitleHeight;
+}
+
 // --- the groups --------------------------------------------------------------------------------
 
 MainMenu::Logo& BuildLogo(GameObject& canvas) {
-  GameObject& o = Element(canvas, "Logo", {0, 1}, {1, 1}, {0, -150}, {0, 240});
+  // Its box spans a band from the top, so that keeping it in the safe area moves it down whole.
+  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.83f}, {1, 1}, {0, -90}, {0, -90}));
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};  // the start-up animation centres it by its top
   auto& text = o.AddComponent<Text>();
   text.text = "TINTORIX";
@@ -119,31 +215,40 @@ struct LevelButtonPlace {
 
 void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
   const bool wide = place.type == LevelType::Tutorial8;
-  GameObject& o = Element(group, std::string(Game::Level::LevelTypeMethods::EnumName(place.type)).c_str(), place.anchorMin,
-                          place.anchorMax);
+  GameObject& o = InColumn(group, std::string(Game::Level::LevelTypeMethods::EnumName(place.type)).c_str(),
+                           place.anchorMin, place.anchorMax);
   auto& button = o.AddComponent<MainMenu::LevelButton>();
   button.levelType = place.type;
   button.buttonImage = &Fill(o, palette::kUnfinished, kCorner);
   if (wide) {
+    // Title over subtitle, the pair centred in the button's height; the figure on the right.
     button.iconImage = &Icon(o, "Icon", Image::Icon::Play, {0.1f, 0.5f}, 84, palette::kOnAccent);
-    auto& title = Label(o, "Title", place.title, {0.2f, 0.5f}, {0.75f, 0.9f}, 54, palette::kOnAccent, true);
+    auto& title = Label(o, "Title", place.title, {0.2f, 0.5f}, {0.8f, 0.5f}, 54, palette::kOnAccent, true);
     title.align = Text::Align::Left;
-    auto& subtitle = Label(o, "Subtitle", place.subtitle, {0.2f, 0.12f}, {0.75f, 0.5f}, 38, palette::kOnAccent);
+    title.valign = Text::VAlign::Bottom;
+    title.rectTransform()->sizeDelta = {0, 70};
+    title.rectTransform()->anchoredPosition = {0, 33};
+    auto& subtitle = Label(o, "Subtitle", place.subtitle, {0.2f, 0.5f}, {0.8f, 0.5f}, 38, palette::kOnAccent);
     subtitle.align = Text::Align::Left;
-    button.attemptsText = &Label(o, "Figure", "", {0.72f, 0}, {0.95f, 1}, 56, palette::kOnAccent, true);
+    subtitle.valign = Text::VAlign::Top;
+    subtitle.wrap = false;
+    subtitle.rectTransform()->sizeDelta = {0, 52};
+    subtitle.rectTransform()->anchoredPosition = {0, -28};
+    button.attemptsText = &Label(o, "Figure", "", {0.8f, 0}, {0.95f, 1}, 56, palette::kOnAccent, true);
     button.attemptsText->align = Text::Align::Right;
   } else {
-    Label(o, "Title", place.title, {0.05f, 0.7f}, {0.95f, 0.94f}, 64, palette::kOnAccent, true);
-    Label(o, "Subtitle", place.subtitle, {0.05f, 0.56f}, {0.95f, 0.72f}, 34, palette::kOnAccent);
-    button.iconImage = &Icon(o, "Icon", Image::Icon::Play, {0.5f, 0.34f}, 88, palette::kOnAccent);
-    button.attemptsText = &Label(o, "Figure", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 42, palette::kOnAccent, true);
+    // From the top: the colour count, its caption, the state icon, the figure.
+    Label(o, "Title", place.title, {0.05f, 0.68f}, {0.95f, 0.96f}, 64, palette::kOnAccent, true);
+    Label(o, "Subtitle", place.subtitle, {0.05f, 0.54f}, {0.95f, 0.7f}, 34, palette::kOnAccent);
+    button.iconImage = &Icon(o, "Icon", Image::Icon::Play, {0.5f, 0.35f}, 72, palette::kOnAccent);
+    button.attemptsText = &Label(o, "Figure", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 40, palette::kOnAccent, true);
   }
   MainMenu::LevelButton* self = &button;
   Clickable(o, [self] { self->OnClick(); });
 }
 
 MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller) {
-  GameObject& o = Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f});
+  GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}));
   auto& group = o.AddComponent<MainMenu::LevelButtons>();
   group.mainMenuController = &controller;
 
@@ -151,41 +256,50 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   const float third = (right - left - 2 * gap) / 3;
   auto column = [&](int i) { return left + i * (third + gap); };
   const LevelButtonPlace places[] = {
-      {LevelType::Tutorial8, "Tutorial", "8 colours, learn the rules", {left, 0.83f}, {right, 0.97f}},
-      {LevelType::Normal12, "12", "colours", {column(0), 0.5f}, {column(0) + third, 0.72f}},
-      {LevelType::Normal15, "15", "colours", {column(1), 0.5f}, {column(1) + third, 0.72f}},
-      {LevelType::Normal18, "18", "colours", {column(2), 0.5f}, {column(2) + third, 0.72f}},
-      {LevelType::Time12, "12", "colours", {column(0), 0.16f}, {column(0) + third, 0.38f}},
-      {LevelType::Time15, "15", "colours", {column(1), 0.16f}, {column(1) + third, 0.38f}},
-      {LevelType::Time18, "18", "colours", {column(2), 0.16f}, {column(2) + third, 0.38f}},
+      {LevelType::Tutorial8, "Tutorial", "8 colors, learn the rules", {left, 0.83f}, {right, 0.97f}},
+      {LevelType::Normal12, "12", "colors", {column(0), 0.5f}, {column(0) + third, 0.72f}},
+      {LevelType::Normal15, "15", "colors", {column(1), 0.5f}, {column(1) + third, 0.72f}},
+      {LevelType::Normal18, "18", "colors", {column(2), 0.5f}, {column(2) + third, 0.72f}},
+      {LevelType::Time12, "12", "colors", {column(0), 0.16f}, {column(0) + third, 0.38f}},
+      {LevelType::Time15, "15", "colors", {column(1), 0.16f}, {column(1) + third, 0.38f}},
+      {LevelType::Time18, "18", "colors", {column(2), 0.16f}, {column(2) + third, 0.38f}},
   };
-  auto& classic = Label(o, "ClassicCaption", "Classic", {left, 0.73f}, {right, 0.8f}, 44, palette::kTextMuted, true);
-  classic.align = Text::Align::Left;
-  auto& timed = Label(o, "TimedCaption", "Against the clock", {left, 0.39f}, {right, 0.46f}, 44,
-                      palette::kTextMuted, true);
-  timed.align = Text::Align::Left;
+  auto caption = [&](const char* name, const char* text, float y0, float y1) {
+    GameObject& c = InColumn(o, name, {left, y0}, {right, y1});
+    auto& t = c.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = 44;
+    t.color = palette::kTextMuted;
+    t.bold = true;
+    t.align = Text::Align::Left;
+  };
+  caption("ClassicCaption", "Classic", 0.73f, 0.8f);
+  caption("TimedCaption", "Against the clock", 0.39f, 0.46f);
   for (const auto& place : places) BuildLevelButton(o, place);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
-  group.nextPuzzlesText = &Label(o, "NextPuzzles", "Next puzzles in --:--:--", {left, 0.02f}, {right, 0.1f}, 44,
-                                 palette::kTextMuted);
+  GameObject& next = InColumn(o, "NextPuzzles", {left, 0.02f}, {right, 0.1f});
+  group.nextPuzzlesText = &next.AddComponent<Text>();
+  group.nextPuzzlesText->text = "Next puzzles in --:--:--";
+  group.nextPuzzlesText->fontSize = 44;
+  group.nextPuzzlesText->color = palette::kTextMuted;
   group.nextPuzzlesCaption = "Next puzzles in ";
   return group;
 }
 
 MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuController& controller) {
-  GameObject& o = Element(canvas, "BottomBar", {0, 0.02f}, {1, 0.13f});
+  GameObject& o = Safe(Element(canvas, "BottomBar", {0, 0.02f}, {1, 0.13f}));
   auto& bar = o.AddComponent<MainMenu::Buttons>();
   bar.slideYBy = 0.2f;
   MainMenu::MainMenuController* menu = &controller;
 
-  GameObject& about = Element(o, "AboutButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {-190, 0}, {330, 150});
+  GameObject& about = Element(o, "AboutButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {360, 150});
   Fill(about, palette::kSurface, 75);
   Icon(about, "Icon", Image::Icon::Info, {0.24f, 0.5f}, 64, palette::kAccent);
   Label(about, "Label", "About", {0.38f, 0}, {0.95f, 1}, 40, palette::kText, true);
   Clickable(about, [menu] { menu->OnAboutClick(); });
 
-  GameObject& settings = Element(o, "SettingsButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {190, 0}, {330, 150});
+  GameObject& settings = Element(o, "SettingsButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {360, 150});
   Fill(settings, palette::kSurface, 75);
   Icon(settings, "Icon", Image::Icon::Gear, {0.22f, 0.5f}, 64, palette::kAccent);
   Label(settings, "Label", "Settings", {0.36f, 0}, {0.95f, 1}, 40, palette::kText, true);
@@ -194,28 +308,33 @@ MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuControll
 }
 
 MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller) {
-  GameObject& o = Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f});
-  GameObject& card = Element(o, "Card", {0.07f, 0}, {0.93f, 1});
+  GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
+  // A card as tall as its rows, hanging from the top of the place the level buttons leave.
+  const float width = 0.86f * kColumn;
+  GameObject& card = Element(o, "Card", {0.5f, 1}, {0.5f, 1}, {}, {width, 0});
+  card.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
   Fill(card, palette::kSurface, 36);
-  Label(card, "Title", "About Tintorix", {0.08f, 0.86f}, {0.92f, 0.96f}, 60, palette::kText, true);
-
-  auto& text = Label<platform::RichText>(
+  float y = Title(card, "About Tintorix");
+  platform::RichText* text = nullptr;
+  y = TextRow<platform::RichText>(
       card, "Text",
-      "Every day brings a new puzzle of each kind, the same for every player: put the colours in "
+      "Every day brings a new puzzle of each kind, the same for every player: put the colors in "
       "order, top to bottom, in four attempts or fewer.\n\n"
       "More puzzles from us: <link=\"games\">our games in the store</link>\n\n"
       "<link=\"policy\">Privacy policy</link>   ·   <link=\"email\">Write to us</link>",
-      {0.08f, 0.26f}, {0.92f, 0.84f}, 42, palette::kText);
-  text.align = Text::Align::Left;
-  text.valign = Text::VAlign::Top;
-  text.linkColor = palette::kAccent;
-  text.gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>();
-
-  Label(card, "Version", std::string("Version ") + platform::build::kVersion, {0.08f, 0.17f}, {0.92f, 0.23f}, 34,
-        palette::kTextMuted);
+      y + kGap, width, 42, palette::kText, &text);
+  text->linkColor = palette::kAccent;
+  text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>();
+  TextLine(card, "Version", (std::string("Version ") + platform::build::kVersion).c_str(), y + kGap, 50, 34,
+           palette::kTextMuted);
+  y += kGap + 50;
   MainMenu::MainMenuController* menu = &controller;
-  TextButton(card, "CloseButton", "Back", {0.3f, 0.04f}, {0.7f, 0.13f}, palette::kAccent, palette::kOnAccent,
-             [menu] { menu->OnAboutCloseClick(); });
+  GameObject& back = Element(card, "CloseButton", {0.5f, 1}, {0.5f, 1}, {0, -(y + kGap)}, {420, kButtonHeight});
+  back.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
+  Fill(back, palette::kAccent, kCorner);
+  Label(back, "Label", "Back", {0, 0}, {1, 1}, 46, palette::kOnAccent, true);
+  Clickable(back, [menu] { menu->OnAboutCloseClick(); });
+  card.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kGap + kButtonHeight + kPadding;
 
   auto& panel = o.AddComponent<MainMenu::AboutPanel>();
   panel.slideX = 2;  // waits two widths to the right until first shown
@@ -235,24 +354,19 @@ Engine::Dialog::DialogBackdrop& BuildBackdrop(GameObject& canvas) {
 }
 
 MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
-  GameObject& o = Stretched(canvas, "SettingsDialog");
+  GameObject& o = Safe(Stretched(canvas, "SettingsDialog"));
   auto& dialog = o.AddComponent<MainMenu::Dialogs::SettingsDialog>();
-  dialog.heightWithoutAdsSettings = 620;
-  dialog.heightWithAdsSettings = 840;
-  GameObject& body = DialogBody(o, 900, dialog.heightWithoutAdsSettings);
+  GameObject& body = DialogBody(o, kDialogWidth, 0);
   dialog.dialog = &body;
-  // Rows hang from the top edge, so the body can grow and shrink below them.
-  Label(body, "Title", "Settings", {0.08f, 1}, {0.92f, 1}, 60, palette::kText, true);
-  body.Find("Title")->GetComponent<platform::RectTransform>()->anchoredPosition = {0, -80};
-  body.Find("Title")->GetComponent<platform::RectTransform>()->sizeDelta = {0, 100};
-  auto& soundLabel = Label(body, "SoundLabel", "Sound volume", {0.08f, 1}, {0.92f, 1}, 42, palette::kTextMuted);
-  soundLabel.align = Text::Align::Left;
-  soundLabel.rectTransform()->anchoredPosition = {0, -190};
-  soundLabel.rectTransform()->sizeDelta = {0, 60};
-
-  GameObject& sliderObject = Element(body, "SoundSlider", {0.08f, 1}, {0.92f, 1}, {0, -280}, {0, 90});
-  Fill(Element(sliderObject, "Track", {0, 0.4f}, {1, 0.6f}), palette::kEmptyCell, 9).raycastTarget = false;
-  GameObject& fill = Element(sliderObject, "Fill", {0, 0.4f}, {0.5f, 0.6f});
+  // Rows hang from the top edge and the close button from the bottom, so the body can grow
+  // and shrink by the ad row between them.
+  float y = Title(body, "Settings");
+  TextLine(body, "SoundLabel", "Sound volume", y + kGap, 60, 42, palette::kTextMuted).align = Text::Align::Left;
+  y += kGap + 60;
+  GameObject& sliderObject = Row(body, "SoundSlider", y, kButtonHeight);
+  y += kButtonHeight;
+  Fill(Element(sliderObject, "Track", {0, 0.45f}, {1, 0.55f}), palette::kEmptyCell, 9).raycastTarget = false;
+  GameObject& fill = Element(sliderObject, "Fill", {0, 0.45f}, {0.5f, 0.55f});
   Fill(fill, palette::kAccent, 9).raycastTarget = false;
   GameObject& handle = Element(sliderObject, "Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {72, 72});
   auto& knob = Fill(handle, palette::kAccent);
@@ -267,20 +381,26 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
 
-  GameObject& ads = Element(body, "AdSettings", {0.08f, 1}, {0.92f, 1}, {0, -450}, {0, 160});
-  auto& adsLabel = Label(ads, "AdsLabel", "Ads", {0, 0.5f}, {0.5f, 1}, 42, palette::kTextMuted);
+  const float closeRow = kGap + kButtonHeight + kPadding;
+  dialog.heightWithoutAdsSettings = y + closeRow;
+  GameObject& ads = Row(body, "AdSettings", y + kGap, kButtonHeight);
+  dialog.heightWithAdsSettings = y + kGap + kButtonHeight + closeRow;
+  auto& adsLabel = Label(ads, "AdsLabel", "Ads", {0, 0.52f}, {0.6f, 1}, 38, palette::kTextMuted);
   adsLabel.align = Text::Align::Left;
-  dialog.adsTypeText = &Label(ads, "AdsType", "", {0, 0}, {0.5f, 0.5f}, 44, palette::kText, true);
+  dialog.adsTypeText = &Label(ads, "AdsType", "", {0, 0}, {0.6f, 0.52f}, 40, palette::kText, true);
   dialog.adsTypeText->align = Text::Align::Left;
+  dialog.adsTypeText->wrap = false;
   MainMenu::Dialogs::SettingsDialog* settings = &dialog;
-  TextButton(ads, "ChangeButton", "Change", {0.58f, 0.1f}, {1, 0.9f}, palette::kHeader, palette::kText,
+  TextButton(ads, "ChangeButton", "Change", {0.62f, 0}, {1, 1}, palette::kHeader, palette::kText,
              [settings] { settings->OnAdsSettingsClick(); });
   dialog.adSettingsPanel = &ads;
 
-  GameObject& done = Element(body, "CloseButton", {0.5f, 0}, {0.5f, 0}, {0, 100}, {420, 120});
+  GameObject& done = Element(body, "CloseButton", {0.5f, 0}, {0.5f, 0}, {0, kPadding + kButtonHeight / 2},
+                             {420, kButtonHeight});
   Fill(done, palette::kAccent, kCorner);
   Label(done, "Label", "Done", {0, 0}, {1, 1}, 46, palette::kOnAccent, true);
   Clickable(done, [settings] { settings->Close(); });
+  body.GetComponent<platform::RectTransform>()->sizeDelta.y = dialog.heightWithoutAdsSettings;
 
   dialog.closeableOnBackdrop = true;
   SetUpDialog(dialog, backdrop);
@@ -288,26 +408,26 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
 }
 
 Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
-  GameObject& o = Stretched(canvas, "AdConsentDialog");
+  GameObject& o = Safe(Stretched(canvas, "AdConsentDialog"));
   auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>();
-  GameObject& body = DialogBody(o, 940, 1080);
-  Label(body, "Title", "Ads that suit you?", {0.08f, 0.84f}, {0.92f, 0.95f}, 58, palette::kText, true);
-  auto& text = Label<platform::RichText>(
+  GameObject& body = DialogBody(o, kDialogWidth, 0);
+  float y = Title(body, "Ads that suit you?");
+  platform::RichText* text = nullptr;
+  y = TextRow<platform::RichText>(
       body, "Text",
       "Tintorix is free thanks to ads. May our ad partner use data about your device to show ads "
       "that suit you better? You can change your answer at any time in the settings.\n\n"
       "How <link=\"google_policy\">our ad partner uses data</link> and our "
       "<link=\"tintorix_policy\">privacy policy</link>.",
-      {0.08f, 0.34f}, {0.92f, 0.82f}, 40, palette::kText);
-  text.align = Text::Align::Left;
-  text.valign = Text::VAlign::Top;
-  text.linkColor = palette::kAccent;
-  text.gameObject().AddComponent<Engine::Gdpr::AdConsentDialogPointerClickHandler>().AdConsentDialog = &dialog;
+      y + kGap, kDialogWidth, 40, palette::kText, &text);
+  text->linkColor = palette::kAccent;
+  text->gameObject().AddComponent<Engine::Gdpr::AdConsentDialogPointerClickHandler>().AdConsentDialog = &dialog;
   Engine::Gdpr::AdConsentDialog* consent = &dialog;
-  TextButton(body, "YesButton", "Yes, suit them to me", {0.1f, 0.17f}, {0.9f, 0.29f}, palette::kAccent,
-             palette::kOnAccent, [consent] { consent->OnYesClick(); });
-  TextButton(body, "NoButton", "No, general ads", {0.1f, 0.04f}, {0.9f, 0.16f}, palette::kHeader, palette::kText,
-             [consent] { consent->OnNoClick(); });
+  y = ButtonRow(body, "YesButton", "Yes, suit them to me", y + 2 * kGap, palette::kAccent, palette::kOnAccent,
+                [consent] { consent->OnYesClick(); });
+  y = ButtonRow(body, "NoButton", "No, general ads", y + kButtonGap, palette::kHeader, palette::kText,
+                [consent] { consent->OnNoClick(); });
+  body.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kPadding;
   // The question stays until it is answered.
   dialog.closeableOnBackdrop = false;
   SetUpDialog(dialog, backdrop);
@@ -315,19 +435,22 @@ Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::
 }
 
 MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
-  GameObject& o = Stretched(canvas, "AskForRateDialog");
+  GameObject& o = Safe(Stretched(canvas, "AskForRateDialog"));
   auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>();
-  GameObject& body = DialogBody(o, 900, 900);
-  Label(body, "Title", "Enjoying Tintorix?", {0.08f, 0.8f}, {0.92f, 0.94f}, 58, palette::kText, true);
-  Label(body, "Message", "A rating in the store helps other players find the daily puzzles.", {0.1f, 0.56f},
-        {0.9f, 0.8f}, 42, palette::kTextMuted);
+  GameObject& body = DialogBody(o, kDialogWidth, 0);
+  float y = Title(body, "Enjoying Tintorix?");
+  Text* message = nullptr;
+  y = TextRow(body, "Message", "A rating in the store helps other players find the daily puzzles.", y + kGap,
+              kDialogWidth, 42, palette::kTextMuted, &message);
+  message->align = Text::Align::Center;
   MainMenu::Dialogs::AskForRateDialog* rate = &dialog;
-  TextButton(body, "YesButton", "Rate Tintorix", {0.1f, 0.38f}, {0.9f, 0.52f}, palette::kAccent, palette::kOnAccent,
-             [rate] { rate->OnYesClick(); });
-  TextButton(body, "AskAgainButton", "Later", {0.1f, 0.21f}, {0.9f, 0.35f}, palette::kHeader, palette::kText,
-             [rate] { rate->OnAskAgainClick(); });
-  TextButton(body, "NoButton", "No, thanks", {0.1f, 0.04f}, {0.9f, 0.18f}, palette::kSurface, palette::kTextMuted,
-             [rate] { rate->OnNoClick(); });
+  y = ButtonRow(body, "YesButton", "Rate Tintorix", y + 2 * kGap, palette::kAccent, palette::kOnAccent,
+                [rate] { rate->OnYesClick(); });
+  y = ButtonRow(body, "AskAgainButton", "Later", y + kButtonGap, palette::kHeader, palette::kText,
+                [rate] { rate->OnAskAgainClick(); });
+  y = ButtonRow(body, "NoButton", "No, thanks", y + kButtonGap, palette::kSurface, palette::kTextMuted,
+                [rate] { rate->OnNoClick(); });
+  body.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kPadding;
   dialog.silentClose = true;           // an answer plays no click
   dialog.closeableOnBackdrop = false;  // one of the three answers closes it
   SetUpDialog(dialog, backdrop);
@@ -340,10 +463,14 @@ void BuildMainMenuScene(platform::Scene& scene) {
   auto& controllerObject = scene.CreateRoot("MainMenuController");
   auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>();
 
+  GameObject& ground = scene.CreateRoot("Ground");
+  ground.AddComponent<platform::RectTransform>();
+  ground.AddComponent<platform::Canvas>().sortOrder = -1;  // below the entering board
+  Fill(Stretched(ground, "Background"), palette::kBackground).raycastTarget = false;
+
   GameObject& canvas = scene.CreateRoot("Canvas");
   canvas.AddComponent<platform::RectTransform>();
-  canvas.AddComponent<platform::Canvas>();
-  Fill(Stretched(canvas, "Background"), palette::kBackground).raycastTarget = false;
+  canvas.AddComponent<platform::Canvas>().screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
   controller.logo = &BuildLogo(canvas);
   controller.levelButtons = &BuildLevelButtons(canvas, controller);

@@ -17,7 +17,7 @@ using platform::Color;
 inline constexpr Color kBackground = Color::Hex(0xF3F1EC);  // every scene's ground
 inline constexpr Color kSurface = Color::Hex(0xFFFFFF);     // dialogs, panels, cards
 inline constexpr Color kHeader = Color::Hex(0xE7E3DB);      // header bars
-inline constexpr Color kBackdrop = Color::Hex(0x1B1E23, 0.55f);  // dims the screen behind dialogs
+inline constexpr Color kBackdrop = Color::Hex(0x1B1E23, 0.7f);  // dims the screen behind dialogs, so what they cover recedes
 inline constexpr Color kBackdropHidden = Color::Hex(0x1B1E23, 0.0f);
 
 // Text and icons.

@@ -186,7 +186,7 @@ TEST_F(DialogTest, BackdropTapClosesOnlyACloseableDialog) {
     SCOPED_TRACE(closeable);
     lower->closeableOnBackdrop = closeable;
     lower->Show();
-    Step(40);
+    Step(60);  // past the opening's double-tap time
     Tap();
     EXPECT_EQ(lower->closing, closeable);
     lower->Close();
@@ -257,5 +257,48 @@ TEST_P(DialogReopenTest, ReopeningDuringTheCloseLeavesTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DialogReopenTest, ::testing::Values(5, 15));
+
+// A double tap on the button that opens a dialog: the second tap lands on the backdrop while
+// the dialog slides in, and must not close it again.
+TEST_F(DialogTest, ABackdropTapRightAfterTheOpeningIsIgnored) {
+  lower->Show();
+  Step(20);
+  Tap();
+  EXPECT_TRUE(lower->visible);
+  EXPECT_FALSE(lower->closing) << "0.2 s after the opening";
+  Step(25);
+  Tap();
+  EXPECT_FALSE(lower->closing) << "0.47 s after the opening";
+  EXPECT_EQ(click->playCount(), 0);
+  Step(5);
+  Tap();
+  EXPECT_TRUE(lower->closing) << "from 0.5 s on a backdrop tap closes it";
+  EXPECT_EQ(click->playCount(), 1);
+}
+
+// A dialog that dies with its scene while open, or while closing, never reaches the end of its
+// close: it lets go of the block and of its share of the backdrop as it goes.
+class DialogDestroyedTest : public DialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogDestroyedTest, ADialogDestroyedBeforeItsCloseEndedReleasesTheBlockAndTheBackdrop) {
+  const int closeFramesBefore = GetParam();  // -1: destroyed open
+  upper->showBackdrop = false;
+  upper->Show();  // a second dialog, destroyed with the first
+  lower->Show();
+  Step(40);
+  if (closeFramesBefore >= 0) {
+    lower->Close();
+    Step(closeFramesBefore);
+  }
+  Destroy(lower->gameObject());
+  Destroy(upper->gameObject());
+  Step();
+  EXPECT_FALSE(engine->GamePlayBlocked);
+  EXPECT_EQ(backdrop->showCount(), 0);
+  Step(40);
+  EXPECT_FALSE(backdropActive()) << "the backdrop faded out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DialogDestroyedTest, ::testing::Values(-1, 5, 15));
 
 }  // namespace

@@ -53,7 +53,6 @@ SavedGame FirstAttempt(LevelType type, int level) {
 class RecordingBoard : public SavedGameBoard {
  public:
   std::vector<SavedGame> loaded;
-  SavedGame CaptureSavedGame() const override { return FirstAttempt(LevelType::Normal12, 0); }
   void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
 };
 
@@ -259,7 +258,7 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
     EXPECT_TRUE(time15Restored);
     EXPECT_EQ(normal12Restored, bad != Normal12Save(install));
     EXPECT_EQ(game->board.loaded.size(), bad == Normal12Save(install) ? 1u : 2u);
-    game->saver->Save(LevelType::Normal12, 6);
+    game->saver->Save(LevelType::Normal12, 6, FirstAttempt(LevelType::Normal12, 0));
     EXPECT_TRUE(game->saver->LoadGame(LevelType::Normal12, 6));
     EXPECT_NO_THROW(LevelLoader::LoadPlayable(game->resources, LevelType::Normal15, 1));
     for (int i = 0; i < 5; ++i) game->runtime.Step(1.0f / 60);

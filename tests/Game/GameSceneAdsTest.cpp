@@ -149,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, StartAdTest,
                                            StartAdCase{"ThirdRunWithSixSolved", 2, 6, false, false}),
                          [](const ::testing::TestParamInfo<StartAdCase>& info) { return std::string(info.param.name); });
 
-// The first run shows no ad before the puzzle, but one that is due on the way back: the content
-// is gone when it closes and the menu follows at once.
+// The first run shows no ad before the puzzle, but one that is due on the way back: the back
+// key does nothing while it shows, the content is gone when it closes and the menu follows at
+// once.
 TEST_F(GameSceneAdsTest, AnAdOnTheWayToTheMenuHidesTheContentAndTheMenuFollowsAtOnce) {
   StoreSolvedAndConsent(7);
   Launch();
@@ -164,9 +165,12 @@ TEST_F(GameSceneAdsTest, AnAdOnTheWayToTheMenuHidesTheContentAndTheMenuFollowsAt
   EXPECT_TRUE(displayer().Showing);
   EXPECT_EQ(AdEvents("menu"), 1);
   for (int i = 0; i < 100 && !card().presenting(); ++i) Frame();
-  Seconds(3);
+  Seconds(1);
+  runtime.input().QueueBack();  // impatient: back again while the ad is on screen
+  runtime.input().QueueBackRelease();
+  Seconds(2);
   EXPECT_TRUE(runtime.IsSceneLoaded("Game"));
-  EXPECT_FALSE(runtime.IsSceneLoaded("MainMenu")) << "the switch waits for the ad";
+  EXPECT_FALSE(runtime.IsSceneLoaded("MainMenu")) << "the switch waits for the ad, whatever the back key does";
 
   CloseAd();
   Frame();  // the exit sequence sees the ad gone

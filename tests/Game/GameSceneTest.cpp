@@ -6,6 +6,9 @@
 
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
+#include "Game/Board/Slot.h"
+#include "Game/TopHeader.h"
+#include "platform/Camera.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "Game/Level/LevelLoader.h"
@@ -50,7 +53,7 @@ TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangi
   Launch();
   Open(LevelType::Normal12, 5);
   Seconds(0.5f);  // the first offer saves the game
-  controller()->SaveGame();
+  controller()->SaveGame(controller()->board->CaptureSavedGame());
   controller()->UpdateResult(ResultState::Finished, 30000, 1, {12});
   const Result won = *results().GetResult(LevelType::Normal12, 5);
   sceneController()->ExitToMainMenu();
@@ -163,7 +166,7 @@ TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {
   Launch();
   Open(LevelType::Normal12, 5);
   Seconds(0.5f);
-  controller()->SaveGame();
+  controller()->SaveGame(controller()->board->CaptureSavedGame());
   sceneController()->ExitToMainMenu();
   Seconds(2);
   Open(LevelType::Normal12, 6);
@@ -262,6 +265,58 @@ TEST_F(GameSceneTest, LeavingWithThePanelOpenClosesItFirst) {
   EXPECT_FALSE(Panel().visible);
   Frame(2);
   EXPECT_TRUE(engine.scenesManager->blocked() || !runtime.IsSceneLoaded("Game")) << "then the switch begins";
+}
+
+// Taps the first free slot of the board on offer, as a player's finger would; whether a tile
+// went there.
+bool TapAFreeSlot(platform::Runtime& runtime) {
+  auto* board = runtime.FindComponent<Game::Board::Board>("Board");
+  for (int i = 0; i < 200 && board && board->blocked; ++i) runtime.Step(1.0f / 64);
+  if (!board || board->blocked) return false;
+  for (Game::Board::Slot* slot : board->slots()) {
+    if (!slot->slotEnabled) continue;
+    const platform::Vec2 p = platform::Camera::Main()->WorldToScreenPoint(slot->transform().position());
+    runtime.input().QueuePress(p);
+    runtime.input().QueueRelease(p);
+    for (int i = 0; i < 3; ++i) runtime.Step(1.0f / 64);
+    return !slot->slotEnabled;  // taken by the tile on offer
+  }
+  return false;
+}
+
+// The end of a game and the header's statistics button may both ask for the panel while the
+// puzzle is being left. A panel opened there would die open with its scene and block every tap
+// of the next puzzle; it is not opened, and the next puzzle takes taps.
+TEST_F(GameSceneTest, NoPanelOpensInAPuzzleBeingLeftAndTheNextPuzzleTakesTaps) {
+  struct Case {
+    const char* name;
+    int framesAfterExit;  // when the panel is asked for
+    bool gameOver;        // by the end of the game, or by the statistics button
+  };
+  const Case cases[] = {{"GameOverJustAfterBack", 0, true}, {"StatisticsButtonThreeFramesAfterMenuButton", 3, false}};
+  Launch();
+  int32_t level = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(LevelType::Normal12, level++);
+    Game::TopHeader& header = *controller()->topHeader;
+    header.OnMainMenuClick();
+    Frame(c.framesAfterExit);
+    if (c.gameOver)
+      controller()->GameOver();
+    else
+      header.OnStatisticsClick();
+    bool panelSeen = false;
+    for (int i = 0; i < 200 && runtime.IsSceneLoaded("Game"); ++i) {
+      Frame();
+      if (runtime.IsSceneLoaded("Game")) panelSeen |= Panel().visible;
+    }
+    ASSERT_FALSE(runtime.IsSceneLoaded("Game"));
+    EXPECT_FALSE(panelSeen) << "no panel in the leaving scene";
+    EXPECT_FALSE(Engine::GameEngine::Get()->GamePlayBlocked);
+  }
+  Open(LevelType::Normal12, level);
+  EXPECT_TRUE(TapAFreeSlot(runtime)) << "a tap on a free slot places the tile on offer";
 }
 
 // The panel for each state of the shown puzzle, normal and timed: title, result line, the

@@ -53,7 +53,7 @@ TEST_F(MainMenuControllerTest, FirstStartShowsTheLogoThenTheButtons) {
   EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
   EXPECT_GT(run->rect(*menu.levelButtons).anchorMin.x, 1.5f) << "slides in from the right";
   run->StepSeconds(0.3f);  // 1.8 s
-  EXPECT_NEAR(logoRect.anchoredPosition.y, -150, kEps) << "at its laid-out place";
+  EXPECT_NEAR(logoRect.anchoredPosition.y, -90, kEps) << "at its laid-out place";
   run->StepSeconds(0.3f);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMax.x, 1, kEps);
@@ -85,12 +85,12 @@ TEST_F(MainMenuControllerTest, ALevelButtonStartsThePuzzleAndTheMenuReturnsWitho
   EXPECT_TRUE(menu->levelButtons->gameObject().activeSelf()) << "no start-up wait";
   EXPECT_TRUE(menu->buttons->gameObject().activeSelf());
   EXPECT_LT(run->rect(*menu->levelButtons).anchorMax.x, 0) << "level buttons come in from the left";
-  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1) << "the logo comes down from the top";
+  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1.1f) << "the logo comes down from the top";
   EXPECT_LT(run->rect(*menu->buttons).anchorMin.y, 0.02f) << "the bar comes up from the bottom";
   EXPECT_FLOAT_EQ(menu->logo->GetComponent<platform::Text>()->color.a, 1) << "no fade on return";
   run->StepSeconds(0.5f);
   EXPECT_NEAR(run->rect(*menu->levelButtons).anchorMin.x, 0, kEps);
-  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 1, kEps);
+  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 0.83f, kEps) << "back at its laid-out band";
   EXPECT_NEAR(run->rect(*menu->buttons).anchorMin.y, 0.02f, kEps);
 }
 
@@ -169,6 +169,32 @@ TEST_F(MainMenuControllerTest, BackClosesTheSettingsAndStoresTheVolume) {
   EXPECT_FALSE(menu.settingsDialog->visible);
 }
 
+// A quick press: down and up within one frame, as on a slow frame or from the automation's
+// "key back". It still closes the about panel or the settings, once.
+TEST_F(MainMenuControllerTest, ABackPressReleasedWithinTheFrameStillCloses) {
+  for (const char* opener : {"Canvas/BottomBar/AboutButton", "Canvas/BottomBar/SettingsButton"}) {
+    SCOPED_TRACE(opener);
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(2.5f);
+    auto& menu = *run->controller();
+    run->Tap(opener);
+    run->StepSeconds(0.6f);
+    ASSERT_TRUE(menu.aboutPanel->IsVisible() || menu.settingsDialog->visible);
+    const int clicks = run->clicks();
+    run->runtime.input().QueueBack();
+    run->runtime.input().QueueBackRelease();
+    run->Step();
+    EXPECT_TRUE(menu.aboutPanel->IsSlidingOut() || menu.settingsDialog->closing);
+    run->Step();
+    EXPECT_FALSE(run->runtime.input().backHeld()) << "up again in the next frame";
+    run->StepSeconds(1);
+    EXPECT_FALSE(menu.aboutPanel->IsVisible());
+    EXPECT_FALSE(menu.settingsDialog->visible);
+    EXPECT_EQ(run->clicks(), clicks + 1);
+  }
+}
+
 // A first start whose region lookup gives no answer: the consent dialog, one "ad_consent" each
 // time it has to be shown, and nothing more while it stays up.
 TEST_F(MainMenuControllerTest, TheConsentDialogIsShownOncePerNeed) {
@@ -223,6 +249,57 @@ TEST_F(MainMenuControllerTest, TheRatingRequestWaitsForAdsAndComesOncePerRun) {
   run->StepSeconds(3);
   ASSERT_NE(run->controller(), nullptr);
   EXPECT_FALSE(run->controller()->askForRateDialog->visible) << "a new menu in the same run does not ask again";
+}
+
+// A level button tapped while the region lookup is still out: its answer comes while the menu
+// is being left. Neither the consent dialog nor the rating request opens in the leaving menu
+// (it would die open there and block the puzzle); both come in the next menu of the run.
+TEST_F(MainMenuControllerTest, AnAnswerThatComesWhileTheMenuIsLeftWaitsForTheNextMenu) {
+  for (const char* answer : {"Y", "N"}) {
+    SCOPED_TRACE(answer);
+    testing_support::TempDir runDir;
+    // The fifth start, of a player whose region has not been looked up yet.
+    for (int i = 0; i < 4; ++i) MenuRun(runDir.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized).Step(1);
+    testing_support::TestHttpServer region;
+    region.server.Get("/isg", [&region, answer](const httplib::Request&, httplib::Response& res) {
+      region.Hold();
+      res.set_content(answer, "text/plain");
+    });
+    region.Start();
+    {
+      platform::Prefs unasked(runDir / "prefs.json");
+      unasked.SetInt("ads_status", 0);
+      unasked.Save();
+    }
+    MenuRun run(runDir.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Unasked, region.Url());
+    run.Open();
+    run.StepSeconds(1.75f);
+    ASSERT_EQ(run.gdpr().GdprLocation, Engine::Gdpr::GdprLocation::FETCHING);
+    run.Tap("Canvas/LevelButtons/Normal12");
+    ASSERT_TRUE(run.runtime.IsSceneLoaded("Game"));
+    region.Release();
+    ASSERT_TRUE(testing_support::StepUntil(run.runtime, [&] { return run.gdpr().GdprLocation != Engine::Gdpr::GdprLocation::FETCHING; }));
+    const bool consentNeeded = std::string(answer) == "Y";
+    ASSERT_EQ(run.gdpr().ConsentDialogMustBeDisplayed, consentNeeded);
+    bool dialogSeen = false;
+    while (run.runtime.IsSceneLoaded("MainMenu")) {
+      run.Step();
+      if (auto* menu = run.controller()) dialogSeen |= menu->adConsentDialog->visible || menu->askForRateDialog->visible;
+    }
+    EXPECT_FALSE(dialogSeen) << "nothing opens in the leaving menu";
+    EXPECT_EQ(run.CountEvents("ad_consent"), 0);
+    EXPECT_FALSE(Engine::GameEngine::Get()->GamePlayBlocked) << "the puzzle takes taps";
+
+    Engine::GameEngine::Get()->OpenMainMenu();
+    run.StepSeconds(1);
+    ASSERT_NE(run.controller(), nullptr);
+    if (consentNeeded) {
+      EXPECT_TRUE(run.controller()->adConsentDialog->visible) << "asked in the next menu";
+      EXPECT_EQ(run.CountEvents("ad_consent"), 1);
+    } else {
+      EXPECT_TRUE(run.controller()->askForRateDialog->visible) << "the fifth start's request, in the next menu";
+    }
+  }
 }
 
 TEST_F(MainMenuControllerTest, TheFourthStartIsNotAsked) {

@@ -67,13 +67,15 @@ enum class Consent { Unasked, Personalized, Pending };
 
 class MenuRun {
  public:
-  MenuRun(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start, Consent consent)
+  // `consentUrl` empty: the region lookup fails at once, so a first start asks for consent.
+  MenuRun(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start, Consent consent,
+          std::string consentUrl = "")
       : prefs(dir / "prefs.json"), dataDirectory{dir}, clock(start) {
     if (consent == Consent::Personalized) prefs.SetInt("ads_status", 3);
     if (consent == Consent::Pending) prefs.SetInt("ads_status", 2);
     prefs.Save();
     settings.TelemetryUrl = telemetry.Url();
-    settings.ConsentUrl = "";  // a lookup fails at once: a first start asks for consent
+    settings.ConsentUrl = std::move(consentUrl);
     runtime.SetService(&prefs);
     runtime.SetService(&dataDirectory);
     runtime.SetService(&settings);

@@ -57,22 +57,27 @@ class DrawListTest : public RuntimeFixture {
   Canvas* canvas = nullptr;
 };
 
-TEST_F(DrawListTest, WorldDrawsBackToFrontThenCanvasesBySortOrder) {
+TEST_F(DrawListTest, WorldDrawsBackToFrontBetweenTheGroundAndTheOtherCanvases) {
   Sprite("Near", {0, 0, -1}, {1, 0, 0, 1});
   Sprite("FarLate", {0, 0, 2}, {0, 1, 0, 1}, 5);
   Sprite("MidHigh", {0, 0, 0}, {0, 0, 1, 1}, 3);
   Sprite("MidLow", {0, 0, 0}, {0, 0, 1, 1}, 1);
   Sprite("MidLowSecond", {0, 0, 0}, {0, 0, 1, 1}, 1);
   Element("Panel", {0, 0, 10, 10}).AddComponent<Image>();
-  // A second canvas with a lower sort order draws before the first one.
-  auto& under = Create("UnderCanvas");
-  under.AddComponent<RectTransform>();
-  under.AddComponent<Canvas>().sortOrder = -1;
-  auto& img = under.CreateChild("Back");
-  img.AddComponent<RectTransform>();
-  img.AddComponent<Image>();
-  EXPECT_EQ(Sources(), (std::vector<std::string>{"FarLate", "MidLow", "MidLowSecond", "MidHigh", "Near",
-                                                 "UnderCanvas/Back", "Canvas/Panel"}));
+  // Canvases draw by sort order; a negative one is a ground and draws below the world.
+  auto canvasWith = [&](const char* name, int sortOrder) {
+    auto& root = Create(name);
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>().sortOrder = sortOrder;
+    auto& img = root.CreateChild("Back");
+    img.AddComponent<RectTransform>();
+    img.AddComponent<Image>();
+  };
+  canvasWith("OverCanvas", 2);
+  canvasWith("GroundCanvas", -1);
+  canvasWith("UnderCanvas", -2);
+  EXPECT_EQ(Sources(), (std::vector<std::string>{"UnderCanvas/Back", "GroundCanvas/Back", "FarLate", "MidLow",
+                                                 "MidLowSecond", "MidHigh", "Near", "Canvas/Panel", "OverCanvas/Back"}));
 }
 
 TEST_F(DrawListTest, InactiveObjectsDisabledComponentsAndClearColoursAreLeftOut) {

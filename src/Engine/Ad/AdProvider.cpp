@@ -46,6 +46,8 @@ void AdProvider::Update() {
     _admobAppProvider->Init();
     _delayLoadingUntil = _timeSinceStart + kLoadDelayAfterInit;
   }
+  // The player may have changed the answer in the settings since the ad was asked for.
+  _admobInterstitialAdProvider->DropIfConsentChanged();
 }
 
 bool AdProvider::InterstitialAdIsLoaded() const { return _admobInterstitialAdProvider->IsLoaded; }

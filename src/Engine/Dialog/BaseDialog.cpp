@@ -4,9 +4,12 @@
 #include "Engine/AudioController.h"
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
+#include "Engine/Scenes/ScenesManager.h"
 #include "Extensions/RectTransformExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
 
 namespace Engine::Dialog {
 
@@ -24,7 +27,30 @@ void BaseDialog::Awake() {
                           gameObject().Path());
 }
 
+bool BaseDialog::CanOpen() const {
+  const Scenes::ScenesManager* manager = _gameEngine ? _gameEngine->scenesManager : nullptr;
+  return !manager || !manager->IsBeingLeft(gameObject().scene().name());
+}
+
+bool BaseDialog::AcceptsBackdropTap() const {
+  return closeableOnBackdrop && isActiveAndEnabled() && runtime().time().time - _shownAt >= backdropTapLock;
+}
+
+void BaseDialog::OnDestroy() {
+  // Its scene was unloaded while it was open or closing: the end of the close, which lets go
+  // of both, will never come.
+  if (!visible) return;
+  visible = false;
+  if (_holdsBackdrop && dialogBackdrop && !dialogBackdrop->destroyed()) dialogBackdrop->Hide();
+  _holdsBackdrop = false;
+  if (_gameEngine) _gameEngine->GamePlayBlocked = false;
+}
+
 void BaseDialog::Show() {
+  if (!CanOpen()) {
+    platform::Log().info("{}: not opened, its scene is being left", gameObject().Path());
+    return;
+  }
   // Shown again while still sliding out: that close is abandoned where it stands.
   const bool reopening = closing && visible;
   if (reopening) {
@@ -33,6 +59,7 @@ void BaseDialog::Show() {
   }
   closing = false;
   visible = true;
+  _shownAt = runtime().time().time;
   gameObject().SetActive(true);
   _gameEngine->GamePlayBlocked = true;
 

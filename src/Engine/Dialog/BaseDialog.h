@@ -27,19 +27,30 @@ class BaseDialog : public platform::Component {
   float showDuration = 0.3f;                 // seconds, slide in and slide out
   float slideY = 1;                          // fraction of the parent's height; > 0 slides in from below
   bool silentClose = false;                  // closing plays no click
+  // Seconds after Show in which a backdrop tap does not close it: the second tap of a double
+  // tap on the button that opened it lands on the backdrop. As long as the buttons' locks.
+  float backdropTapLock = 0.5f;
 
   bool visible = false;  // from Show until the close sequence has finished
   bool closing = false;  // from Close until the next Show
 
   ~BaseDialog() override = 0;
 
+  // Does nothing while the dialog's scene is being left (see CanOpen).
   virtual void Show();
   // Returns at once. Overrides keep the early return while `closing` and then call this.
   virtual void Close();
+  // False while the dialog's scene is being left: a dialog opened there would die open with
+  // it. Subclasses' own show operations and callers with side effects ask first.
+  bool CanOpen() const;
+  // Whether a tap on the backdrop may close it now (closeable, open, past backdropTapLock).
+  bool AcceptsBackdropTap() const;
 
  protected:
   // Subclasses that look up more run this first.
   void Awake() override;
+  // A dialog that dies before the end of its close lets go of the block and the backdrop.
+  void OnDestroy() override;
 
   GameEngine* _gameEngine = nullptr;
   AudioController* _audioController = nullptr;
@@ -52,6 +63,7 @@ class BaseDialog : public platform::Component {
   platform::SequenceHandle _closeSequence;
   platform::Tween _slideMin, _slideMax;
   bool _holdsBackdrop = false;  // counted in the backdrop's show count
+  double _shownAt = 0;          // frame-clock seconds of the latest Show
 };
 
 }  // namespace Engine::Dialog

@@ -41,7 +41,7 @@ void DialogBackdrop::Hide() {
 
 void DialogBackdrop::OnClick() {
   BaseDialog* d = _currentDialog;
-  if (d && d->closeableOnBackdrop && d->isActiveAndEnabled()) d->Close();
+  if (d && d->AcceptsBackdropTap()) d->Close();
 }
 
 platform::Sequence DialogBackdrop::HideSequence() {

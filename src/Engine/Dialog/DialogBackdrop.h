@@ -12,7 +12,8 @@ namespace Engine::Dialog {
 class BaseDialog;
 
 // Counts the open dialogs that use it: fades in with the first, out with the last. A tap on
-// it closes the dialog most recently shown, if that one allows it and is still open.
+// it closes the dialog most recently shown, if that one allows it, is still open and was not
+// opened a moment ago (BaseDialog::backdropTapLock).
 class DialogBackdrop : public platform::Component, public platform::PointerClickHandler {
  public:
   // Set in the scene.

@@ -21,6 +21,10 @@ struct ClearOnExit {
   bool& flag;
   ~ClearOnExit() { flag = false; }
 };
+struct ForgetOnExit {
+  SceneName& scene;
+  ~ForgetOnExit() { scene = SceneName::None; }
+};
 }  // namespace
 
 SceneName ScenesManager::FindInitialScene() const {
@@ -43,12 +47,17 @@ void ScenesManager::Load(SceneName scene, AfterLoadAction afterLoadAction) {
 void ScenesManager::Transition(SceneName scene, AfterLoadAction afterLoadAction) {
   if (_blocked) return;
   _blocked = true;
+  _leavingScene = _currentScene;
   StartSequence(TransitionSequence(scene, std::move(afterLoadAction)));
 }
 
 Sequence ScenesManager::LoadScenes() {
   if (!IsLoaded(SceneName::MainMenu)) co_await LoadScene(SceneName::MainMenu);
   if (!IsLoaded(SceneName::Game)) co_await LoadScene(SceneName::Game);
+}
+
+bool ScenesManager::IsBeingLeft(std::string_view sceneName) const {
+  return _leavingScene != SceneName::None && GetSceneName(_leavingScene) == sceneName;
 }
 
 bool ScenesManager::IsLoaded(SceneName sceneName) const { return runtime().IsSceneLoaded(GetSceneName(sceneName)); }
@@ -87,6 +96,7 @@ Sequence ScenesManager::LoadSequence(SceneName scene, AfterLoadAction afterLoadA
 
 Sequence ScenesManager::TransitionSequence(SceneName scene, AfterLoadAction afterLoadAction) {
   ClearOnExit unblock{_blocked};
+  ForgetOnExit left{_leavingScene};
   const SceneName prevScene = _currentScene;
   co_await LoadScene(scene);
   RunAfterLoadAction(afterLoadAction, scene);

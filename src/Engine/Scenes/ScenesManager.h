@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Engine/Scenes/SceneController.h"
 #include "Engine/Scenes/SceneName.h"
@@ -41,6 +42,9 @@ class ScenesManager : public platform::Component {
 
   SceneName currentScene() const { return _currentScene; }
   bool blocked() const { return _blocked; }
+  // Whether the scene of this name is being left: from the accepted Transition away from it
+  // until it has been unloaded. What opens there now would die with it.
+  bool IsBeingLeft(std::string_view sceneName) const;
 
  private:
   platform::Sequence LoadSequence(SceneName scene, AfterLoadAction afterLoadAction);
@@ -51,6 +55,7 @@ class ScenesManager : public platform::Component {
 
   SceneName _currentScene = SceneName::None;  // the scene whose controller is in charge
   bool _blocked = false;                      // a load or a switch is in progress
+  SceneName _leavingScene = SceneName::None;  // the scene the switch in progress leaves
 };
 
 }  // namespace Engine::Scenes

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -24,13 +22,6 @@ using platform::WaitSeconds;
 using Results::ResultState;
 
 namespace {
-// Exact halves go to the even neighbour, whatever rounding mode the process is in.
-double RoundHalfEven(double v) {
-  double r = std::round(v);  // halves away from zero
-  if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
-  return r;
-}
-
 std::string TileName(const TileColor& color, TileSide side) {
   return "Tile " + std::to_string(color.colorNumber) + (side == TileSide::Left ? " L" : " R");
 }
@@ -38,34 +29,35 @@ std::string TileName(const TileColor& color, TileSide side) {
 
 void Board::Awake() { _initialPosition = transform().localPosition; }
 
+void Board::ShowCounters() {
+  attemptIdx = _model.attemptIdx();
+  placementIdx = _model.placementIdx();
+  timeMsec = _model.timeMsec();
+  correctColors = _model.correctColors();
+}
+
+void Board::SaveGame() const {
+  if (gameController) gameController->SaveGame(_model.ToSavedGame(0));
+}
+
 // --- setting up ------------------------------------------------------------------------------
 
 void Board::LoadLevel(const Level::LevelData& levelData) {
-  const auto n = static_cast<int32_t>(levelData.Colors.size());
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t row = levelData.InitialColorOrder.at(static_cast<size_t>(i));
+  _model = BoardModel(levelData);
+  // The model starts with tile i of colour i; tile and slot alternate in the scene's order.
+  for (int32_t i = 0; i < _model.colorCount(); ++i) {
     _colors.push_back(std::make_shared<TileColor>(i, levelData.Colors[static_cast<size_t>(i)]));
-    _tiles.push_back(CreateTile(_colors.back(), TileSide::Left, 0, row));
+    _tiles.push_back(CreateTile(_colors.back(), TileSide::Left, 0, _model.tiles()[static_cast<size_t>(i)].row));
     _slots.push_back(CreateSlot(2, i));
   }
   blocked = true;
-  _lockedColors = levelData.LockedColors;
-  _placementOrder = PreparePlacementOrder();
-  timeMsec = 0;
-  correctColors.clear();
-}
-
-std::vector<int32_t> Board::PreparePlacementOrder() const {
-  std::vector<int32_t> order;
-  for (int32_t row = 0; row < colorCount(); ++row)
-    if (!IsRowLocked(row)) order.push_back(row);
-  return order;
+  ShowCounters();
 }
 
 void Board::StartFirstAttempt() {
-  attemptIdx = 0;
-  placementIdx = 0;
-  for (int32_t c : _lockedColors) {
+  _model.StartFirstAttempt();
+  ShowCounters();
+  for (int32_t c : _model.lockedColors()) {
     Tile* left = GetLeftTileAtRow(c);
     GetSlotAtRow(c)->SetSlotEnabled(false);
     left->SetPlaced(true);
@@ -78,9 +70,9 @@ void Board::StartNextPlacement(bool afterSceneLoad) { StartSequence(PlacementSeq
 
 Sequence Board::PlacementSequence(bool afterSceneLoad) {
   if (afterSceneLoad) co_await WaitSeconds{kAfterLoadDelay};
-  if (gameController) gameController->SaveGame();
+  SaveGame();
   blocked = true;
-  Tile* tile = GetPlacementTile();
+  Tile* tile = GetLeftTileAtRow(_model.Offer().row);
   tile->SlideForPlacement();
   _placedTile = tile;
   _placementStartTime = runtime().time().unscaledTime;
@@ -97,11 +89,9 @@ void Board::PlaceAtSlot(Slot& slot) {
 Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
-
-  // A clock that went backwards adds nothing; the sum stays within its 32 bits.
-  double elapsedMs = RoundHalfEven((runtime().time().unscaledTime - _placementStartTime) * 1000.0);
-  const double room = static_cast<double>(std::numeric_limits<int32_t>::max() - timeMsec);
-  timeMsec += static_cast<int32_t>(std::clamp(elapsedMs, 0.0, room));
+  const std::optional<Judgement> judged =
+      _model.Place(slot->row, (runtime().time().unscaledTime - _placementStartTime) * 1000.0);
+  timeMsec = _model.timeMsec();
 
   Tile* placedTile = _placedTile;
   Tile* newTile = CreateTile(placedTile->color, TileSide::Right, 2, slot->row);
@@ -110,20 +100,18 @@ Sequence Board::PlaceSequence(Slot* slot) {
   placedTile->SetPlaced(true);
   co_await newTile->FillY();
 
-  if (GetLeftNotPlacedTilesCount() > 0) {
-    ++placementIdx;
+  if (!judged) {
+    ShowCounters();
     StartNextPlacement(false);
     co_return;
   }
   co_await WaitSeconds{kJudgeDelay};
-  correctColors.push_back(GetCorrectColorCount());
-  // Solved comes first: a fourth attempt that solves the puzzle is a win.
-  if (IsSolved())
-    co_await EndSequence(ResultState::Finished);
-  else if (attemptIdx == kAttempts - 1)
-    co_await EndSequence(ResultState::Lost);
-  else
-    StartNextAttempt();
+  correctColors = _model.correctColors();
+  switch (judged->outcome) {
+    case AttemptOutcome::Won: co_await EndSequence(ResultState::Finished); break;
+    case AttemptOutcome::Lost: co_await EndSequence(ResultState::Lost); break;
+    case AttemptOutcome::NextAttempt: StartSequence(NextAttemptSequence(judged->attempts)); break;
+  }
 }
 
 // --- between attempts and at the end -----------------------------------------------------------
@@ -132,29 +120,27 @@ bool Board::NoneTweening(const std::vector<Tile*>& tiles) {
   return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->tweening; });
 }
 
-void Board::StartNextAttempt() { StartSequence(NextAttemptSequence()); }
-
-Sequence Board::NextAttemptSequence() {
-  if (gameController) gameController->UpdateResult(ResultState::Started, timeMsec, attemptIdx + 1, correctColors);
-  ++attemptIdx;
-  placementIdx = 0;
+// The model has turned already; the tiles follow: the left column fades, the placed tiles slide
+// back into it.
+Sequence Board::NextAttemptSequence(int32_t judgedAttempts) {
+  if (gameController) gameController->UpdateResult(ResultState::Started, timeMsec, judgedAttempts, correctColors);
+  ShowCounters();
 
   std::vector<Tile*> toRemove;
   for (Tile* t : _tiles)
-    if (t->side == TileSide::Left && !IsRowLocked(t->row)) toRemove.push_back(t);
+    if (t->side == TileSide::Left && !_model.IsRowLocked(t->row)) toRemove.push_back(t);
   for (Tile* t : toRemove) t->FadeOut();
   co_await platform::WaitUntil{[&toRemove] { return NoneTweening(toRemove); }};
   for (Tile* t : toRemove) RemoveTile(t);
 
-  // What is left unlocked is exactly what the player placed in the attempt just judged.
   std::vector<Tile*> toSlide;
   for (Tile* t : _tiles)
-    if (!IsRowLocked(t->row)) toSlide.push_back(t);
+    if (!_model.IsRowLocked(t->row)) toSlide.push_back(t);
   for (Tile* t : toSlide) t->SlideToLeftColumn();
   co_await platform::WaitUntil{[&toSlide] { return NoneTweening(toSlide); }};
 
   for (Tile* t : _tiles)
-    if (!IsRowLocked(t->row)) GetSlotAtRow(t->row)->SetSlotEnabled(true);
+    if (!_model.IsRowLocked(t->row)) GetSlotAtRow(t->row)->SetSlotEnabled(true);
   if (gameController) gameController->UpdateTopHeaderLabels();
   co_await PlacementSequence(false);
 }
@@ -162,10 +148,8 @@ Sequence Board::NextAttemptSequence() {
 // The end of a won or lost game: report it, fade the left column out and bring the right one
 // to the centre; a win then grows its tiles into full-width bands.
 Sequence Board::EndSequence(ResultState outcome) {
-  if (gameController) {
-    gameController->SaveGame();
-    gameController->UpdateResult(outcome, timeMsec, attemptIdx + 1, correctColors);
-  }
+  SaveGame();
+  if (gameController) gameController->UpdateResult(outcome, timeMsec, attemptIdx + 1, correctColors);
   if (topHeader) topHeader->DisableButtons();
   std::vector<Tile*> left = TilesOnSide(TileSide::Left);
   std::vector<Tile*> right = TilesOnSide(TileSide::Right);
@@ -225,35 +209,16 @@ void Board::SlideFromRight() {
 
 // --- saved game ----------------------------------------------------------------------------------
 
-GameSaver::SavedGame Board::CaptureSavedGame() const {
-  GameSaver::SavedGame game;
-  game.AttemptIdx = attemptIdx;
-  game.PlacementIdx = placementIdx;
-  game.TimeMsec = timeMsec;
-  game.CorrectColors = correctColors;
-  for (const Tile* t : _tiles) game.Tiles.push_back({t->color->colorNumber, t->side, t->row, t->placed});
-  return game;
-}
-
 void Board::LoadSavedGame(const GameSaver::SavedGame& savedGame) {
-  // Checked before anything changes, so that a bad file cannot leave half a board.
-  for (const auto& s : savedGame.Tiles) {
-    if (s.ColorNumber < 0 || s.ColorNumber >= colorCount())
-      throw std::out_of_range("saved tile colour number " + std::to_string(s.ColorNumber) + " is not on the board");
-    if (s.Row < 0 || s.Row >= colorCount())
-      throw std::out_of_range("saved tile row " + std::to_string(s.Row) + " is not on the board");
-  }
-  attemptIdx = savedGame.AttemptIdx;
-  placementIdx = savedGame.PlacementIdx;
-  timeMsec = savedGame.TimeMsec;
-  correctColors = savedGame.CorrectColors;
+  _model.Restore(savedGame);  // throws before the view changes
+  ShowCounters();
   RemoveAllTiles();
-  for (const auto& s : savedGame.Tiles) {
-    const float x = s.Side == TileSide::Right ? 2.0f : 0.0f;
-    Tile* t = CreateTile(_colors[static_cast<size_t>(s.ColorNumber)], s.Side, x, s.Row);
-    t->SetPlaced(s.Placed);
+  for (const BoardTile& s : _model.tiles()) {
+    const float x = s.side == TileSide::Right ? 2.0f : 0.0f;
+    Tile* t = CreateTile(_colors[static_cast<size_t>(s.colorNumber)], s.side, x, s.row);
+    t->SetPlaced(s.placed);
     _tiles.push_back(t);
-    if (s.Side == TileSide::Right) GetSlotAtRow(s.Row)->SetSlotEnabled(false);
+    if (s.side == TileSide::Right) GetSlotAtRow(s.row)->SetSlotEnabled(false);
   }
 }
 
@@ -296,8 +261,6 @@ void Board::RemoveAllTiles() {
 
 // --- queries -------------------------------------------------------------------------------------
 
-Tile* Board::GetPlacementTile() const { return GetLeftTileAtRow(_placementOrder.at(static_cast<size_t>(placementIdx))); }
-
 Tile* Board::GetLeftTileAtRow(int32_t row) const {
   for (Tile* t : _tiles)
     if (t->side == TileSide::Left && t->row == row) return t;
@@ -315,30 +278,6 @@ std::vector<Tile*> Board::TilesOnSide(TileSide side) const {
   for (Tile* t : _tiles)
     if (t->side == side) out.push_back(t);
   return out;
-}
-
-int32_t Board::GetLeftNotPlacedTilesCount() const {
-  return static_cast<int32_t>(
-      std::count_if(_tiles.begin(), _tiles.end(), [](const Tile* t) { return t->side == TileSide::Left && !t->placed; }));
-}
-
-int32_t Board::GetCorrectColorCount() const {
-  return static_cast<int32_t>(std::count_if(_tiles.begin(), _tiles.end(), [](const Tile* t) {
-    return t->side == TileSide::Right && t->row == t->color->colorNumber;
-  }));
-}
-
-bool Board::IsSolved() const { return GetCorrectColorCount() == colorCount(); }
-
-std::optional<Results::ResultState> Board::EndedGameOutcome() const {
-  if (_tiles.empty() || GetLeftNotPlacedTilesCount() > 0) return std::nullopt;
-  if (IsSolved()) return Results::ResultState::Finished;
-  if (attemptIdx >= 3) return Results::ResultState::Lost;
-  return std::nullopt;
-}
-
-bool Board::IsRowLocked(int32_t row) const {
-  return std::find(_lockedColors.begin(), _lockedColors.end(), row) != _lockedColors.end();
 }
 
 Slot* Board::GetSlotAtWorldPosition(platform::Vec3 position) const {

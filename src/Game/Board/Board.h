@@ -1,12 +1,12 @@
-// Board.h: the puzzle being played: tiles, slots, the attempt cycle and the measured time.
+// Board.h: the puzzle on screen: tiles and slots that follow the rules model through the attempts.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "Game/Board/BoardModel.h"
 #include "Game/Board/TileColor.h"
 #include "Game/Board/TileSide.h"
 #include "Game/GameSaver/SavedGameBoard.h"
@@ -33,13 +33,15 @@ class BoardReports;
 class Slot;
 class Tile;
 
-// Rows count from 0 at the top; a colour's number is the row it belongs in. Every sequence of
-// the board keeps `blocked` true, so input reaches the board only while a tile is offered.
+// The view of a BoardModel: the model decides every move at once, the board animates it over
+// the following frames and reports it to the game flow. Its public counters follow the model
+// as the player sees it (a judged attempt's count appears once the pause after it is over).
+// Every sequence of the board keeps `blocked` true, so input reaches the board only while a
+// tile is offered.
 class Board : public platform::Component, public GameSaver::SavedGameBoard {
  public:
   using Template = std::function<void(platform::GameObject&)>;
 
-  static constexpr int32_t kAttempts = 4;
   static constexpr float kAfterLoadDelay = 0.3f;  // before the first offer of a (re)opened puzzle
   static constexpr float kJudgeDelay = 0.5f;      // after the last placement of an attempt
   static constexpr float kEndDelay = 0.25f;       // before reporting the end of the game
@@ -65,22 +67,20 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   void PlaceAtSlot(Slot& slot);
   Slot* GetSlotAtWorldPosition(platform::Vec3 position) const;
   std::vector<Tile*> GetTiles() const { return _tiles; }
-  void StartNextAttempt();
   void GameOverAfterLoad(Results::ResultState resultState);
-  // A board restored from the save made as its game ended has no placement left: Finished
-  // when solved, Lost after the fourth attempt; none while a tile is still to be placed.
-  std::optional<Results::ResultState> EndedGameOutcome() const;
   void SlideToRight();
   void SlideFromRight();
 
-  // The saved game, as the saved-game store reads and writes it.
-  GameSaver::SavedGame CaptureSavedGame() const override;
+  // The board as it stands, as the saved-game store writes it (level number 0).
+  GameSaver::SavedGame CaptureSavedGame() const { return _model.ToSavedGame(0); }
   // Throws std::out_of_range, leaving the board as it was, when a saved tile names a colour or
   // row the level does not have.
   void LoadSavedGame(const GameSaver::SavedGame& savedGame) override;
 
+  // The rules' state: what the last move decided, ahead of the animations.
+  const BoardModel& model() const { return _model; }
   const std::vector<Slot*>& slots() const { return _slots; }
-  int32_t colorCount() const { return static_cast<int32_t>(_colors.size()); }
+  int32_t colorCount() const { return _model.colorCount(); }
   Tile* offeredTile() const { return _placedTile; }
 
  protected:
@@ -89,32 +89,27 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
  private:
   platform::Sequence PlacementSequence(bool afterSceneLoad);
   platform::Sequence PlaceSequence(Slot* slot);
-  platform::Sequence NextAttemptSequence();
+  platform::Sequence NextAttemptSequence(int32_t judgedAttempts);
   platform::Sequence EndSequence(Results::ResultState outcome);
   platform::Sequence EndStateSequence(Results::ResultState resultState);
   // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
   // value to a nested sequence twice.
   static bool NoneTweening(const std::vector<Tile*>& tiles);
 
-  std::vector<int32_t> PreparePlacementOrder() const;
+  void ShowCounters();  // the public counters take the model's
+  void SaveGame() const;
   Tile* CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row);
   Slot* CreateSlot(float x, int32_t row);
   void RemoveTile(Tile* tile);
   void RemoveAllTiles();
-  Tile* GetPlacementTile() const;
   Tile* GetLeftTileAtRow(int32_t row) const;
   Slot* GetSlotAtRow(int32_t row) const;
   std::vector<Tile*> TilesOnSide(TileSide side) const;
-  int32_t GetLeftNotPlacedTilesCount() const;
-  int32_t GetCorrectColorCount() const;
-  bool IsSolved() const;
-  bool IsRowLocked(int32_t row) const;
 
+  BoardModel _model;
   std::vector<std::shared_ptr<TileColor>> _colors;  // index = colour number
-  std::vector<Tile*> _tiles;                        // creation order; children of the board
+  std::vector<Tile*> _tiles;                        // the model's tiles as drawn; children of the board
   std::vector<Slot*> _slots;                        // index = row
-  std::vector<int32_t> _lockedColors;               // also the locked rows
-  std::vector<int32_t> _placementOrder;             // rows offered in every attempt, in order
   Tile* _placedTile = nullptr;                      // the left tile offered last
   platform::Vec3 _initialPosition;
   double _placementStartTime = 0;  // unscaled frame clock at the offer

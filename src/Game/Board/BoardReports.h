@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Game/GameSaver/SavedGame.h"
 #include "Game/Results/ResultState.h"
 
 namespace Game::Board {
@@ -12,9 +13,9 @@ namespace Game::Board {
 class BoardReports {
  public:
   virtual ~BoardReports() = default;
-  // Store the board as it stands as the saved game of the level: before every offer, and once
-  // more when the puzzle ends, before its final result.
-  virtual void SaveGame() = 0;
+  // Store `game`, the board as it stands (its level number left 0), as the saved game of the
+  // level: before every offer, and once more when the puzzle ends, before its final result.
+  virtual void SaveGame(const GameSaver::SavedGame& game) = 0;
   // The puzzle's result: Started when a new attempt begins, Finished or Lost at the end.
   // `attempts` counts the attempt just judged; `correctColors` holds one count per judged attempt.
   virtual void UpdateResult(Results::ResultState state, int32_t timeMsec, int32_t attempts,

@@ -21,9 +21,7 @@ std::filesystem::path GameSaver::GetFilePath(Level::LevelType levelType) const {
   return SavedGameFiles::GetFilePath(_directory, levelType);
 }
 
-void GameSaver::Save(Level::LevelType levelType, int32_t levelNumber) {
-  assert(board && "GameSaver needs the scene's board");
-  SavedGame game = board->CaptureSavedGame();
+void GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game) {
   game.Level = levelNumber;
   auto file = GetFilePath(levelType);
   if (auto error = SavedGameFiles::Write(file, game))

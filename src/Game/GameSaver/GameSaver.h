@@ -16,11 +16,11 @@ namespace Game::GameSaver {
 // treated as no saved game.
 class GameSaver : public platform::Component {
  public:
-  SavedGameBoard* board = nullptr;  // the scene's board; set when the scene is built
+  SavedGameBoard* board = nullptr;  // the scene's board, restored by LoadGame; set when the scene is built
 
-  // Writes the board as the saved game of `levelType`; throws std::runtime_error when the file
-  // cannot be written.
-  void Save(Level::LevelType levelType, int32_t levelNumber);
+  // Writes `game`, the board as it stands, as the saved game of `levelNumber` of `levelType`;
+  // throws std::runtime_error when the file cannot be written.
+  void Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game);
   // Applies the saved game of `levelType` to the board if it belongs to `levelNumber`.
   bool LoadGame(Level::LevelType levelType, int32_t levelNumber);
   // Removes the saved game of `levelType`; false (and a logged error) if it could not be removed.

@@ -5,13 +5,10 @@
 
 namespace Game::GameSaver {
 
+// The board hands its saved game over itself, in its save report; the store only restores.
 class SavedGameBoard {
  public:
   virtual ~SavedGameBoard() = default;
-  // The board as it stands: attemptIdx, placementIdx, timeMsec, correctColors, and one
-  // SavedTile (colour number, side, row, placed) per tile of GetTiles(), in that order. Level
-  // is filled in by GameSaver.
-  virtual SavedGame CaptureSavedGame() const = 0;
   // Rebuilds counters, time and tiles. GameSaver only passes a game that matches the board's
   // level number and passed SavedGameSerializer::Validate for its level type, so every colour
   // number, row and index in it is safe to use.

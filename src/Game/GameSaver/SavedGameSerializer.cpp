@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Game/Board/BoardModel.h"
 #include "Game/Level/LevelTypeMethods.h"
 
 namespace Game::GameSaver {
@@ -112,7 +113,7 @@ std::optional<std::string> SavedGameSerializer::Validate(const SavedGame& g, Lev
   if (!Level::LevelTypeMethods::IsValid(levelType)) return "the level type is not supported";
   const int32_t colors = Level::LevelTypeMethods::ColorCount(levelType);
   const int32_t placements = colors - Level::LevelTypeMethods::LockedColorCount(levelType);
-  constexpr int32_t kAttempts = 4;
+  constexpr int32_t kAttempts = Board::BoardModel::kAttempts;
   if (g.AttemptIdx < 0 || g.AttemptIdx >= kAttempts)
     return fmt::format("attemptIdx {} is outside 0..{}", g.AttemptIdx, kAttempts - 1);
   if (g.PlacementIdx < 0 || g.PlacementIdx >= placements)

@@ -3,9 +3,9 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <stdexcept>
 
+#include "Game/Utils/Rounding.h"
 #include "platform/Runtime.h"
 
 namespace Game::Level {
@@ -30,8 +30,6 @@ void LevelTimer::Skip() {
   if (s >= 10) _skipSec += s - 10;
 }
 
-int32_t LevelTimer::CalculateElapsedDays() { return ElapsedDays(Now(), FirstDay()); }
-
 int32_t LevelTimer::GetSecondsToNextLevel() { return SecondsToNextLevelAt(Now(), hourOfNextLevel); }
 
 platform::LocalTime LevelTimer::Now() {
@@ -53,16 +51,10 @@ local_days LevelTimer::MakeFirstDay(int32_t year, int32_t month, int32_t day) {
   return local_days{ymd};
 }
 
-int32_t LevelTimer::RoundHalfEven(double value) {
-  const double r = std::round(value);  // halves away from zero
-  if (std::fabs(value - std::trunc(value)) == 0.5 && std::fmod(r, 2.0) != 0) return static_cast<int32_t>(r - std::copysign(1.0, value));
-  return static_cast<int32_t>(r);
-}
-
 int32_t LevelTimer::ElapsedDays(platform::LocalTime now, local_days firstDay) {
   const auto today = floor<days>(now);
   const double elapsed = duration<double, days::period>(today - firstDay).count();
-  return RoundHalfEven(elapsed);
+  return static_cast<int32_t>(Utils::Rounding::HalfEven(elapsed));
 }
 
 int32_t LevelTimer::LevelAt(platform::LocalTime now, local_days firstDay, int32_t hourOfNextLevel) {

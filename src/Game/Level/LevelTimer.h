@@ -31,7 +31,6 @@ class LevelTimer : public platform::Component {
   // --- the pure date maths behind the clock
   // Throws std::invalid_argument when the date is not a calendar date.
   static std::chrono::local_days MakeFirstDay(int32_t year, int32_t month, int32_t day);
-  static int32_t RoundHalfEven(double value);
   static int32_t ElapsedDays(platform::LocalTime now, std::chrono::local_days firstDay);
   static int32_t LevelAt(platform::LocalTime now, std::chrono::local_days firstDay, int32_t hourOfNextLevel);
   // Whole seconds, rounded up, until the next change; always 1..86400. Throws
@@ -43,7 +42,6 @@ class LevelTimer : public platform::Component {
   void Awake() override;
 
  private:
-  int32_t CalculateElapsedDays();
   int32_t GetSecondsToNextLevel();
   platform::LocalTime Now();
   std::chrono::local_days FirstDay() const;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "Game/Board/BoardModel.h"
+#include "Game/Utils/Rounding.h"
+
 namespace Game::Statistics {
 using Results::Result;
 using Results::ResultState;
@@ -56,8 +59,7 @@ StatisticsCalculator::WinAndPlayed StatisticsCalculator::CalculateWinAndPlayed(s
     }
   }
   int32_t percent = 0;
-  // std::nearbyint follows the default rounding mode: ties go to the even neighbour.
-  if (played > 0) percent = static_cast<int32_t>(std::nearbyint(static_cast<double>(wins) / played * 100.0));
+  if (played > 0) percent = static_cast<int32_t>(Utils::Rounding::HalfEven(static_cast<double>(wins) / played * 100.0));
   return {wins, played, percent};
 }
 
@@ -87,14 +89,15 @@ StatisticsCalculator::Streaks StatisticsCalculator::CalculateStreaks(std::span<c
 
 std::vector<StatisticsDistributionItem> StatisticsCalculator::CalculateAttemptsDistribution(
     std::span<const Result> results, int32_t levelNumber) {
-  std::vector<StatisticsDistributionItem> items(4);
-  for (int i = 0; i < 4; ++i) items[static_cast<size_t>(i)].Label = std::to_string(i + 1);
+  constexpr int32_t kAttempts = Board::BoardModel::kAttempts;
+  std::vector<StatisticsDistributionItem> items(kAttempts);
+  for (int i = 0; i < kAttempts; ++i) items[static_cast<size_t>(i)].Label = std::to_string(i + 1);
   int32_t games = 0;
   for (const Result& r : results) {
     if (r.State != ResultState::Finished) continue;
     // Play never finishes outside 1..4 attempts; such a stored record is left out of the chart
     // (and of its total, so the bars still add up to 100).
-    if (r.Attempts < 1 || r.Attempts > 4) continue;
+    if (r.Attempts < 1 || r.Attempts > kAttempts) continue;
     auto& item = items[static_cast<size_t>(r.Attempts - 1)];
     ++item.Games;
     if (r.Level == levelNumber) item.Last = true;

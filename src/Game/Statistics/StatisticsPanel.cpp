@@ -42,6 +42,7 @@ void StatisticsPanel::Awake() {
 }
 
 void StatisticsPanel::Show(Level::LevelType levelType, int32_t levelNumber) {
+  if (!CanOpen()) return;
   BaseDialog::Show();
   _levelType = levelType;
   _levelNumber = levelNumber;

@@ -18,6 +18,7 @@ void SettingsDialog::Awake() {
 }
 
 void SettingsDialog::Show(bool canShowAdSettings, Engine::Gdpr::AdConsentDialog* adConsentDialog) {
+  if (!CanOpen()) return;
   BaseDialog::Show();
   _adConsentDialog = adConsentDialog;
   if (soundVolumeSlider && _audioController) {

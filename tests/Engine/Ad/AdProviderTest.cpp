@@ -87,6 +87,45 @@ TEST_F(AdProviderTest, APersonalisedRequestCarriesNoExtra) {
   EXPECT_TRUE(network.requests()[0].extras.empty());
 }
 
+// The player changes the consent answer (Settings, then No or Yes) while an ad is loaded or on
+// its way: it was asked for under the old answer and is dropped, a late answer for it counts
+// for nothing, and the next request follows the new answer.
+TEST_F(AdProviderTest, AnAdAskedForUnderTheOldConsentAnswerIsDroppedWhenTheAnswerChanges) {
+  for (bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded" : "loading");
+    const bool personalisedBefore = !gdpr->CanLoadPersonalizedAd;  // alternates: No, then Yes
+    if (personalisedBefore)
+      AllowPersonalisedAds();
+    else
+      gdpr->ChooseNonPersonalized();
+    Step(1, 1.0f);
+    const size_t before = network.requests().size();
+    provider->LoadInterstitialAd();
+    ASSERT_TRUE(provider->InterstitialAdIsLoading());
+    if (loaded) {
+      Answer();
+      ASSERT_TRUE(provider->InterstitialAdIsLoaded());
+    }
+    if (personalisedBefore)
+      gdpr->ChooseNonPersonalized();
+    else
+      gdpr->ChoosePersonalized();
+    Step(1, 0.0f);
+    Answer();  // whatever the network still had to say about the dropped ad
+    EXPECT_FALSE(provider->InterstitialAdIsLoaded()) << "dropped";
+    EXPECT_FALSE(provider->InterstitialAdIsLoading());
+    provider->LoadInterstitialAd();
+    ASSERT_TRUE(provider->InterstitialAdIsLoading()) << "a new one is asked for at once";
+    Answer();
+    EXPECT_TRUE(provider->InterstitialAdIsLoaded());
+    const auto requests = network.requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(requests.back().extras.count("npa"), personalisedBefore ? 1u : 0u) << "under the new answer";
+    provider->ShowInterstitialAd();
+    Answer();
+  }
+}
+
 TEST_F(AdProviderTest, FailedLoadsBackOffAndAShowResetsTheCount) {
   AllowPersonalisedAds();
   network.SetFillRate(0);
@@ -114,6 +153,30 @@ TEST_F(AdProviderTest, FailedLoadsBackOffAndAShowResetsTheCount) {
   provider->LoadInterstitialAd();
   Answer();
   EXPECT_FLOAT_EQ(provider->interstitialRetryAfter(), provider->timeSinceStart() + 60.0f);
+}
+
+// A stall or a suspension: the frame steps are capped at a quarter second, the platform's
+// monotonic clock is not. The start-up delay and the back-off count the clock.
+TEST_F(AdProviderTest, TheDelaysCountThePlatformsRealTimeNotTheFrameSteps) {
+  platform::ManualMonotonicClock clock(runtime.time().realtimeSinceStartup);
+  runtime.SetService<platform::MonotonicClock>(&clock);
+  gdpr->ChoosePersonalized();
+  Step(1, 0.1f);
+  ASSERT_TRUE(provider->sdkInitialized());
+  clock.Advance(30);  // the machine slept through one frame
+  Step(1, 0.25f);
+  network.SetFillRate(0);  // before the request: the network answers on its own thread at once
+  provider->LoadInterstitialAd();
+  ASSERT_TRUE(provider->InterstitialAdIsLoading()) << "the half second after start-up has passed";
+  Answer();
+  clock.Advance(59);
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_FALSE(provider->InterstitialAdIsLoading()) << "59 s after the failure";
+  clock.Advance(1.5);
+  Step(1, 0.25f);
+  provider->LoadInterstitialAd();
+  EXPECT_TRUE(provider->InterstitialAdIsLoading()) << "60 s of real time after the failure, in two frame steps";
 }
 
 TEST_F(AdProviderTest, WorkerThreadEventsChangeNothingBeforeTheNextDrain) {

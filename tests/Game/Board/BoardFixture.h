@@ -39,9 +39,10 @@ struct Report {
 class Recorder : public Game::Board::BoardReports, public Game::Board::BoardHeader {
  public:
   explicit Recorder(platform::Runtime& runtime) : _runtime(runtime) {}
-  void SaveGame() override {
+  void SaveGame(const Game::GameSaver::SavedGame& game) override {
     Add("save");
-    if (onSave) onSave();
+    lastSaved = game;
+    if (onSave) onSave(game);
   }
   void UpdateResult(ResultState state, int32_t timeMsec, int32_t attempts, const std::vector<int32_t>& cc) override {
     Report r{"result", _runtime.time().frameCount, state, timeMsec, attempts, cc};
@@ -72,7 +73,9 @@ class Recorder : public Game::Board::BoardReports, public Game::Board::BoardHead
   }
 
   std::vector<Report> reports;
-  std::function<void()> onSave, onLabels;
+  Game::GameSaver::SavedGame lastSaved;
+  std::function<void(const Game::GameSaver::SavedGame&)> onSave;
+  std::function<void()> onLabels;
 
  private:
   void Add(const std::string& what) {

@@ -166,10 +166,28 @@ TEST_F(BoardTest, LosesAfterFourAttemptsWithFourCounts) {
   EXPECT_EQ(recorder.Count("disable"), 1);
 }
 
+// The save report carries the model's state; what is drawn must be the same board then.
+TEST_F(BoardTest, EverySavedGameIsTheBoardAsDrawn) {
+  int saves = 0;
+  recorder.onSave = [&](const Game::GameSaver::SavedGame& game) {
+    ++saves;
+    std::vector<Game::GameSaver::SavedTile> drawn;
+    for (Tile* t : board->GetTiles()) drawn.push_back({t->color->colorNumber, t->side, t->row, t->placed});
+    EXPECT_EQ(game.Tiles, drawn) << "save " << saves;
+    EXPECT_EQ(game.AttemptIdx, board->attemptIdx);
+    EXPECT_EQ(game.PlacementIdx, board->placementIdx);
+    EXPECT_EQ(game.CorrectColors, board->correctColors);
+  };
+  Begin();
+  for (int attempt = 0; attempt < 4; ++attempt) PlayAttempt(FirstFree);
+  FramesUntil([&] { return recorder.Count("gameover") == 1; });
+  EXPECT_EQ(saves, 4 * 9 + 1);
+}
+
 TEST_F(BoardTest, ElapsedTimeRoundsExactHalvesToEven) {
   Begin();
   // Every offer happens at 0.5 s of the unscaled clock; each tap comes after a set time.
-  recorder.onSave = [&] { runtime.time().unscaledTime = 0.5; };
+  recorder.onSave = [&](const auto&) { runtime.time().unscaledTime = 0.5; };
   const struct {
     double tapAt;
     int32_t total;
@@ -247,7 +265,7 @@ TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
   saver.board = board;
-  recorder.onSave = [&] { saver.Save(LevelType::Normal12, 46); };
+  recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
 
   Begin();
   PlayAttempt(FirstFree);
@@ -292,7 +310,7 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
   saver.board = board;
-  recorder.onSave = [&] { saver.Save(LevelType::Normal12, 46); };
+  recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
   Begin();
   PlayAttempt(Correct);
   FramesUntil([&] { return recorder.Count("gameover") == 1; });

@@ -157,12 +157,11 @@ TEST(SavedGameFiles, OneFilePerLevelType) {
     EXPECT_EQ(SavedGameFiles::GetFilePath("data", static_cast<LevelType>(t)), fs::path("data") / names[t]);
 }
 
-// Stands in for the board: hands out a fixed state and records what it was given.
+// Stands in for the board: holds the state it saves and records what it was given.
 class FakeBoard : public SavedGameBoard {
  public:
   SavedGame state;
   std::vector<SavedGame> loaded;
-  SavedGame CaptureSavedGame() const override { return state; }
   void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
 };
 
@@ -185,7 +184,7 @@ TEST_F(GameSaverTest, RestoresOnlyTheSameLevelOfTheSameType) {
   EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));  // no file
   board.state = FirstAttemptBoard(0, 12, 3);
   board.state.Level = 999;  // the saver decides the level, not the board
-  saver->Save(LevelType::Normal12, 45);
+  saver->Save(LevelType::Normal12, 45, board.state);
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)),
             [&] { SavedGame g = board.state; g.Level = 45; return SavedGameSerializer::Serialize(g); }());
   EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal15)));
@@ -225,11 +224,11 @@ TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
 
 TEST_F(GameSaverTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   board.state = FirstAttemptBoard(0, 12, 1);
-  saver->Save(LevelType::Normal12, 7);
+  saver->Save(LevelType::Normal12, 7, board.state);
   const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
   saver->SetDirectory(dir / "missing-file-as-dir" / "x");
   std::ofstream(dir / "missing-file-as-dir") << "a file where a directory should be";
-  EXPECT_THROW(saver->Save(LevelType::Normal12, 8), std::runtime_error);
+  EXPECT_THROW(saver->Save(LevelType::Normal12, 8, board.state), std::runtime_error);
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
 }
 

@@ -34,12 +34,7 @@ TEST(LevelTimerMaths, LevelChangesAtTheHourNotAtMidnight) {
   }
 }
 
-TEST(LevelTimerMaths, DaysRoundHalfToEven) {
-  struct Case {
-    double v;
-    int expected;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {0.49, 0}, {0.51, 1}, {3.0, 3}, {-3.7, -4}};
-  for (const auto& c : cases) EXPECT_EQ(LevelTimer::RoundHalfEven(c.v), c.expected) << c.v;
+TEST(LevelTimerMaths, ElapsedDaysCountWholeLocalDays) {
   EXPECT_EQ(LevelTimer::ElapsedDays(At("2026-12-01T23:59:59"), kFirstDay), 0);
   EXPECT_EQ(LevelTimer::ElapsedDays(At("2026-11-30T23:59:59"), kFirstDay), -1);
   EXPECT_EQ(LevelTimer::ElapsedDays(At("2027-03-01T00:00:00"), kFirstDay), 90);

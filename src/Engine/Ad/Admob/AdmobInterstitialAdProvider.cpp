@@ -49,6 +49,8 @@ void AdmobInterstitialAdProvider::Load() {
   if (_unit) _unit->Destroy();
   _unit.reset();
   IsLoading = true;
+  const uint64_t load = ++_load;
+  _personalized = _gdpr.CanLoadPersonalizedAd;
   if (!_network) {
     HandleAdFailedToLoad();  // as a network without fill: the back-off spaces the retries
     return;
@@ -59,10 +61,17 @@ void AdmobInterstitialAdProvider::Load() {
   auto post = [relay](void (AdmobInterstitialAdProvider::*handler)(), AdmobInterstitialAdProvider* self) {
     if (auto r = relay.lock()) r->Post([self, handler] { (self->*handler)(); });
   };
-  _unit->onAdLoaded = [post, this] { post(&AdmobInterstitialAdProvider::HandleAdLoaded, this); };
-  _unit->onAdFailedToLoad = [post, this](const std::string& error) {
+  // The load's own answers: dropped on the main loop when a later load has begun meanwhile.
+  auto postForThisLoad = [relay, load](void (AdmobInterstitialAdProvider::*handler)(), AdmobInterstitialAdProvider* self) {
+    if (auto r = relay.lock())
+      r->Post([self, handler, load] {
+        if (self->_load == load) (self->*handler)();
+      });
+  };
+  _unit->onAdLoaded = [postForThisLoad, this] { postForThisLoad(&AdmobInterstitialAdProvider::HandleAdLoaded, this); };
+  _unit->onAdFailedToLoad = [postForThisLoad, this](const std::string& error) {
     platform::Log().info("interstitial failed to load: {}", error);
-    post(&AdmobInterstitialAdProvider::HandleAdFailedToLoad, this);
+    postForThisLoad(&AdmobInterstitialAdProvider::HandleAdFailedToLoad, this);
   };
   _unit->onAdClosed = [post, this] { post(&AdmobInterstitialAdProvider::HandleAdClosed, this); };
   _unit->Load(_adRequestBuilder.Build());
@@ -79,6 +88,16 @@ std::shared_ptr<InterstitialAdStatus> AdmobInterstitialAdProvider::Show() {
   }
   IsLoaded = false;
   return _currentAdStatus;
+}
+
+void AdmobInterstitialAdProvider::DropIfConsentChanged() {
+  if (!(IsLoaded || IsLoading) || _personalized == _gdpr.CanLoadPersonalizedAd) return;
+  platform::Log().info("the consent answer changed: the interstitial asked for under the old one is dropped");
+  if (_unit) _unit->Destroy();
+  _unit.reset();
+  ++_load;
+  IsLoaded = false;
+  IsLoading = false;
 }
 
 // --- the actions, run on the main loop ---------------------------------------------------

@@ -41,6 +41,9 @@ class AdmobInterstitialAdProvider {
 
   void Load();
   std::shared_ptr<InterstitialAdStatus> Show();
+  // An ad loaded (or loading) under another consent answer than the one now in force is
+  // released, so that the next load asks under the new answer; its late events count for nothing.
+  void DropIfConsentChanged();
   // Stops every further event and queued action from reaching this object.
   void Shutdown();
 
@@ -66,6 +69,8 @@ class AdmobInterstitialAdProvider {
   std::shared_ptr<InterstitialAdStatus> _currentAdStatus;
   std::string _unitId;
   std::shared_ptr<Relay> _relay;
+  uint64_t _load = 0;          // counts loads; a load's events are ignored once another began
+  bool _personalized = false;  // the answer the latest load was asked for under
 };
 
 }  // namespace Engine::Ad::Admob

@@ -1,0 +1,161 @@
+"""screens.py: the table the gallery and the layout check walk: every screen at every size.
+
+A size is a screen in pixels, its scale (pixels per point, as the device reports it) and an
+optional safe area. A screen is a name, how the player's files look before the start, the
+flags of the run and the steps that bring the game there. Adding a screen or a size is one
+entry here; gallery.py and layout.py need no change.
+"""
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from driver import BUTTONS, Failure, play_attempt, wait_offer, write_prefs  # noqa: E402
+
+NOW = "2026-12-20T10:00:00"  # level 21 of every type
+LEVEL = 21
+
+
+@dataclass(frozen=True)
+class Size:
+    name: str
+    width: int
+    height: int
+    scale: float                 # pixels per point
+    safe_area: str = ""          # X,Y,W,H in pixels, origin bottom-left; empty: the whole screen
+
+    @property
+    def window(self):
+        return f"{self.width}x{self.height}"
+
+
+SIZES = [
+    Size("360x640", 360, 640, 1),
+    Size("390x844", 390, 844, 1),
+    Size("720x1280", 720, 1280, 2),
+    # A notched phone: the camera cut-out above, the gesture bar below.
+    Size("1080x2340", 1080, 2340, 3, safe_area="0,66,1080,2130"),
+    Size("1280x720", 1280, 720, 1),
+    Size("1920x1080", 1920, 1080, 1),
+    Size("2560x1440", 2560, 1440, 2),
+]
+
+
+@dataclass(frozen=True)
+class Screen:
+    name: str
+    title: str
+    steps: object                # function(game) that brings the game to the screen
+    prefs: dict = field(default_factory=dict)   # stored integers before the start
+    results: str = ""            # results.txt before the start
+    game: str = ""               # --game
+    args: tuple = ()
+
+
+# --- steps ------------------------------------------------------------------------------
+
+def in_menu(d):
+    return "MainMenu" in d.scenes and d.has("MainMenu:Canvas/LevelButtons/Tutorial8")
+
+
+def in_game(d):
+    return "Game" in d.scenes and len(d.tiles()) > 0
+
+
+def menu(g):
+    g.wait_for("the menu", in_menu, step="wait 0.5", limit=20)
+    g.send("wait 3")  # the first start's logo animation and slide-in
+
+
+def first_launch(g):
+    g.wait_for("the consent dialog", lambda d: d.has("MainMenu:Canvas/AdConsentDialog/Body"), step="wait 0.25",
+               limit=40)
+    g.send("wait 1")
+
+
+def tap(path, settle=1.0):
+    def step(g):
+        menu(g)
+        g.send(f"tap-object {path}")
+        g.send(f"wait {settle}")
+    return step
+
+
+def puzzle(g):
+    """A puzzle mid-attempt: three colours placed in the first free rows."""
+    g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    g.send("wait 1")
+    used, n = g.dump().locked_rows(), None
+    rows = len({n for n, _, _ in g.dump().tiles()})
+    for _ in range(3):
+        n = wait_offer(g, n)
+        if n is None:
+            raise Failure("no tile was offered")
+        row = min(r for r in range(rows) if r not in used)
+        used.add(row)
+        g.send(f"tap-object Board/Slot {row}")
+        g.send("frames 2")
+    g.send("wait 1")
+
+
+def ended(colors, attempts, win):
+    """A puzzle played to its end (won at the last of `attempts`, or lost in four) with the
+    statistics panel open."""
+    def step(g):
+        g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+        g.send("wait 1")
+        locked = g.dump().locked_rows()
+        for a in range(attempts):
+            play_attempt(g, colors, locked, correct=win and a == attempts - 1)
+        g.wait_for("the statistics panel", lambda d: d.has("Game:Canvas/StatisticsPanel/Content/Title"),
+                   step="wait 0.5", limit=40)
+        g.send("wait 1.5")
+    return step
+
+
+def interstitial(g):
+    menu(g)
+    g.send("tap-object MainMenu:Canvas/LevelButtons/Normal12")
+    g.wait_for("the ad", lambda d: d.has("Start:LocalAdCard/Card/CloseButton"), step="wait 0.1", limit=60)
+    g.send("wait 0.5")
+
+
+# Earlier days' wins: enough for ads, a history for the statistics.
+HISTORY = ";".join(f"n12,{level},f,50000,{1 + level % 4},5,12" for level in range(10, 17))
+# Today's puzzles in every state a button shows: won, won against the clock, lost.
+TODAY = ";".join([f"n12,{LEVEL},f,41000,3,5,9,12", f"n15,{LEVEL},l,90000,4,3,5,8,9",
+                  f"t12,{LEVEL},f,83456,2,7,12", f"t18,{LEVEL},l,160000,4,4,6,9,12",
+                  f"n18,{LEVEL},s,20000,1,6"])
+ANSWERED = {"ads_status": 4}  # consent answered: no dialog over the menu
+
+SCREENS = [
+    Screen("first-launch", "First launch: the consent dialog", first_launch),
+    Screen("menu", "Menu, nothing played today", menu, prefs=ANSWERED),
+    Screen("menu-results", "Menu, today's puzzles won, lost and started", menu, prefs=ANSWERED,
+           results=HISTORY + ";" + TODAY),
+    Screen("about", "About", tap("MainMenu:Canvas/BottomBar/AboutButton"), prefs=ANSWERED),
+    Screen("settings", "Settings", tap("MainMenu:Canvas/BottomBar/SettingsButton"), prefs={"ads_status": 1}),
+    Screen("settings-ads", "Settings with the ad row", tap("MainMenu:Canvas/BottomBar/SettingsButton"),
+           prefs=ANSWERED),
+    Screen("rating", "The rating request", menu, prefs={"ads_status": 4, "times_run": 9}),
+    *[Screen(f"puzzle-{level_id}", f"Puzzle {level_id}, mid-attempt", puzzle, prefs=ANSWERED, game=level_id)
+      for level_id in BUTTONS],
+    Screen("win-classic", "Classic win, statistics", ended(12, 2, True), prefs=ANSWERED, results=HISTORY,
+           game="n12"),
+    Screen("loss-classic", "Classic loss, statistics", ended(12, 4, False), prefs=ANSWERED, results=HISTORY,
+           game="n12"),
+    Screen("win-timed", "Timed win, statistics", ended(15, 1, True), prefs=ANSWERED, game="t15"),
+    Screen("loss-timed", "Timed loss, statistics", ended(12, 4, False), prefs=ANSWERED, game="t12"),
+    Screen("error", "A puzzle that cannot open", lambda g: g.send("wait 2"), prefs=ANSWERED, game="n12:999999"),
+    Screen("interstitial", "An interstitial before a puzzle", interstitial,
+           prefs={"ads_status": 4, "times_run": 5, "rate_ask_again": 0}, results=HISTORY),
+]
+
+
+def prepare(screen, data_dir):
+    """The player's files a screen starts from."""
+    data_dir.mkdir(parents=True, exist_ok=True)
+    if screen.prefs:
+        write_prefs(data_dir, ints=screen.prefs)
+    if screen.results:
+        (data_dir / "results.txt").write_text(screen.results)
