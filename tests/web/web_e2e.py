@@ -5,9 +5,9 @@ automation interface (window.tintorix.command) over the DevTools protocol.
   web_e2e.py PAGE_DIR [OUTDIR]
 
 A new player answers the consent question, wins the tutorial at the second attempt and reads
-the statistics; the page is reloaded and the result is still there (IndexedDB); the page's
-server is then stopped, the page reloaded once more and it still plays (the service worker's
-copy). The telemetry and consent services are local servers named by page parameters.
+the statistics; the page is reloaded and the result is still there (IndexedDB); the phone is
+turned with a notch's insets and the layout follows; the page's server is then stopped, the
+page reloaded once more and it still plays (the service worker's copy). The telemetry and consent services are local servers named by page parameters.
 Screenshots (390x844 CSS pixels at pixel ratio 3) and chromium's log go to OUTDIR.
 """
 import base64
@@ -150,6 +150,7 @@ def main():
         # --- a new player: consent, the tutorial won at the second attempt, the statistics
         d = g.wait_for_server("the consent dialog",
                               lambda d: d.text("MainMenu:Canvas/AdConsentDialog/Body/Title") is not None)
+        g.send("wait 2")  # the dialog slides in
         check(consent.log() == ["/isg"], "the consent region was asked once, through fetch")
         g.send("tap-object MainMenu:Canvas/AdConsentDialog/Body/YesButton")
         g.send("wait 1")
@@ -186,14 +187,37 @@ def main():
         check(level_button(d, "tut8")[0] == "2", f"the menu shows the tutorial won in 2: {level_button(d, 'tut8')}")
         page.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page")
 
+        # --- a notched phone turned on its side: the insets become the safe area, the layout follows
+        page.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 47, "bottom": 34, "left": 0, "right": 0})
+        page.call("Emulation.setDeviceMetricsOverride", width=HEIGHT, height=WIDTH, deviceScaleFactor=RATIO,
+                  mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
+        g.send("wait 0.5")
+        screen = g.dump().doc["screen"]
+        check((screen["width"], screen["height"]) == (HEIGHT * RATIO, WIDTH * RATIO),
+              f"turned, the game draws {HEIGHT}x{WIDTH} at ratio {RATIO} in device pixels: {screen}")
+        check(screen["safeArea"] == [0, 34 * RATIO, HEIGHT * RATIO, (WIDTH - 47 - 34) * RATIO],
+              f"the safe area leaves out the insets (origin bottom-left): {screen['safeArea']}")
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
+                  mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
+        g.send("wait 0.5")
+        d = g.dump()
+        check((d.doc["screen"]["width"], d.doc["screen"]["height"]) == (WIDTH * RATIO, HEIGHT * RATIO) and in_menu(d),
+              "turned back, the menu is drawn upright again")
+        page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+
         # --- the network cut: the page comes from the service worker's copy and still plays
         server.stop()
         before = len(server.httpd.requests)
         open_page(page, url)
         d = open_level(g, "Normal12")
-        page.screenshot(out / "offline-puzzle.png")
         check(len(d.tiles()) >= 12, "offline, a 12-colour puzzle opens")
-        play_attempt(g, 12, d.locked_rows(), correct=False, settle="wait 2")
+        locked = d.locked_rows()
+        # Five colours into their own rows, a picture of the puzzle, then the rest anywhere.
+        play_attempt(g, len(locked) + 5, locked, correct=True, settle="wait 1")
+        page.screenshot(out / "puzzle.png")
+        filled = set(g.dump().columns()[1])
+        check(len(filled) == len(locked) + 5, f"five colours placed: rows {sorted(filled)}")
+        play_attempt(g, 12, filled, correct=False, settle="wait 2")
         check(g.results().get(("n12", LEVEL), ("",))[0] == "s", "offline, the attempt is played and stored")
         # The browser's own update check of sw.js may still be on its way when the server stops.
         asked = [p for p in server.httpd.requests[before:] if p != "/sw.js"]
