@@ -9,6 +9,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -32,8 +33,11 @@ class CdpError(RuntimeError):
 class Chromium:
     """One chromium process with a fresh profile; `page` is a session on its first tab."""
 
-    def __init__(self, extra_flags=(), log_path=None):
-        self.profile = Path(tempfile.mkdtemp(prefix="tintorix-chromium-"))
+    def __init__(self, extra_flags=(), log_path=None, profile=None):
+        # A given profile folder is kept (a test may start chromium on it again); a fresh one is removed.
+        self.keep_profile = profile is not None
+        self.profile = Path(profile) if profile else Path(tempfile.mkdtemp(prefix="tintorix-chromium-"))
+        (self.profile / "DevToolsActivePort").unlink(missing_ok=True)
         flags = list(CHROMIUM_FLAGS)
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # chromium's sandbox refuses to run as root
@@ -41,7 +45,7 @@ class Chromium:
         self.log = open(log_path or os.devnull, "ab")
         self.process = subprocess.Popen(
             [exe, *flags, *extra_flags, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
-             "about:blank"], stdout=self.log, stderr=self.log)
+             "about:blank"], stdout=self.log, stderr=self.log, start_new_session=True)
         port_file = self.profile / "DevToolsActivePort"
         end = time.monotonic() + 30
         while not (port_file.exists() and port_file.read_text().strip()):
@@ -64,7 +68,17 @@ class Chromium:
                 self.process.kill()
                 self.process.wait()
             self.log.close()
-            shutil.rmtree(self.profile, ignore_errors=True)
+            if not self.keep_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
+
+    def kill(self):
+        """Every chromium process at once, as a crash or a killed app would end them."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        self.log.close()
 
 
 class Session:
