@@ -133,9 +133,12 @@ def main():
     print(f"  {'total':28} {total / 1e6:6.3f} MB (target at most 2.5 MB)")
 
     game_ms, game_all = first_frame_ms(game_url, game_ready, "window.tintorix.firstFrameMs", args.runs)
+    main_ms, _ = first_frame_ms(game_url, game_ready, "window.tintorix.mainMs", args.runs)
     bare_ms, bare_all = first_frame_ms(bare_server.url, bare_ready, "window.bare.firstFrameMs", args.runs)
     print(f"navigation to first frame, median of {args.runs}: game {game_ms:.0f} ms {[round(t) for t in game_all]}, "
           f"bare {bare_ms:.0f} ms {[round(t) for t in bare_all]}, ratio {game_ms / bare_ms:.2f} (target under 1.5 s)")
+    print(f"  the game's main() starts at {main_ms:.0f} ms (median): the files loaded, WebAssembly compiled,"
+          f" the stored files read")
 
     # At rest: the game on its menu (the first start's consent question answered), the bare page as it is.
     browser, page = open_fresh(game_url, game_ready)

@@ -289,6 +289,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tintorix_wake() {
 }
 
 int main(int argc, char** argv) {
+  EM_ASM(window.tintorix.mainMs = performance.now());  // the page's figures split start-up here
   CLI::App app{"Tintorix in the browser: the page's parameters"};
   PageOptions o;
   app.add_option("--now", o.now, "The device clock's start, YYYY-MM-DDTHH:MM:SS")->check([](const std::string& s) {

@@ -10,6 +10,7 @@ kills every chromium process at once at a random moment in the middle of it.
 """
 import json
 import random
+import shutil
 import sys
 import tempfile
 import time
@@ -107,6 +108,7 @@ def main():
             play_until_killed(g, browser, rng)
     finally:
         server.stop()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":
