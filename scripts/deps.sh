@@ -8,6 +8,7 @@ packages=(
   libcli11-dev libfmt-dev libspdlog-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   time python3
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,14 +5,19 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "Game/Results/ResultsManager.h"
+#include "Game/Results/ResultsSerializer.h"
 #include "Game/Statistics/ShareText.h"
 #include "Game/Statistics/StatisticsCalculator.h"
 #include "LevelTypeOption.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -20,7 +25,7 @@ using Game::Results::ResultsManager;
 
 namespace {
 struct ResultsOptions {
-  std::string file, type, url;
+  std::string file, type, url, out;
   int32_t level = 0;
 };
 
@@ -67,6 +72,33 @@ void Share(const ResultsOptions& o) {
   std::cout << Game::Statistics::ShareText::GetShareText(type, o.level, *result, o.url) << "\n";
 }
 
+// Every readable record of a damaged history into a new file; the damaged one stays as it is.
+void Repair(const ResultsOptions& o) {
+  const std::string out = o.out.empty() ? o.file + ".repaired" : o.out;
+  std::error_code ec;
+  if (fs::exists(out, ec)) throw std::runtime_error(fmt::format("{} exists; choose another with --out", out));
+  platform::FileRead read = platform::ReadRegularFile(o.file, ResultsManager::kMaxFileBytes);
+  if (!read.text) throw std::runtime_error(fmt::format("{}: {}", o.file, read.missing ? "no such file" : read.error));
+  std::vector<std::string> damaged;
+  std::vector<Game::Results::Result> kept = Game::Results::ResultsSerializer::DeserializeReadable(*read.text, damaged);
+  // As the game reads a file: a repeated puzzle keeps its first place and its last values.
+  std::vector<Game::Results::Result> unique;
+  std::unordered_map<std::string, size_t> at;
+  for (auto& r : kept) {
+    auto [it, inserted] = at.try_emplace(ResultsManager::GetKey(r), unique.size());
+    if (inserted)
+      unique.push_back(std::move(r));
+    else
+      unique[it->second] = std::move(r);
+  }
+  if (auto error = platform::WriteFileAtomically(out, Game::Results::ResultsSerializer::Serialize(unique)))
+    throw std::runtime_error(fmt::format("cannot write {}: {}", out, *error));
+  std::cout << fmt::format("kept {} of {} records in {}", kept.size(), kept.size() + damaged.size(), out);
+  if (unique.size() != kept.size()) std::cout << fmt::format(" ({} puzzles, repeats merged)", unique.size());
+  std::cout << "\n";
+  for (const std::string& d : damaged) std::cout << "damaged: " << platform::Escape(d, 120) << "\n";
+}
+
 void AddCommon(CLI::App& cmd, ResultsOptions& o) {
   cmd.add_option("--file", o.file, "A results.txt file")->required();
   cmd.add_option("--type", o.type, "Level type id: tut8, n12, n15, n18, t12, t15, t18")->required();
@@ -76,7 +108,7 @@ void AddCommon(CLI::App& cmd, ResultsOptions& o) {
 
 void AddResultsCommands(CLI::App& app) {
   auto options = std::make_shared<ResultsOptions>();
-  auto* results = app.add_subcommand("results", "Inspect a results file");
+  auto* results = app.add_subcommand("results", "Inspect or repair a results file");
   results->require_subcommand(1);
 
   auto* stats = results->add_subcommand("stats", "Print the statistics of one level type as JSON");
@@ -87,6 +119,12 @@ void AddResultsCommands(CLI::App& app) {
   AddCommon(*share, *options);
   share->add_option("--url", options->url, "The game's web address")->required();
   share->callback([options] { Share(*options); });
+
+  auto* repair = results->add_subcommand(
+      "repair", "Write every readable record of a damaged results file into a new file (FILE.repaired)");
+  repair->add_option("FILE", options->file, "The damaged file (left as it is)")->required();
+  repair->add_option("--out", options->out, "Where the readable records go (default: FILE.repaired; never overwritten)");
+  repair->callback([options] { Repair(*options); });
 }
 
 }  // namespace tools

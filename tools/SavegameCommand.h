@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Commands.h"
+
 namespace tools {
 
-void AddSavegameCommands(CLI::App& app);
+void AddSavegameCommands(CLI::App& app, const ToolContext& context);
 
 }  // namespace tools

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const tools::ToolContext context{platform::FindAssetsDirectory(argc > 0 ? argv[0] : nullptr)};
   tools::RegisterPacksCommand(app, context);
   tools::AddResultsCommands(app);
-  tools::AddSavegameCommands(app);
+  tools::AddSavegameCommands(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

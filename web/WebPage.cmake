@@ -26,18 +26,22 @@ foreach(pack ${LEVEL_PACKS})
 endforeach()
 add_custom_target(web_assets DEPENDS ${WEB_ASSET_FILES})
 
+# The browser's facilities (fetch, Web Audio, tabs, the share sheet) for the app's WebPlatform.
 file(GLOB_RECURSE WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-add_executable(tintorix ${CMAKE_SOURCE_DIR}/src/app/main_web.cpp ${WEB_PLATFORM_SOURCES})
-target_link_libraries(tintorix PRIVATE tintorix_app tintorix_game tintorix_platform_sdl)
+add_library(tintorix_platform_web STATIC ${WEB_PLATFORM_SOURCES})
+target_link_libraries(tintorix_platform_web PUBLIC tintorix_platform)
+target_link_libraries(tintorix_app PUBLIC tintorix_platform_web)
+add_executable(tintorix ${CMAKE_SOURCE_DIR}/src/app/main_web.cpp)
+target_link_libraries(tintorix PRIVATE tintorix_app)
 add_dependencies(tintorix web_assets)
 set_target_properties(tintorix PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TINTORIX_PAGE_DIR}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js;${WEB_ASSET_FILES}")
 target_link_options(tintorix PRIVATE
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=8388608
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-  "SHELL:-sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency"
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency,ccall"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${WEB_ASSETS}@/assets")
 # The page, the manifest, the icons and the service worker (whose cache name follows the files).

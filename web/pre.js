@@ -125,15 +125,18 @@ var tintorixPage = (function () {
   });
 
   // --- the automation interface
-  var commands = {lines: [], waiting: []};
+  var commands = {waiting: [], ready: null};
   function command(line) {
     line = String(line);
     var trimmed = line.trim();
     if (trimmed === '' || trimmed.charAt(0) === '#') return Promise.resolve('');
     return new Promise(function (resolve) {
-      commands.lines.push(line);
-      commands.waiting.push(resolve);
-      wake();
+      // Answers come back in the order of the lines (the game answers each once).
+      var send = function () {
+        commands.waiting.push(resolve);
+        Module.ccall('tintorix_command', null, ['string'], [line]);
+      };
+      if (window.tintorix.firstFrameMs) send(); else window.tintorix.ready.then(send);
     });
   }
   function readFile(path) {

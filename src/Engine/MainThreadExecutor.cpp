@@ -28,7 +28,7 @@ void MainThreadExecutor::Update() {
     try {
       action();
     } catch (const std::exception& e) {
-      platform::Log().error("main-thread action: {}", e.what());
+      platform::Log().error("main-thread action: {}", platform::Abbreviate(e.what()));
       return;  // the rest runs in the next frame's drain
     }
   }

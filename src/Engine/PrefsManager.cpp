@@ -1,6 +1,8 @@
 // PrefsManager.cpp: the "times_run" and "int_s" keys.
 #include "Engine/PrefsManager.h"
 
+#include <limits>
+
 namespace Engine {
 
 namespace {
@@ -9,7 +11,9 @@ constexpr const char* kInterstitialShown = "int_s";
 }  // namespace
 
 void PrefsManager::IncreaseTimesRun() {
-  _prefs.SetInt(kTimesRun, GetTimesRun() + 1);
+  // Stops at the largest count rather than wrapping to a negative one.
+  const int runs = GetTimesRun();
+  _prefs.SetInt(kTimesRun, runs < std::numeric_limits<int>::max() ? runs + 1 : runs);
   _prefs.Save();
 }
 

@@ -9,7 +9,8 @@
 #include "Engine/TimedLocks.h"
 #include "Game/Board/Board.h"
 #include "Game/GameSaver/GameSaver.h"
-#include "Game/GameSaver/SavedGameFiles.h"
+#include "Game/GameSaver/SavedGameCheck.h"
+#include "Game/Notice.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "Game/Results/ResultsManager.h"
@@ -19,7 +20,6 @@
 #include "Game/Utils/NumberFormat.h"
 #include "Game/Utils/TextCase.h"
 #include "StatsClient/StatsSender.h"
-#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
@@ -55,23 +55,11 @@ void GameController::StartGame() {
   if (!_resultsManager) throw std::logic_error("no results store");
   // A damaged record fails here, alone, instead of reaching the board.
   const Level::LevelData levelData = Level::LevelLoader::LoadPlayable(_levelType, _levelNumber);
-  CheckSavedGameReadable();
   screenPositioner->StartGame(static_cast<int32_t>(levelData.Colors.size()), LevelTypeMethods::IsTutorial(_levelType));
   board->LoadLevel(levelData);
   AddResultIfNotExists(ResultState::Started, 0);
-  LoadGame();
+  LoadGame(levelData);
   if (_statsSender) _statsSender->Event("started", {{"level", LevelValue()}});
-}
-
-void GameController::CheckSavedGameReadable() {
-  // The saved-game store treats a broken file as no saved game; the next save would then
-  // overwrite the player's game without a word. Set it aside and tell the player instead.
-  const auto file = gameSaver->GetFilePath(_levelType);
-  const GameSaver::SavedGameRead read = GameSaver::SavedGameFiles::Read(file, _levelType);
-  if (read.game || read.missing) return;
-  const auto aside = platform::MoveAside(file);
-  throw SavedGameUnreadableError(fmt::format("saved game {} cannot be used ({}); {}", file.string(), read.problem,
-                                             aside ? "moved to " + aside->string() : "it could not be moved aside"));
 }
 
 void GameController::AddResultIfNotExists(ResultState state, int32_t attempts) {
@@ -79,16 +67,30 @@ void GameController::AddResultIfNotExists(ResultState state, int32_t attempts) {
   _resultsManager->Add(Result(_levelType, _levelNumber, state, 0, attempts, {0}));
 }
 
-void GameController::LoadGame() {
+void GameController::LoadGame(const Level::LevelData& level) {
+  using GameSaver::SavedGameCheck;
   const std::optional<Result> result = _resultsManager->GetResult(_levelType, _levelNumber);
   const bool over = result && (result->State == ResultState::Finished || result->State == ResultState::Lost);
-  const bool restored = gameSaver->LoadGame(_levelType, _levelNumber);
-  UpdateTopHeaderLabels();
-  if (!restored) {
-    board->StartFirstAttempt();
-  } else if (over) {
+  GameSaver::SavedGameLookup saved = gameSaver->Find(_levelType, _levelNumber, level);
+  if (saved.setAside && notice) notice->Show("A saved game could not be read; it has been kept aside.");
+  const auto colors = static_cast<int32_t>(level.Colors.size());
+  if (over) {
+    // The end as it was saved, or, without that save, rebuilt from the level and the result.
+    if (!saved.game || SavedGameCheck::EndedOutcome(*saved.game, colors) != result->State)
+      saved.game = SavedGameCheck::EndBoard(level, *result);
+    board->LoadSavedGame(*saved.game);
+    UpdateTopHeaderLabels();
     board->GameOverAfterLoad(result->State);
-  } else if (const auto ended = board->model().Outcome()) {
+    return;
+  }
+  if (!saved.game) {
+    UpdateTopHeaderLabels();
+    board->StartFirstAttempt();
+    return;
+  }
+  board->LoadSavedGame(*saved.game);
+  UpdateTopHeaderLabels();
+  if (const auto ended = SavedGameCheck::EndedOutcome(*saved.game, colors)) {
     // The game ended after its last save but its result never reached the disk (the app
     // was stopped between the two writes): no tile is left to offer, so store the end now.
     UpdateResult(*ended, board->timeMsec, board->attemptIdx + 1, board->correctColors);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Board/BoardReports.h"
+#include "Game/Level/LevelData.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Results/ResultState.h"
 #include "platform/Component.h"
@@ -37,15 +38,9 @@ class ResultsManager;
 namespace Statistics {
 class StatisticsPanel;
 }
+class Notice;
 class ScreenPositioner;
 class TopHeader;
-
-// The saved game of the puzzle's level type exists but cannot be used. The file has been
-// moved aside (kept for inspection, never overwritten), so the next opening starts afresh.
-class SavedGameUnreadableError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Sits on the game scene's object "Controllers". Keeps no game state of its own: whether the
 // puzzle runs or is over is read from the stored result when it opens, then it is the board's.
@@ -61,11 +56,12 @@ class GameController : public platform::Component, public Board::BoardReports {
   ScreenPositioner* screenPositioner = nullptr;
   GameSaver::GameSaver* gameSaver = nullptr;
   TopHeader* topHeader = nullptr;
+  Notice* notice = nullptr;  // tells that a saved game was set aside
 
   void InitGame(Level::LevelType levelType, int32_t levelNumber);
   // Opens the stored puzzle. Throws when the level cannot be read (nothing is stored, the board
-  // is untouched) or when its saved game cannot be used (SavedGameUnreadableError, before
-  // anything is stored).
+  // is untouched). A saved game that cannot be used is set aside with a notice and the puzzle
+  // opens without it: fresh, or in its end state when its result has ended.
   void StartGame();
   void OnStatisticsClick();
 
@@ -85,9 +81,8 @@ class GameController : public platform::Component, public Board::BoardReports {
   void Awake() override;
 
  private:
-  void CheckSavedGameReadable();
   void AddResultIfNotExists(Results::ResultState state, int32_t attempts);
-  void LoadGame();
+  void LoadGame(const Level::LevelData& level);
   platform::Sequence GameOverSequence();
 
   Results::ResultsManager* _resultsManager = nullptr;

@@ -9,6 +9,8 @@
 #include "Engine/TimedLocks.h"
 #include "Game/Board/Board.h"
 #include "Game/GameController.h"
+#include "Game/GameSaver/GameSaver.h"
+#include "Game/Results/ResultsManager.h"
 #include "Game/ScreenPositioner.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/TopHeader.h"
@@ -27,9 +29,12 @@ namespace {
 
 constexpr const char* kLevelUnavailable =
     "This puzzle could not be opened.\n\nPlease go back to the menu and try again later.";
-constexpr const char* kSavedGameUnreadable =
-    "Your saved game of this puzzle could not be read.\n\nIt has been kept aside; the puzzle starts afresh the "
-    "next time you open it.";
+
+// The last part of a write error: the system's own reason ("No space left on device").
+std::string Reason(const std::string& error) {
+  const auto at = error.rfind(": ");
+  return platform::Abbreviate(at == std::string::npos ? error : error.substr(at + 2), 120);
+}
 
 }  // namespace
 
@@ -38,6 +43,7 @@ void SceneController::Awake() {
   _interstitialAdDisplayer = Engine::Ad::InterstitialAdDisplayer::Get();
   _timedLocks = Engine::TimedLocks::Get();
   _audioController = Engine::AudioController::Get();
+  _resultsManager = Results::ResultsManager::Get();
   if (!_gameEngine) platform::Log().error("{}: no GameEngine; the way back to the menu is closed", gameObject().Path());
 }
 
@@ -54,8 +60,51 @@ void SceneController::Prepare() {
 }
 
 void SceneController::Update() {
+  FollowWriteFailures();
   // Not while an ad is on screen: a second exit would switch to the menu behind it.
-  if (_sceneIsReady && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
+  if (_sceneIsReady && !_writeFailureShown && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
+}
+
+void SceneController::OnDestroy() {
+  // The card must not leave the next scene's input shut.
+  if (_writeFailureShown && _gameEngine) _gameEngine->GamePlayBlocked = false;
+}
+
+void SceneController::FollowWriteFailures() {
+  if (_openFailed) return;
+  const auto* saver = gameController ? gameController->gameSaver : nullptr;
+  const bool resultsFail = _resultsManager && _resultsManager->writePending();
+  const bool gameFails = saver && saver->writePending();
+  if (!resultsFail && !gameFails) {
+    _writeFailureTold = false;
+    if (_writeFailureShown) HideWriteFailure();
+    return;
+  }
+  if (_writeFailureTold) return;
+  _writeFailureTold = _writeFailureShown = true;
+  const std::string what = resultsFail ? "Your result could not be saved" : "Your game could not be saved";
+  const std::string why = Reason(resultsFail ? _resultsManager->writeError() : saver->writeError());
+  if (openFailedText)
+    openFailedText->text = what + " (" + why +
+                           ").\n\nThe game keeps trying and saves it as soon as it can. Keep it open, or free some "
+                           "space on the device.";
+  if (openFailedButtonLabel) openFailedButtonLabel->text = "Continue";
+  if (openFailedPanel) openFailedPanel->SetActive(true);
+  if (_gameEngine) _gameEngine->GamePlayBlocked = true;
+}
+
+void SceneController::HideWriteFailure() {
+  _writeFailureShown = false;
+  if (openFailedPanel) openFailedPanel->SetActive(false);
+  if (_gameEngine) _gameEngine->GamePlayBlocked = false;
+}
+
+void SceneController::OnSorryButtonClick() {
+  if (_audioController) _audioController->PlayClickUi();
+  if (_writeFailureShown)
+    HideWriteFailure();
+  else
+    ExitToMainMenu();
 }
 
 bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer && _interstitialAdDisplayer->Showing; }
@@ -97,19 +146,16 @@ Sequence SceneController::ShowSceneSequence() {
   if (canvas) canvas->gameObject().SetActive(true);
   screenPositioner->Position();
   board->gameObject().SetActive(true);
-  std::string failure;
+  bool failed = false;
   try {
     gameController->StartGame();
-  } catch (const SavedGameUnreadableError& e) {
-    platform::Log().error("{}: {}", gameObject().Path(), e.what());
-    failure = kSavedGameUnreadable;
   } catch (const std::exception& e) {
-    platform::Log().error("{}: the puzzle cannot be opened: {}", gameObject().Path(), e.what());
-    failure = kLevelUnavailable;
+    platform::Log().error("{}: the puzzle cannot be opened: {}", gameObject().Path(), platform::Abbreviate(e.what()));
+    failed = true;
   }
-  if (!failure.empty()) {
+  if (failed) {
     // The scene never becomes ready: the back key stays off, the header's menu button works.
-    ShowOpenFailure(failure);
+    ShowOpenFailure(kLevelUnavailable);
     co_return;
   }
   board->SlideFromRight();
@@ -124,6 +170,7 @@ void SceneController::ShowOpenFailure(const std::string& message) {
   _openFailed = true;
   board->gameObject().SetActive(false);
   if (openFailedText) openFailedText->text = message;
+  if (openFailedButtonLabel) openFailedButtonLabel->text = "Back to menu";
   if (openFailedPanel) openFailedPanel->SetActive(true);
 }
 

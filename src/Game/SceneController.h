@@ -23,6 +23,9 @@ namespace Game {
 namespace Board {
 class Board;
 }
+namespace Results {
+class ResultsManager;
+}
 namespace Statistics {
 class StatisticsPanel;
 }
@@ -51,14 +54,17 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   ScreenPositioner* screenPositioner = nullptr;
   WaitIndicator* waitIndicator = nullptr;
   Statistics::StatisticsPanel* statisticsPanel = nullptr;
-  // Shown instead of the puzzle when it cannot be opened; its button leaves for the menu.
+  // The "Sorry" card: shown instead of the puzzle when it cannot be opened (its button leaves
+  // for the menu), or over it while progress cannot be saved (its button lets play go on).
   platform::GameObject* openFailedPanel = nullptr;
   platform::Text* openFailedText = nullptr;
+  platform::Text* openFailedButtonLabel = nullptr;
 
   void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
   void ShowScene(Engine::Scenes::SceneName prevScene) override;
   void OnMenuButtonClick();
   void ExitToMainMenu();
+  void OnSorryButtonClick();
 
   bool sceneIsReady() const { return _sceneIsReady; }
   bool fastSceneHide() const { return _fastSceneHide; }
@@ -68,6 +74,7 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   // Makes the content inactive; runs once, before the first frame or the first show.
@@ -80,16 +87,22 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   bool InterstitialShouldBeShown() const;
   bool AdOnScreen() const;
   void ShowOpenFailure(const std::string& message);
+  // Tells the player once while writes fail, and takes the card away when they work again.
+  void FollowWriteFailures();
+  void HideWriteFailure();
 
   Engine::GameEngine* _gameEngine = nullptr;
   Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer = nullptr;
   Engine::TimedLocks* _timedLocks = nullptr;
   Engine::AudioController* _audioController = nullptr;
+  Results::ResultsManager* _resultsManager = nullptr;
 
   bool _prepared = false;
   bool _sceneIsReady = false;   // the show sequence has finished; the back key works
   bool _fastSceneHide = false;  // an ad hid the content on the way out; no slide-out
   bool _openFailed = false;
+  bool _writeFailureTold = false;   // since writes last worked
+  bool _writeFailureShown = false;  // the card is up for it
 };
 
 }  // namespace Game

@@ -2,6 +2,7 @@
 #include "Game/ScreenPositioner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Game/Board/Slot.h"
@@ -46,6 +47,14 @@ void ScreenPositioner::Position() { Position(ReadScreen()); }
 
 void ScreenPositioner::Position(const ScreenFacts& facts) {
   _facts = facts;
+  // The safe area lies within the screen; anything else (a platform's odd report) is the screen.
+  auto fraction = [](float v, float otherwise) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : otherwise; };
+  _facts.safeMin = {fraction(facts.safeMin.x, 0), fraction(facts.safeMin.y, 0)};
+  _facts.safeMax = {fraction(facts.safeMax.x, 1), fraction(facts.safeMax.y, 1)};
+  if (_facts.safeMax.x <= _facts.safeMin.x || _facts.safeMax.y <= _facts.safeMin.y) {
+    _facts.safeMin = {0, 0};
+    _facts.safeMax = {1, 1};
+  }
   CalculateWorldSafeArea();
   CalculateTopHeaderWorldHeight();
   CalculateBoard();
@@ -82,15 +91,16 @@ void ScreenPositioner::CalculateBoard() {
   const float maxHeight = _isTutorial ? 0.5f * s.height : 0.98f * available;
 
   // Lower the width in 0.01 steps until the column fits; the game does not target screens so
-  // small that it never does, but the search must still end.
+  // small that it never does, but the search must still end. On a huge board a step of 0.01
+  // would not change the float at all: the step grows with the width (a thousandth of it).
   float g = usable / 3;
   float l = 0, gap = 0, columnHeight = 0;
   for (;;) {
     l = g / 3;
     gap = std::max(0.02f * l, 0.02f);
     columnHeight = n * l + (n - 1) * gap;
-    if ((3 * g <= usable && columnHeight <= maxHeight) || g <= 0.01f) break;
-    g -= 0.01f;
+    if ((3 * g <= usable && columnHeight <= maxHeight) || !(g > 0.01f)) break;
+    g -= std::max(0.01f, g * 1e-3f);
   }
   const float c = std::min((usable - g) / 2, 1.5f * g);
 

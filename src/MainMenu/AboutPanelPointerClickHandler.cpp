@@ -1,6 +1,7 @@
 // AboutPanelPointerClickHandler.cpp: the about links: the maker's games, the policy, an e-mail.
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 
+#include "MainMenu/StoreLinks.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
@@ -32,8 +33,9 @@ std::string AboutPanelPointerClickHandler::EscapeUrl(std::string_view text) {
 }
 
 std::optional<AboutPanelPointerClickHandler::LinkTarget> AboutPanelPointerClickHandler::TargetOf(
-    std::string_view linkId, const platform::BuildSettings& settings) {
-  if (linkId == kGamesLink) return LinkTarget{kMakerGamesUrl, "about_games"};
+    std::string_view linkId, const platform::BuildSettings& settings, bool opensStoreLinks) {
+  if (linkId == kGamesLink)
+    return LinkTarget{StoreLinks::Url(kMakerGamesStoreTarget, opensStoreLinks, settings.StoreWebUrl), "about_games"};
   if (linkId == kPolicyLink) return LinkTarget{settings.MakerOrigin + kPolicyPath, "about_policy"};
   if (linkId == kEmailLink) return LinkTarget{MailtoUrl(settings.ContactEmail, kGameName), "about_email"};
   return std::nullopt;
@@ -53,7 +55,9 @@ void AboutPanelPointerClickHandler::OnPointerClick(platform::Vec2) {
   const auto* settings = runtime().TryService<platform::BuildSettings>();
   const std::optional<LinkTarget> target = TargetOf(*link, settings ? *settings : defaults);
   if (!target) return;
-  if (auto* opener = runtime().TryService<platform::UrlOpener>())
+  if (*link == kGamesLink)
+    StoreLinks::Open(runtime(), kMakerGamesStoreTarget);
+  else if (auto* opener = runtime().TryService<platform::UrlOpener>())
     opener->Open(target->Url);
   else
     platform::Log().warn("no URL opener on this platform: {} not opened", target->Url);

@@ -25,7 +25,7 @@ class AboutPanelPointerClickHandler : public platform::Component, public platfor
   static constexpr const char* kPolicyLink = "policy";
   static constexpr const char* kEmailLink = "email";
   static constexpr const char* kGameName = "Tintorix";
-  static constexpr const char* kMakerGamesUrl = "market://search?q=pub:Orvanta";
+  static constexpr const char* kMakerGamesStoreTarget = "search?q=pub:Orvanta";  // see StoreLinks
   static constexpr const char* kPolicyPath = "/mobile_privacy_policy/tintorix";
 
   void OnPointerClick(platform::Vec2 screenPixels) override;
@@ -35,7 +35,9 @@ class AboutPanelPointerClickHandler : public platform::Component, public platfor
     std::string Url;
     std::string Event;
   };
-  static std::optional<LinkTarget> TargetOf(std::string_view linkId, const platform::BuildSettings& settings);
+  // `opensStoreLinks`: the platform's opener takes the store app's market:// links.
+  static std::optional<LinkTarget> TargetOf(std::string_view linkId, const platform::BuildSettings& settings,
+                                            bool opensStoreLinks = false);
   // The query escaping of the telemetry client, except that a space becomes "+".
   static std::string EscapeUrl(std::string_view text);
   // "mailto:" + the escaped address + "?subject=" + the escaped subject with its spaces as %20.

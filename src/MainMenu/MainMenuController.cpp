@@ -2,6 +2,9 @@
 // the consent and rating requests.
 #include "MainMenu/MainMenuController.h"
 
+#include "Game/Notice.h"
+#include "Game/Results/ResultsManager.h"
+
 #include "Engine/AudioController.h"
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
@@ -67,7 +70,17 @@ void MainMenuController::AskForRateAndroid() {
 
 void MainMenuController::ShowScene(SceneName prevScene) {
   _showRequested = true;
+  TellUnreadableHistory();
   StartSequence(ShowSequence(prevScene));
+}
+
+void MainMenuController::TellUnreadableHistory() {
+  auto* results = Game::Results::ResultsManager::Get();
+  if (!notice || !results) return;
+  const auto kept = results->TakeUntoldSetAsideFile();
+  if (!kept) return;
+  notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
+               platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
 
 void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {

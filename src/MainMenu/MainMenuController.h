@@ -18,6 +18,9 @@ namespace Engine::Gdpr {
 class AdConsentDialog;
 class Gdpr;
 }  // namespace Engine::Gdpr
+namespace Game {
+class Notice;
+}
 namespace StatsClient {
 class StatsSender;
 }
@@ -54,6 +57,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Logo* logo = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
+  Game::Notice* notice = nullptr;  // tells once that the history could not be read
 
   void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
   void ShowScene(Engine::Scenes::SceneName prevScene) override;
@@ -72,6 +76,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   void Update() override;
 
  private:
+  void TellUnreadableHistory();
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);

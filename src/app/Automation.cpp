@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/CommandSource.h"
 #include "platform/Camera.h"
 #include "platform/FontMetrics.h"
+#include "platform/Log.h"
 #include "platform/RichText.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLayout.h"
@@ -307,22 +309,31 @@ Automation::Automation(platform::Runtime& runtime, Screenshotter screenshot, std
 
 void Automation::Answer(const std::string& line) { _out << line << '\n' << std::flush; }
 
+void Automation::AnswerError(std::string_view reason) {
+  // Reasons quote the driver's input: cut short and escaped, one clean line whatever was sent.
+  Answer("error: " + platform::Escape(reason, kMaxAnswerChars));
+}
+
 void Automation::Submit(std::string_view line) {
   if (busy()) {
-    Answer("error: busy with the previous command");
+    AnswerError("busy with the previous command");
+    return;
+  }
+  if (line.size() > CommandSource::kMaxLineBytes) {
+    AnswerError("the line is longer than " + std::to_string(CommandSource::kMaxLineBytes) + " bytes");
     return;
   }
   ParsedLine p = ParseCommand(line);
   if (p.blank()) return;
   if (!p.command) {
-    Answer("error: " + p.error);
+    AnswerError(p.error);
     return;
   }
   const Command& c = *p.command;
   auto tapAt = [&](platform::Vec2 pt) {
     const platform::Screen& s = _runtime.screen();
     if (pt.x < 0 || pt.y < 0 || pt.x >= static_cast<float>(s.width) || pt.y >= static_cast<float>(s.height)) {
-      Answer("error: the point lies outside the screen");
+      AnswerError("the point lies outside the screen");
       return;
     }
     _runtime.input().QueuePress(pt);
@@ -344,7 +355,7 @@ void Automation::Submit(std::string_view line) {
       if (auto pt = ObjectScreenPoint(_runtime, c.argument, error))
         tapAt(*pt);
       else
-        Answer("error: " + error);
+        AnswerError(error);
       break;
     }
     case Command::Kind::KeyBack:
@@ -355,11 +366,11 @@ void Automation::Submit(std::string_view line) {
     case Command::Kind::Screenshot: {
       std::string error;
       if (!_screenshot)
-        Answer("error: screenshots are not available");
+        AnswerError("screenshots are not available");
       else if (_screenshot(c.argument, error))
         Answer("ok");
       else
-        Answer("error: " + error);
+        AnswerError(error);
       break;
     }
     case Command::Kind::Dump:

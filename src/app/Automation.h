@@ -69,7 +69,10 @@ class Automation {
   void RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented = false);
 
  private:
+  static constexpr size_t kMaxAnswerChars = 300;  // of an error's reason
+
   void Answer(const std::string& line);
+  void AnswerError(std::string_view reason);
   platform::Runtime& _runtime;
   Screenshotter _screenshot;
   std::ostream& _out;

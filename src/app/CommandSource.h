@@ -1,5 +1,6 @@
-// CommandSource.h: where automation commands come from: a script file read at start, or
-// standard input read on its own thread so that a window keeps drawing between lines.
+// CommandSource.h: where automation commands come from: a script file read at start,
+// standard input read on its own thread so that a window keeps drawing between lines, or the
+// lines a browser page hands in.
 #pragma once
 
 #include <condition_variable>
@@ -15,10 +16,21 @@ namespace app {
 
 class CommandSource {
  public:
-  // All lines of a file; nullopt (with `error`) when it cannot be read.
+  // No command comes near this; a longer line is refused (a script of /dev/zero never ends).
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+
+  // All lines of a file; nullopt (with `error`) when it cannot be read or a line is longer
+  // than kMaxLineBytes.
   static std::optional<CommandSource> FromFile(const std::filesystem::path& file, std::string& error);
-  // Lines of a stream as they arrive (the reading thread outlives nothing it touches).
+  // Lines of a stream as they arrive (the reading thread outlives nothing it touches). A line
+  // longer than kMaxLineBytes comes cut to kMaxLineBytes + 1 bytes, for the driver to refuse.
   static CommandSource FromStream(std::istream& in);
+  // Lines handed in by Push as they come (a browser page's automation calls); it never ends.
+  static CommandSource Open();
+  // Queues a line of an Open source.
+  void Push(std::string line);
+  // Lines queued and not yet taken.
+  bool ready();
 
   CommandSource(CommandSource&&) noexcept;
   CommandSource& operator=(CommandSource&&) noexcept;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -86,6 +87,44 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(ss).str();
+}
+
+FileRead ReadRegularFile(const fs::path& path, size_t maxBytes) {
+  FileRead read;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) read.missing = true;
+    else read.error = Errno("cannot open the file");
+    return read;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    read.error = "not a regular file";
+    ::close(fd);
+    return read;
+  }
+  std::string text;
+  char buffer[64 * 1024];
+  while (text.size() <= maxBytes) {
+    const size_t want = std::min(sizeof buffer, maxBytes + 1 - text.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      read.error = Errno("cannot read the file");
+      ::close(fd);
+      return read;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (text.size() > maxBytes) {
+    read.tooLarge = true;
+    read.error = fmt::format("the file holds more than {} bytes", maxBytes);
+    return read;
+  }
+  read.text = std::move(text);
+  return read;
 }
 
 std::optional<fs::path> MoveAside(const fs::path& path) {

@@ -18,6 +18,7 @@ struct BuildSettings {
   std::string ContactEmail = build::kContactEmail;
   std::string GameUrl = build::kGameUrl;
   std::string StoreId = build::kStoreId;
+  std::string StoreWebUrl = build::kStoreWebUrl;  // store links where the store app is not there
   std::string AdUnitId = build::kAdUnitId;
 };
 

@@ -1,4 +1,4 @@
-// Geometry.cpp: tessellation of circles, rounded rectangles and thick lines.
+// Geometry.cpp: outlines of circles and rounded rectangles, and convex shapes with smooth edges.
 #include "platform/Geometry.h"
 
 #include <algorithm>
@@ -10,62 +10,70 @@ namespace platform::geometry {
 // Enough segments that the facets of a small disc (a tile marker) do not show.
 int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 1.5f), 24, 128); }
 
-void AppendCircle(std::vector<Vec2>& out, Vec2 c, float r) {
+void AppendQuad(std::vector<Vec2>& out, Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.insert(out.end(), {a, b, c, a, c, d}); }
+
+void AppendCircleRim(std::vector<Vec2>& out, Vec2 c, float r) {
   if (r <= 0) return;
   const int n = CircleSegments(r);
-  Vec2 prev{c.x + r, c.y};
-  for (int i = 1; i <= n; ++i) {
+  for (int i = 0; i < n; ++i) {
     float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-    Vec2 p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
-    out.insert(out.end(), {c, prev, p});
-    prev = p;
+    out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
   }
 }
 
-void AppendQuad(std::vector<Vec2>& out, Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.insert(out.end(), {a, b, c, a, c, d}); }
-
-void AppendRoundedRect(std::vector<Vec2>& out, Rect r, float radius) {
+void AppendRoundedRectRim(std::vector<Vec2>& out, Rect r, float radius) {
   radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
   if (radius <= 0.5f) {
-    AppendQuad(out, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()});
+    out.insert(out.end(), {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}});
     return;
   }
-  // One fan around the centre: neighbouring triangles share whole edges, so no seam (a
-  // T-junction between separate quads) lets the background show through.
   const float x1 = r.x + radius, x2 = r.xMax() - radius;
   const float y1 = r.y + radius, y2 = r.yMax() - radius;
   const int n = std::max(3, CircleSegments(radius) / 4);
   const Vec2 centres[4] = {{x2, y1}, {x1, y1}, {x1, y2}, {x2, y2}};
   const float start[4] = {-90, 180, 90, 0};
   const int order[4] = {0, 3, 2, 1};  // around the rectangle: corners at -90..0, 0..90, 90..180, 180..270
-  std::vector<Vec2> rim;
-  rim.reserve(static_cast<size_t>(4 * (n + 1)));
   for (int k = 0; k < 4; ++k) {
     const int q = order[k];
     for (int i = 0; i <= n; ++i) {
       float a = (start[q] + 90.0f * static_cast<float>(i) / static_cast<float>(n)) * std::numbers::pi_v<float> / 180;
-      rim.push_back({centres[q].x + radius * std::cos(a), centres[q].y + radius * std::sin(a)});
+      out.push_back({centres[q].x + radius * std::cos(a), centres[q].y + radius * std::sin(a)});
     }
   }
-  const Vec2 c = r.center();
-  for (size_t i = 0; i < rim.size(); ++i) out.insert(out.end(), {c, rim[i], rim[(i + 1) % rim.size()]});
 }
 
-void AppendPolyline(std::vector<Vec2>& out, const std::vector<Vec2>& pts, float width, bool closed) {
-  if (pts.size() < 2 || width <= 0) return;
-  const float h = width / 2;
-  const size_t n = pts.size();
-  const size_t segments = closed ? n : n - 1;
-  for (size_t i = 0; i < segments; ++i) {
-    Vec2 a = pts[i], b = pts[(i + 1) % n];
-    float dx = b.x - a.x, dy = b.y - a.y;
-    float len = std::sqrt(dx * dx + dy * dy);
-    if (len <= 0) continue;
-    Vec2 nrm{-dy / len * h, dx / len * h};
-    AppendQuad(out, a + nrm, b + nrm, b - nrm, a - nrm);
+void AppendSmoothConvex(SmoothConvex& out, const std::vector<Vec2>& poly) {
+  const size_t n = poly.size();
+  if (n < 3) return;
+  // Outward is to the left or the right of each edge depending on the winding.
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) area += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+  const float side = area > 0 ? 1.0f : -1.0f;
+  auto edgeNormal = [&](size_t i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % n];
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    return len > 0 ? Vec2{side * dy / len, -side * dx / len} : Vec2{0, 0};
+  };
+  // Each vertex moves along its miter: a pixel's offset keeps every edge a pixel away (kept
+  // short at sharp tips).
+  std::vector<Vec2> miter(n);
+  Vec2 centre{0, 0};
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = edgeNormal((i + n - 1) % n), b = edgeNormal(i);
+    const Vec2 m{a.x + b.x, a.y + b.y};
+    const float dot = m.x * b.x + m.y * b.y;
+    const float k = dot > 0.25f ? 1 / dot : 4;
+    miter[i] = {m.x * k, m.y * k};
+    centre = centre + poly[i];
   }
-  if (width < 3) return;  // joints of thin lines are invisible
-  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) AppendCircle(out, pts[i], h);
+  centre = {centre.x / static_cast<float>(n), centre.y / static_cast<float>(n)};
+  auto at = [&](size_t i, float d) { return Vec2{poly[i].x + miter[i].x * d, poly[i].y + miter[i].y * d}; };
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    out.fill.insert(out.fill.end(), {centre, at(i, -0.5f), at(j, -0.5f)});
+    AppendQuad(out.nearBand, at(i, -0.5f), at(j, -0.5f), at(j, 0), at(i, 0));
+    AppendQuad(out.farBand, at(i, 0), at(j, 0), at(j, 0.5f), at(i, 0.5f));
+  }
 }
 
 void AppendCirclePoints(std::vector<Vec2>& out, Vec2 c, float r, int segments) {

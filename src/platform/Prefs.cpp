@@ -16,18 +16,17 @@ using nlohmann::json;
 Prefs::Prefs(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
 void Prefs::Load() {
-  std::optional<std::string> err;
   // The store holds a few short values; a file of megabytes is not one, and reading it would
   // hold up the start.
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(_file, ec);
-  if (!ec && bytes > kMaxFileBytes) {
-    err = "the file holds " + std::to_string(bytes) + " bytes, more than preferences can";
-  } else {
-    auto text = ReadWholeFile(_file);
-    if (!text) return;  // first start
-    err = ParseText(*text);
-  }
+  FileRead read = ReadRegularFile(_file, kMaxFileBytes);
+  if (read.missing) return;  // first start
+  std::optional<std::string> err;
+  if (read.tooLarge)
+    err = read.error + ", more than preferences can";
+  else if (!read.text)
+    err = read.error;
+  else
+    err = ParseText(*read.text);
   if (err) {
     auto aside = MoveAside(_file);
     Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), Abbreviate(*err),

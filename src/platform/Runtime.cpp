@@ -59,7 +59,7 @@ Scene& Runtime::LoadStartScene(const std::string& name) {
   try {
     it->second(scene);
   } catch (const std::exception& e) {
-    Log().error("building scene {}: {}", name, e.what());
+    Log().error("building scene {}: {}", name, Abbreviate(e.what()));
   }
   EndBuild();
   return scene;
@@ -130,7 +130,7 @@ void Runtime::ProcessSceneRequests() {
         try {
           _builders.at(p.name)(scene);
         } catch (const std::exception& e) {
-          Log().error("building scene {}: {}", p.name, e.what());
+          Log().error("building scene {}: {}", p.name, Abbreviate(e.what()));
         }
         EndBuild();
       }
@@ -195,7 +195,7 @@ void Runtime::RunGuarded(const char* what, Component& c, void (Component::*fn)()
   try {
     (c.*fn)();
   } catch (const std::exception& e) {
-    Log().error("{} on {}: {}", what, c._gameObject->Path(), e.what());
+    Log().error("{} on {}: {}", what, c._gameObject->Path(), Abbreviate(e.what()));
   }
 }
 

@@ -49,7 +49,7 @@ void SequenceScheduler::Finish(detail::SequenceState& s) {
     try {
       std::rethrow_exception(s.error);
     } catch (const std::exception& e) {
-      Log().error("sequence on {}: {}", s.owner ? s.owner->gameObject().Path() : std::string("?"), e.what());
+      Log().error("sequence on {}: {}", s.owner ? s.owner->gameObject().Path() : std::string("?"), Abbreviate(e.what()));
     } catch (...) {
       Log().error("sequence on {}: unknown error", s.owner ? s.owner->gameObject().Path() : std::string("?"));
     }
@@ -83,7 +83,7 @@ void SequenceScheduler::ResumeDue(double time, uint64_t frame) {
         case detail::WaitKind::While: due = !s->predicate(); break;
       }
     } catch (const std::exception& e) {
-      Log().error("sequence condition on {}: {}", s->owner ? s->owner->gameObject().Path() : std::string("?"), e.what());
+      Log().error("sequence condition on {}: {}", s->owner ? s->owner->gameObject().Path() : std::string("?"), Abbreviate(e.what()));
       s->cancelled = true;
       continue;
     }

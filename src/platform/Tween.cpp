@@ -63,7 +63,7 @@ void Tweens::Advance(float delta, uint64_t frame) {
       }
     } catch (const std::exception& e) {
       core->active = false;
-      Log().error("tween: {}", e.what());
+      Log().error("tween: {}", Abbreviate(e.what()));
     }
   }
   std::erase_if(_tweens, [](const auto& c) { return !c->active; });

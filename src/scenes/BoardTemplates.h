@@ -7,9 +7,12 @@
 namespace scenes {
 
 // Colours and widths of the templates; the tile background takes the level's colour.
-inline constexpr platform::Color kTileMarkerColor{1, 1, 1, 0.9f};
-inline constexpr platform::Color kSlotOutlineColor{0.55f, 0.55f, 0.55f, 1};
-inline constexpr float kSlotOutlineWidth = 0.02f;
+// The marker sits on the tile's left edge, half on the ground: dark, so that both halves read
+// as one dot on any tile and on the light ground.
+inline constexpr platform::Color kTileMarkerColor{0.149f, 0.165f, 0.192f, 1};
+inline constexpr platform::Color kSlotOutlineColor{0.62f, 0.62f, 0.6f, 1};
+// Centred 0.02 inside the tile area, so its outer edge nearly meets the tile's.
+inline constexpr float kSlotOutlineWidth = 0.03f;
 
 // A tile: the Tile component with its background on the object and the marker on a child
 // "Marker". Sizes come from the layout when the tile starts.

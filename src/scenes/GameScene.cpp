@@ -13,6 +13,7 @@
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/Notice.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
 #include "Game/ScreenPositioner.h"
@@ -23,12 +24,15 @@
 #include "Game/TopHeader.h"
 #include "Game/WaitIndicator.h"
 #include "platform/Camera.h"
+#include "platform/Log.h"
 #include "platform/RichText.h"
+#include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "scenes/BoardTemplates.h"
 #include "scenes/Palette.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -40,9 +44,15 @@ using platform::Text;
 using platform::Vec2;
 
 constexpr float kHeaderHeight = 160;
-constexpr float kPanelWidth = 940;
-constexpr float kChartTop = -300;  // the first row's top, below the figures
+constexpr float kIconButton = 140;  // the header's tap targets: 44 pt and more at every size
+// The statistics panel, in its own canvas's units (560 x 990 reference).
+constexpr float kPanelWidth = 540;
+constexpr float kFiguresTop = -134;
+constexpr float kFiguresHeight = 104;
+constexpr float kChartTop = -300;  // the first row's top: the chart's caption stands above it
 constexpr int32_t kRowStep = 50;   // six rows take 100 more than four: the time levels' extra height
+constexpr float kRowHeight = 40;   // 10 apart
+constexpr float kCloseSize = 76;   // the close button in the top-right corner
 
 RectTransform& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
   auto& rt = o.AddComponent<RectTransform>();
@@ -77,7 +87,7 @@ Text& Line(GameObject& parent, const std::string& name, float top, float height,
 platform::Button& IconButton(GameObject& parent, const std::string& name, platform::Image::Icon icon, Vec2 anchor,
                              Vec2 position) {
   auto& o = parent.CreateChild(name);
-  Rect(o, anchor, anchor, {0.5f, 0.5f}, position, {110, 110});
+  Rect(o, anchor, anchor, {0.5f, 0.5f}, position, {kIconButton, kIconButton});
   auto& image = o.AddComponent<platform::Image>();
   image.icon = icon;
   image.color = palette::kText;
@@ -87,7 +97,7 @@ platform::Button& IconButton(GameObject& parent, const std::string& name, platfo
 // A filled button whose inner content (an optional icon and the label) is centred.
 platform::Button& ActionButton(GameObject& parent, const std::string& name, const std::string& text,
                                platform::Color ground, platform::Color onGround, platform::Image::Icon icon,
-                               RectTransform** content) {
+                               RectTransform** content, float fontSize = 38) {
   auto& o = parent.CreateChild(name);
   Rect(o, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-40, 85});
   auto& image = o.AddComponent<platform::Image>();
@@ -113,7 +123,7 @@ platform::Button& ActionButton(GameObject& parent, const std::string& name, cons
   rt.sizeDelta = {-textLeft, 0};
   auto& label = labelObject.AddComponent<Text>();
   label.text = text;
-  label.fontSize = 38;
+  label.fontSize = fontSize;
   label.bold = true;
   label.color = onGround;
   label.wrap = false;
@@ -122,7 +132,7 @@ platform::Button& ActionButton(GameObject& parent, const std::string& name, cons
 
 // One chart row: the label on the left, the bar's track, the count on the bar, the percentage.
 void BuildDistributionRow(GameObject& row) {
-  Rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 44});
+  Rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight});
   auto& r = row.AddComponent<Game::Statistics::GuessDistributionRow>();
   r.countOnBarColor = palette::kOnAccent;
   r.countBesideBarColor = palette::kText;
@@ -130,31 +140,31 @@ void BuildDistributionRow(GameObject& row) {
   auto& labelObject = row.CreateChild("Label");
   r.labelRect = &Rect(labelObject, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 50});
   r.labelLabel = &labelObject.AddComponent<Text>();
-  r.labelLabel->fontSize = 24;  // "< 00:30" fits the wide label's 90 units
+  r.labelLabel->fontSize = 20;  // "< 00:30" fits the wide label's 90 units
   r.labelLabel->color = palette::kText;
   r.labelLabel->align = Text::Align::Left;
   r.labelLabel->wrap = false;
 
-  // The track runs from 50 to 120 short of the right edge, where the percentage stands.
+  // The track runs from 50 to 110 short of the right edge, where the percentage stands.
   auto& track = row.CreateChild("Bar");
-  auto& trackRect = Rect(track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-35, 0}, {-170, 0});
+  auto& trackRect = Rect(track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, 0}, {-160, 0});
   r.barRect = &trackRect;
   auto& fill = track.CreateChild("Fill");
-  Rect(fill, {0, 0.08f}, {0, 0.92f}, {0, 0.5f}, {0, 0}, {0, 0});
+  Rect(fill, {0, 0.05f}, {0, 0.95f}, {0, 0.5f}, {0, 0}, {0, 0});
   r.filledBar = &fill.AddComponent<platform::Image>();
   r.filledBar->cornerRadius = 6;
   r.filledBar->raycastTarget = false;
   auto& games = track.CreateChild("Games");
-  Rect(games, {0, 0}, {0, 1}, {1, 0.5f}, {0, 0}, {70, 0});
+  Rect(games, {0, 0}, {0, 1}, {1, 0.5f}, {0, 0}, {56, 0});
   r.gamesLabel = &games.AddComponent<Text>();
-  r.gamesLabel->fontSize = 28;
+  r.gamesLabel->fontSize = 22;
   r.gamesLabel->bold = true;
   r.gamesLabel->wrap = false;
 
   auto& percent = row.CreateChild("Percent");
-  r.percentRect = &Rect(percent, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {110, 50});
+  r.percentRect = &Rect(percent, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {96, 40});
   r.percentLabel = &percent.AddComponent<Text>();
-  r.percentLabel->fontSize = 28;
+  r.percentLabel->fontSize = 22;
   r.percentLabel->color = palette::kTextMuted;
   r.percentLabel->align = Text::Align::Right;
   r.percentLabel->wrap = false;
@@ -173,7 +183,9 @@ struct Built {
   platform::Button* playButton = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
+  Text* openFailedButtonLabel = nullptr;
   platform::Button* openFailedButton = nullptr;
+  Game::Notice* notice = nullptr;
 };
 
 void BuildHeader(GameObject& safeArea, Built& b) {
@@ -196,14 +208,16 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   };
   header.label1 = label("Label1", 24, 44, palette::kText, true);
   header.label2 = label("Label2", -34, 36, palette::kTextMuted, false);
-  b.menuButton = &IconButton(o, "MenuButton", platform::Image::Icon::Menu, {0, 0.5f}, {85, 0});
-  b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-85, 0});
+  b.menuButton = &IconButton(o, "MenuButton", platform::Image::Icon::Menu, {0, 0.5f}, {90, 0});
+  b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-90, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
 }
 
-void BuildOpenFailed(GameObject& safeArea, Built& b) {
-  auto& o = safeArea.CreateChild("OpenFailed");
+// The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
+// cannot be saved (its button lets the player go on).
+void BuildSorry(GameObject& front, Built& b) {
+  auto& o = front.CreateChild("Sorry");
   Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 560});
   auto& card = o.AddComponent<platform::Image>();
   card.color = palette::kSurface;
@@ -219,13 +233,15 @@ void BuildOpenFailed(GameObject& safeArea, Built& b) {
   text.valign = Text::VAlign::Top;
   b.openFailedText = &text;
   RectTransform* content = nullptr;
-  auto& button = ActionButton(o, "MenuButton", "Back to menu", palette::kAccent, palette::kOnAccent,
-                              platform::Image::Icon::Menu, &content);
-  button.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 40};
-  button.gameObject().GetComponent<RectTransform>()->sizeDelta = {-200, 90};
-  content->sizeDelta.x = 330;
+  auto& button = ActionButton(o, "Button", "Back to menu", palette::kAccent, palette::kOnAccent,
+                              platform::Image::Icon::None, &content);
+  button.gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 48};
+  button.gameObject().GetComponent<RectTransform>()->sizeDelta = {-200, kIconButton};
+  content->sizeDelta.x = 360;
+  b.openFailedButtonLabel = content->gameObject().Find("Label")->GetComponent<Text>();
   b.openFailedButton = &button;
   b.openFailedPanel = &o;
+  o.SetActive(false);
 }
 
 void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
@@ -233,6 +249,12 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   using Game::Statistics::StatisticsPanelButton;
   auto& o = canvasObject.CreateChild("StatisticsPanel");
   Stretched(o);
+  // A canvas of its own: the panel's units are larger than the scene's, so that its buttons
+  // and smallest captions stay a thumb's and an eye's size on a phone, and the whole panel
+  // fits a landscape screen.
+  auto& panelCanvas = o.AddComponent<platform::Canvas>();
+  panelCanvas.referenceResolution = {560, 990};
+  panelCanvas.screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
   auto& panel = o.AddComponent<StatisticsPanel>();
   panel.dialogBackdrop = b.backdrop;
   panel.showDuration = 0.3f;
@@ -242,33 +264,37 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   panel.content = &Rect(body, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, StatisticsPanel::kNormalBodyHeight});
   auto& ground = body.AddComponent<platform::Image>();
   ground.color = palette::kSurface;
-  ground.cornerRadius = 32;
+  ground.cornerRadius = 24;
 
-  panel.label = &Line(body, "Title", -28, 60, 42, palette::kText, true);
-  panel.resultLabel = &Line(body, "ResultLabel", -96, 44, 30, palette::kTextMuted, false, Text::Align::Left);
-  panel.resultValue = &Line(body, "ResultValue", -96, 44, 32, palette::kText, true, Text::Align::Right);
+  // From the top: title, result line, the five figures, the chart's caption and its rows.
+  // The title runs from the left edge to the close button.
+  panel.label = &Line(body, "Title", -22, 56, 28, palette::kText, true, Text::Align::Left);
+  panel.label->rectTransform()->sizeDelta.x = -(40 + kCloseSize);
+  panel.label->rectTransform()->anchoredPosition.x = -(kCloseSize - 40) / 2;
+  panel.resultLabel = &Line(body, "ResultLabel", -86, 40, 26, palette::kTextMuted, false, Text::Align::Left);
+  panel.resultValue = &Line(body, "ResultValue", -86, 40, 28, palette::kText, true, Text::Align::Right);
 
   // Five figures side by side, each a value over its caption.
   auto& figures = body.CreateChild("Figures");
-  Rect(figures, {0, 1}, {1, 1}, {0.5f, 1}, {0, -160}, {-60, 120});
+  Rect(figures, {0, 1}, {1, 1}, {0.5f, 1}, {0, kFiguresTop}, {-40, kFiguresHeight});
   const char* captions[] = {"Played", "Win", "Win %", "Current\nstreak", "Best\nstreak"};
   Text* values[5] = {};
   for (int i = 0; i < 5; ++i) {
     auto& cell = figures.CreateChild(std::string("Figure") + std::to_string(i + 1));
     Rect(cell, {i / 5.0f, 0}, {(i + 1) / 5.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& value = cell.CreateChild("Value");
-    Rect(value, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 56});
+    Rect(value, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 46});
     values[i] = &value.AddComponent<Text>();
-    values[i]->fontSize = 50;
+    values[i]->fontSize = 36;
     values[i]->bold = true;
     values[i]->color = palette::kText;
     values[i]->wrap = false;
     auto& caption = cell.CreateChild("Caption");
-    Rect(caption, {0, 1}, {1, 1}, {0.5f, 1}, {0, -58}, {0, 62});
+    Rect(caption, {0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {0, 56});
     auto& c = caption.AddComponent<Text>();
     c.text = captions[i];
     c.fontSize = 22;
-    c.lineSpacing = 1.05f;
+    c.lineSpacing = 1.1f;
     c.color = palette::kTextMuted;
     c.valign = Text::VAlign::Top;
   }
@@ -281,16 +307,16 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   auto& chartObject = body.CreateChild("GuessDistribution");
   Rect(chartObject, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
   auto& chart = chartObject.AddComponent<Game::Statistics::GuessDistribution>();
-  chart.label = &Line(body, "ChartLabel", kChartTop + 48, 40, 28, palette::kText, true, Text::Align::Left);
+  chart.label = &Line(body, "ChartLabel", kChartTop + 44, 34, 26, palette::kText, true, Text::Align::Left);
   auto& rows = chartObject.CreateChild("Rows");
-  Rect(rows, {0, 1}, {1, 1}, {0.5f, 1}, {0, kChartTop}, {-80, 0});
+  Rect(rows, {0, 1}, {1, 1}, {0.5f, 1}, {0, kChartTop}, {-48, 0});
   chart.rowsParent = &rows;
   chart.rowStep = kRowStep;
   chart.guessDistributionRowTemplate = BuildDistributionRow;
   panel.guessDistribution = &chart;
 
   auto& close = body.CreateChild("CloseButton");
-  Rect(close, {1, 1}, {1, 1}, {1, 1}, {-12, -12}, {80, 80});
+  Rect(close, {1, 1}, {1, 1}, {1, 1}, {-4, -4}, {kCloseSize, kCloseSize});
   auto& cross = close.AddComponent<platform::Image>();
   cross.icon = platform::Image::Icon::Cross;
   cross.color = palette::kTextMuted;
@@ -301,18 +327,18 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   auto placeButton = [&](platform::Button& button, RectTransform* content) -> StatisticsPanelButton& {
     auto* rt = button.gameObject().GetComponent<RectTransform>();
     rt->anchoredPosition = {0, 15};
-    rt->sizeDelta.x = -40;
+    rt->sizeDelta.x = -32;
     auto& spb = button.gameObject().AddComponent<StatisticsPanelButton>();
     spb.content = content;
     return spb;
   };
   RectTransform* shareContent = nullptr;
   b.shareButton = &ActionButton(body, "ShareButton", "Share", palette::kHeader, palette::kText,
-                                platform::Image::Icon::None, &shareContent);
+                                platform::Image::Icon::None, &shareContent, 30);
   panel.shareButton = &placeButton(*b.shareButton, shareContent);
   RectTransform* playContent = nullptr;
   b.playButton = &ActionButton(body, "PlayButton", "Play", palette::kAccent, palette::kOnAccent,
-                               platform::Image::Icon::Play, &playContent);
+                               platform::Image::Icon::Play, &playContent, 30);
   panel.playButton = &placeButton(*b.playButton, playContent);
   b.shareButton->onClick = [p = &panel] { p->OnShare(); };
 
@@ -323,12 +349,13 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
   b.canvas = &canvasObject.AddComponent<platform::Canvas>();
+  // The whole reference fits: on a wide screen the header keeps a phone's height.
+  b.canvas->screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
   auto& safeArea = canvasObject.CreateChild("SafeArea");
   b.safeArea = &Stretched(safeArea);
   safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildHeader(safeArea, b);
-  BuildOpenFailed(safeArea, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
@@ -339,6 +366,13 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   backdropObject.SetActive(false);
 
   BuildStatisticsPanel(canvasObject, b);
+
+  // Above everything else, the statistics included: what the player must be told.
+  auto& front = canvasObject.CreateChild("Front");
+  Stretched(front);
+  front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  BuildSorry(front, b);
+  b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f, false, 140);
 }
 
 Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
@@ -357,12 +391,15 @@ Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
   return o.AddComponent<Game::WaitIndicator>();
 }
 
-int32_t TodaysLevel(platform::Runtime& runtime) {
-  auto* clock = runtime.TryService<platform::DeviceClock>();
-  if (!clock) return 1;
-  Game::Level::LevelTimer defaults;
-  auto first = Game::Level::LevelTimer::MakeFirstDay(defaults.firstDayYear, defaults.firstDayMonth, defaults.firstDayDay);
-  return std::max(1, Game::Level::LevelTimer::LevelAt(clock->NowLocal(), first, defaults.hourOfNextLevel));
+// By the start scene's level clock, the one the menu counts down with.
+int32_t TodaysLevel() {
+  auto* timer = Game::Level::LevelTimer::Get();
+  if (!timer || !platform::Runtime::Current().TryService<platform::DeviceClock>()) {
+    platform::Log().error("no level clock in the start scene: the puzzle of day 1 is opened");
+    return 1;
+  }
+  timer->UpdateTime();
+  return std::max(1, timer->GetCurrentLevel());
 }
 
 }  // namespace
@@ -397,6 +434,7 @@ void BuildGameScene(platform::Scene& scene) {
   controller.screenPositioner = &positioner;
   controller.gameSaver = &saver;
   controller.topHeader = b.header;
+  controller.notice = b.notice;
 
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
   click.board = &board;
@@ -413,14 +451,15 @@ void BuildGameScene(platform::Scene& scene) {
   sc.statisticsPanel = b.panel;
   sc.openFailedPanel = b.openFailedPanel;
   sc.openFailedText = b.openFailedText;
+  sc.openFailedButtonLabel = b.openFailedButtonLabel;
   b.header->gameController = &controller;
   b.header->sceneController = &sc;
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
-  b.openFailedButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
+  b.openFailedButton->onClick = [s = &sc] { s->OnSorryButtonClick(); };
 
   auto& runtime = scene.runtime();
   if (auto* preset = runtime.TryService<GameScenePuzzle>())
-    controller.InitGame(preset->levelType, preset->levelNumber.value_or(TodaysLevel(runtime)));
+    controller.InitGame(preset->levelType, preset->levelNumber ? *preset->levelNumber : TodaysLevel());
 }
 
 }  // namespace scenes

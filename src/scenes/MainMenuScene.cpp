@@ -481,6 +481,8 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
+  // Above everything: what the player must learn once, such as a history that could not be read.
+  controller.notice = &ui::NoticeCard(canvas, palette::kHeader, palette::kText, 10.0f, true, 250);
 }
 
 }  // namespace scenes

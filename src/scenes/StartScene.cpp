@@ -16,6 +16,7 @@
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
+#include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
@@ -85,7 +86,9 @@ void AddApplicationRoot(platform::Scene& scene) {
 platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
   auto& root = scene.CreateRoot(name);
   root.AddComponent<platform::RectTransform>();
-  root.AddComponent<platform::Canvas>().sortOrder = sortOrder;
+  auto& canvas = root.AddComponent<platform::Canvas>();
+  canvas.sortOrder = sortOrder;
+  canvas.screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;  // the whole reference fits
   return root;
 }
 
@@ -104,9 +107,10 @@ void AddLocalAdCard(platform::Scene& scene) {
   auto& root = OverlayCanvas(scene, Engine::Ad::LocalAdCard::kObjectName, 1001);
   auto& presenter = root.AddComponent<Engine::Ad::LocalAdCard>();
   auto& card = Stretched(root, "Card");
+  card.AddComponent<Engine::Ui::SafeAreaAdjuster>();  // its close button clear of a notch
   card.AddComponent<platform::Image>().color = {0.97f, 0.96f, 0.92f, 1};
   Label(card, "Title", "Advertisement", {0.05f, 0.86f}, {0.95f, 0.94f}, 56, true);
-  Label(card, "Message", "Tintorix\nA new colour puzzle every day.\nTell a friend!", {0.1f, 0.45f}, {0.9f, 0.75f}, 64, false);
+  Label(card, "Message", "Tintorix\nA new color puzzle every day.\nTell a friend!", {0.06f, 0.45f}, {0.94f, 0.75f}, 56, false);
   presenter.personalisationLabel =
       &Label(card, "Personalisation", "", {0.1f, 0.3f}, {0.9f, 0.36f}, 36, false);
   auto& close = card.CreateChild("CloseButton");
@@ -114,7 +118,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   rt.anchorMin = rt.anchorMax = {1, 1};
   rt.pivot = {1, 1};
   rt.anchoredPosition = {-40, -40};
-  rt.sizeDelta = {120, 120};
+  rt.sizeDelta = {140, 140};  // 44 pt and more
   auto& icon = close.AddComponent<platform::Image>();
   icon.icon = platform::Image::Icon::Cross;
   icon.color = {0.3f, 0.3f, 0.35f, 1};

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Game/Notice.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
@@ -53,6 +54,27 @@ T& Label(platform::GameObject& parent, const char* name, const std::string& text
   t.color = color;
   t.bold = bold;
   return t;
+}
+
+// A brief notice on a card at the bottom (top = false) or top edge of `parent`, `height` canvas
+// units tall, hidden until shown; taps go through it.
+inline Game::Notice& NoticeCard(platform::GameObject& parent, platform::Color ground, platform::Color textColor,
+                                float seconds, bool top, float height) {
+  const float edge = top ? 1.0f : 0.0f;
+  const float centre = (top ? -1.0f : 1.0f) * (15 + height / 2);
+  platform::GameObject& o = Element(parent, "Notice", {0.5f, edge}, {0.5f, edge}, {0, centre}, {1000, height});
+  Fill(o, ground, 24).raycastTarget = false;
+  platform::GameObject& textObject = Element(o, "Text", {0, 0}, {1, 1}, {}, {-60, -24});
+  auto& text = textObject.AddComponent<platform::Text>();
+  text.fontSize = 30;
+  text.color = textColor;
+  text.wrap = true;
+  text.raycastTarget = false;
+  auto& notice = o.AddComponent<Game::Notice>();
+  notice.text = &text;
+  notice.showSeconds = seconds;
+  o.SetActive(false);
+  return notice;
 }
 
 }  // namespace scenes::ui

@@ -1,6 +1,8 @@
 // MainLoopServicesTest.cpp: the main-thread queue, debounce locks and the stored counters.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <atomic>
 #include <thread>
 
@@ -105,6 +107,17 @@ TEST(PrefsManagerTest, CountersAreSavedAtOnceAndReadBackByANewStore) {
   EXPECT_TRUE(pm.GetInterstitialShown());
   again.SetInt("int_s", 2);
   EXPECT_FALSE(pm.GetInterstitialShown());  // only exactly 1 counts
+}
+
+// The counter of runs stops at its largest value instead of wrapping to a negative one.
+TEST(PrefsManagerTest, TheRunCounterStopsAtItsLargestValue) {
+  testing_support::TempDir dir;
+  Prefs prefs(dir / "prefs.json");
+  prefs.SetInt("times_run", std::numeric_limits<int>::max() - 1);
+  Engine::PrefsManager pm(prefs);
+  pm.IncreaseTimesRun();
+  pm.IncreaseTimesRun();
+  EXPECT_EQ(pm.GetTimesRun(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -46,6 +46,26 @@ TEST_F(ScenesManagerTest, StartWithoutContentSceneLoadsAndShowsTheMainMenu) {
   EXPECT_EQ(app.journal.Count("MainMenu.Show(None)"), 1) << "the first scene is prepared once";
 }
 
+// What opens in a scene being left dies with it: the leaving scene is known from the accepted
+// request until it is gone, and never the entering one.
+TEST_F(ScenesManagerTest, TheLeavingSceneIsKnownFromTheRequestUntilItIsUnloaded) {
+  StartAtMainMenu();
+  app.menuScript = {5, 5};
+  EXPECT_FALSE(app.scenesManager().IsBeingLeft("MainMenu"));
+  engine().StartGame(LevelType::Normal12, 3);
+  EXPECT_TRUE(app.scenesManager().IsBeingLeft("MainMenu")) << "from the accepted request on";
+  EXPECT_FALSE(app.scenesManager().IsBeingLeft("Game"));
+  while (app.runtime.IsSceneLoaded("MainMenu") && app.frame() < 100) {
+    EXPECT_TRUE(app.scenesManager().IsBeingLeft("MainMenu"));
+    app.Step();
+  }
+  EXPECT_FALSE(app.runtime.IsSceneLoaded("MainMenu"));
+  EXPECT_FALSE(app.scenesManager().IsBeingLeft("MainMenu")) << "the switch is over";
+  engine().OpenMainMenu();
+  EXPECT_TRUE(app.scenesManager().IsBeingLeft("Game"));
+  EXPECT_FALSE(app.scenesManager().IsBeingLeft("MainMenu"));
+}
+
 TEST_F(ScenesManagerTest, StartWithBothContentScenesShowsTheGameAndLoadsNothing) {
   app.runtime.LoadSceneAsync("MainMenu");
   app.runtime.LoadSceneAsync("Game");

@@ -17,6 +17,8 @@
 #include "Game/Results/ResultsManager.h"
 #include "Game/SceneController.h"
 #include "StatsClient/StatsSender.h"
+#include "app/HeadlessPlatform.h"
+#include "app/Host.h"
 #include "platform/AdNetwork.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
@@ -28,6 +30,7 @@
 #include "platform/headless/HeadlessServices.h"
 #include "scenes/Scenes.h"
 #include "support/Fixtures.h"
+#include "support/TestApp.h"
 #include "support/TestHttpServer.h"
 
 namespace game_scene_test {
@@ -72,27 +75,25 @@ class GameSceneTest : public ::testing::Test {
   static constexpr float kDt = 1.0f / 64;
 
   GameSceneTest()
-      : prefs(dir / "prefs.json"), dataDirectory{dir.path()}, resources(TINTORIX_ASSETS_DIR), clock(Today()) {}
+      : host(Options(), std::make_unique<app::HeadlessPlatform>(app::HeadlessPlatform::Options{})),
+        runtime(testing_support::OpenedHost(host).runtime()),
+        prefs(host.prefs()),
+        dataDirectory(host.dataDirectory()),
+        resources(host.resources()),
+        settings(host.settings()),
+        http(host.platform().http()),
+        clock(*host.manualClock()),
+        share(Headless().recordingShareSheet()),
+        audio(Headless().silentAudio()),
+        adNetwork(*host.adNetwork()) {}
 
   // One application run up to the menu; `timesRun` earlier runs are counted first.
   void Launch(int earlierRuns = 0) {
     for (int i = 0; i < earlierRuns; ++i) prefs.SetInt("times_run", prefs.GetInt("times_run", 0) + 1);
     settings.GameUrl = "https://example.org/tintorix";
     settings.TelemetryUrl = telemetry.http.Url();  // the application root opens the session
-    runtime.SetService(&prefs);
-    runtime.SetService(&dataDirectory);
-    runtime.SetService(&resources);
-    runtime.SetService(&settings);
-    runtime.SetService(&http);
-    runtime.AddFrameService(&http);
-    runtime.SetService(&adNetwork);
-    runtime.SetService<platform::DeviceClock>(&clock);
-    runtime.SetService(&clock);
-    runtime.SetService<platform::ShareSheet>(&share);
-    runtime.SetService<platform::AudioBackend>(&audio);
-    scenes::RegisterAll(runtime);
     runtime.RegisterScene("MainMenu", [](platform::Scene& s) { s.CreateRoot("MainMenuController").AddComponent<StandInMenu>(); });
-    runtime.LoadStartScene(scenes::kStartScene);
+    host.Start();
     Frame(3);
   }
   // Opens the puzzle as a level button does and runs until the game scene is ready.
@@ -134,17 +135,29 @@ class GameSceneTest : public ::testing::Test {
 
   testing_support::TempDir dir;
   TelemetryServer telemetry;
-  platform::Prefs prefs;
-  platform::DataDirectory dataDirectory;
-  platform::Resources resources;
-  platform::BuildSettings settings;
-  platform::HttpClient http;
-  platform::ManualDeviceClock clock;
-  platform::headless::RecordingShareSheet share;
-  platform::headless::SilentAudio audio;
-  // Answers at once on its worker thread; without a stored consent no ad loads. Outlives the runtime.
-  platform::AdNetwork adNetwork{{std::chrono::milliseconds(0), 1.0, 1}};
-  platform::Runtime runtime;
+  app::Host host;
+  platform::Runtime& runtime;
+  platform::Prefs& prefs;
+  platform::DataDirectory& dataDirectory;
+  platform::Resources& resources;
+  platform::BuildSettings& settings;
+  platform::HttpClient& http;
+  platform::ManualDeviceClock& clock;
+  platform::headless::RecordingShareSheet& share;
+  platform::headless::SilentAudio& audio;
+  platform::AdNetwork& adNetwork;
+
+ private:
+  app::HostOptions Options() const {
+    app::HostOptions o;
+    o.dataDir = dir.path();
+    o.assetsDir = TINTORIX_ASSETS_DIR;
+    o.clockStart = Today();
+    // Answers at once on its worker thread; without a stored consent no ad loads.
+    o.adNetwork = platform::AdNetworkSettings{std::chrono::milliseconds(0), 1.0, 1};
+    return o;
+  }
+  app::HeadlessPlatform& Headless() { return static_cast<app::HeadlessPlatform&>(host.platform()); }
 };
 
 }  // namespace game_scene_test

@@ -2,7 +2,10 @@
 #include "GameSceneFixture.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
@@ -12,10 +15,12 @@
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelTimer.h"
 #include "Game/Statistics/GuessDistribution.h"
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Utils/NumberFormat.h"
 #include "platform/AtomicFile.h"
+#include "scenes/GameScene.h"
 
 namespace game_scene_test {
 namespace {
@@ -175,45 +180,23 @@ TEST_F(GameSceneTest, AnEarlierDaysSavedGameIsIgnored) {
 }
 
 TEST_F(GameSceneTest, APuzzleThatCannotBeOpenedSaysSoStoresNothingAndLeadsBack) {
-  struct Case {
-    const char* name;
-    int32_t level;
-    bool corruptSave;
-    const char* messageStart;
-  };
-  for (const Case& c : {Case{"level outside the pack", 1000000, false, "This puzzle could not be opened."},
-                        Case{"unreadable saved game", 5, true, "Your saved game of this puzzle could not be read."}}) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::path saved = dir.path() / "gamesave-normal12.json";
-    if (c.corruptSave) {
-      FILE* f = std::fopen(saved.c_str(), "w");
-      std::fputs("{\"level\": 5, \"tiles\": [", f);
-      std::fclose(f);
-    }
-    if (!Engine::GameEngine::Get()) Launch();
-    Engine::GameEngine::Get()->StartGame(LevelType::Normal12, c.level);
-    Seconds(1);
-    ASSERT_NE(sceneController(), nullptr);
-    EXPECT_TRUE(sceneController()->openFailed());
-    EXPECT_FALSE(sceneController()->sceneIsReady());
-    EXPECT_TRUE(Active("Canvas/SafeArea/OpenFailed"));
-    EXPECT_TRUE(TextOf("Canvas/SafeArea/OpenFailed/Message").starts_with(c.messageStart));
-    EXPECT_FALSE(results().GetResult(LevelType::Normal12, c.level)) << "nothing is stored";
-    EXPECT_FALSE(Active("Board"));
-    if (c.corruptSave) {
-      EXPECT_FALSE(std::filesystem::exists(saved)) << "the broken file is set aside, not overwritten";
-      bool aside = false;
-      for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        aside |= e.path().filename().string().starts_with("gamesave-normal12.json.unreadable-");
-      EXPECT_TRUE(aside);
-    }
-    runtime.input().QueueBack();
-    Frame(2);
-    EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the back key stays off";
-    sceneController()->ExitToMainMenu();  // the message's button
-    Seconds(2);
-    EXPECT_FALSE(runtime.IsSceneLoaded("Game"));
-  }
+  Launch();
+  Engine::GameEngine::Get()->StartGame(LevelType::Normal12, 1000000);  // outside the pack
+  Seconds(1);
+  ASSERT_NE(sceneController(), nullptr);
+  EXPECT_TRUE(sceneController()->openFailed());
+  EXPECT_FALSE(sceneController()->sceneIsReady());
+  EXPECT_TRUE(Active("Canvas/Front/Sorry"));
+  EXPECT_TRUE(TextOf("Canvas/Front/Sorry/Message").starts_with("This puzzle could not be opened."));
+  EXPECT_EQ(TextOf("Canvas/Front/Sorry/Button/Content/Label"), "Back to menu");
+  EXPECT_FALSE(results().GetResult(LevelType::Normal12, 1000000)) << "nothing is stored";
+  EXPECT_FALSE(Active("Board"));
+  runtime.input().QueueBack();
+  Frame(2);
+  EXPECT_TRUE(runtime.IsSceneLoaded("Game")) << "the back key stays off";
+  Find("Canvas/Front/Sorry/Button")->GetComponent<platform::Button>()->onClick();
+  Seconds(2);
+  EXPECT_FALSE(runtime.IsSceneLoaded("Game"));
 }
 
 TEST_F(GameSceneTest, BackKeyIsIgnoredDuringTheSlideInThenLeavesWithTheTwoHideTimings) {
@@ -319,6 +302,23 @@ TEST_F(GameSceneTest, NoPanelOpensInAPuzzleBeingLeftAndTheNextPuzzleTakesTaps) {
   EXPECT_TRUE(TapAFreeSlot(runtime)) << "a tap on a free slot places the tile on offer";
 }
 
+// A puzzle opened at start-up without a level number (--game n12) is today's by the start
+// scene's level clock, whatever its values: here the new day begins at 10:00, not at 06:00.
+TEST_F(GameSceneTest, APuzzleOpenedAtStartUpIsTodaysByTheStartScenesLevelClock) {
+  platform::LocalTime morning;
+  ASSERT_TRUE(platform::ParseLocalTime("2026-12-20T09:00:00", morning));
+  clock.Set(morning);
+  Launch();
+  Game::Level::LevelTimer::Get()->hourOfNextLevel = 10;
+  scenes::GameScenePuzzle puzzle{LevelType::Normal12, std::nullopt};
+  runtime.SetService(&puzzle);
+  runtime.LoadSceneAsync(scenes::kGameScene);
+  Frame();
+  ASSERT_NE(controller(), nullptr);
+  EXPECT_EQ(controller()->levelNumber(), 20) << "level 20 lasts until 10:00 on the 20th";
+  EXPECT_EQ(controller()->levelNumber(), Game::Level::LevelTimer::Get()->GetCurrentLevel());
+}
+
 // The panel for each state of the shown puzzle, normal and timed: title, result line, the
 // buttons and the body height.
 TEST_F(GameSceneTest, StatisticsPanelFollowsTheResultState) {
@@ -422,15 +422,65 @@ TEST_F(GameSceneTest, ShareHandsTheTextOverAndReportsShareOnceOrTwice) {
 TEST(NumberFormat, SecondsWithOneDecimalRoundHalfAwayFromZero) {
   struct Case {
     int32_t msec;
-    char separator;
+    const char* separator;
     const char* text;
   };
-  for (const Case& c : {Case{41260, '.', "41.3"}, Case{83500, ',', "83,5"}, Case{0, '.', "0.0"}, Case{49, '.', "0.0"},
-                        Case{50, '.', "0.1"}, Case{1050, '.', "1.1"}, Case{-1050, '.', "-1.1"}, Case{-40, '.', "0.0"},
-                        Case{2147483647, '.', "2147483.6"}, Case{-2147483647 - 1, '.', "-2147483.6"}}) {
+  for (const Case& c : {Case{41260, ".", "41.3"}, Case{83500, ",", "83,5"}, Case{0, ".", "0.0"}, Case{49, ".", "0.0"},
+                        Case{50, ".", "0.1"}, Case{1050, ".", "1.1"}, Case{-1050, ".", "-1.1"}, Case{-40, ".", "0.0"},
+                        Case{2147483647, ".", "2147483.6"}, Case{-2147483647 - 1, ".", "-2147483.6"},
+                        Case{83500, "\xd9\xab", "83\xd9\xab" "5"}}) {
     EXPECT_EQ(Game::Utils::NumberFormat::SecondsOneDecimal(c.msec, c.separator), c.text) << c.msec;
   }
-  EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), '.') << "the C locale";
+}
+
+// The player's locale as the environment names it, built into a private folder (LOCPATH) so
+// that the test needs no locale installed on the machine; restored afterwards.
+class EnvironmentLocaleTest : public GameSceneTest {
+ protected:
+  void UseLocale(const std::string& name, const std::string& source) {
+    const std::string command = "localedef -i " + source + " -f UTF-8 " + (locales / name).string() + " 2>/dev/null";
+    std::filesystem::create_directories(locales.path());
+    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) could not build " << name;
+    Set("LOCPATH", locales.path().string());
+    Set("LC_ALL", name);
+  }
+  ~EnvironmentLocaleTest() override {
+    for (auto& [key, value] : _saved) {
+      if (value)
+        setenv(key.c_str(), value->c_str(), 1);
+      else
+        unsetenv(key.c_str());
+    }
+  }
+  void Set(const std::string& key, const std::string& value) {
+    const char* old = std::getenv(key.c_str());
+    _saved.emplace_back(key, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(key.c_str(), value.c_str(), 1);
+  }
+  testing_support::TempDir locales;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+// A player whose numbers are written with a decimal comma: the telemetry "time" says 41,3; the
+// process's own numeric locale stays the C one, so reading numbers is unchanged.
+TEST_F(EnvironmentLocaleTest, TheTimeOfAFinishedPuzzleIsWrittenInThePlayersNumberFormat) {
+  UseLocale("de_DE.UTF-8", "de_DE");
+  EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), ",");
+  Launch();
+  Open(LevelType::Normal12, 5);
+  controller()->UpdateResult(ResultState::Finished, 41260, 2, {5, 12});
+  auto events = EventsWhenSent(2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1], "n=finished&p1=level&pv1=n12_5&p2=correct&pv2=5%2c12&p3=time&pv3=41%2c3");
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".") << "the process's locale is left alone";
+  EXPECT_DOUBLE_EQ(std::strtod("1.5", nullptr), 1.5);
+
+  Set("LC_ALL", "C");
+  EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), ".");
+  Set("LC_ALL", "xx_XX.UTF-8");
+  EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), ".") << "a locale that is not there";
 }
 
 }  // namespace

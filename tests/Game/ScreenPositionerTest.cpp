@@ -2,6 +2,10 @@
 // read through the real camera, canvas and header rectangles.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 #include "Game/ScreenPositioner.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -87,6 +91,25 @@ TEST(ScreenPositionerTest, LaysOutPortraitLandscapeAndTutorialBoards) {
     // The safe-area image covers the whole screen here.
     EXPECT_NEAR(p.saveAreaImage->anchorMin.x, 0, 1e-6);
     EXPECT_NEAR(p.saveAreaImage->anchorMax.y, 1, 1e-6);
+  }
+}
+
+// A safe area of absurd size must not stall the layout: the search ends in a few steps.
+TEST(ScreenPositionerTest, HugeInfiniteOrNanSafeAreasStillEnd) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float v : {3e5f, 1e30f, std::numeric_limits<float>::max(), inf, std::nanf("")}) {
+    SCOPED_TRACE(v);
+    platform::Runtime runtime;
+    runtime.RegisterScene("Test", [](platform::Scene&) {});
+    runtime.LoadStartScene("Test");
+    auto& p = runtime.GetScene("Test")->CreateRoot(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>();
+    p.StartGame(18, false);
+    ScreenPositioner::ScreenFacts facts;
+    facts.safeMin = {0, 0};
+    facts.safeMax = {v, v};
+    const auto start = std::chrono::steady_clock::now();
+    p.Position(facts);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
   }
 }
 

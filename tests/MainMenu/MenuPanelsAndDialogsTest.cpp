@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 #include "MainMenu/MenuRun.h"
+#include "MainMenu/StoreLinks.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichText.h"
 #include "support/Fixtures.h"
@@ -43,20 +45,27 @@ class MenuPanelsTest : public ::testing::Test {
   SilentTelemetry telemetry;
 };
 
+// The maker's games open in the store app where the platform has one (a phone), else on the
+// store's web site: a desktop has nothing that opens market:// links.
 TEST_F(MenuPanelsTest, TheThreeAboutLinksOpenExactlyTheirAddresses) {
-  auto run = AboutOpen();
   struct Case {
+    bool storeApp;
     const char* link;
     const char* url;
     const char* event;
   };
   const Case cases[] = {
-      {"games", "market://search?q=pub:Orvanta", "about_games"},
-      {"policy", "https://tintorix.example/mobile_privacy_policy/tintorix", "about_policy"},
-      {"email", "mailto:hello%40tintorix.example?subject=Tintorix", "about_email"},
+      {false, "games", "https://play.google.com/store/search?q=pub:Orvanta", "about_games"},
+      {true, "games", "market://search?q=pub:Orvanta", "about_games"},
+      {false, "policy", "https://tintorix.example/mobile_privacy_policy/tintorix", "about_policy"},
+      {true, "policy", "https://tintorix.example/mobile_privacy_policy/tintorix", "about_policy"},
+      {false, "email", "mailto:hello%40tintorix.example?subject=Tintorix", "about_email"},
   };
+  auto run = AboutOpen();
   const auto runs = LinkRuns(*run);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.storeApp ? "with the store app" : "without");
+    run->urls.storeLinks = c.storeApp;
     auto it = std::find_if(runs.begin(), runs.end(), [&](auto& r) { return r.Link == c.link; });
     ASSERT_NE(it, runs.end()) << c.link;
     const size_t opened = run->urls.opened().size();
@@ -92,6 +101,14 @@ TEST(AboutLinkAddresses, TheAddressIsEscapedAndTheSubjectSpacesAreNotPlusSigns) 
   EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("policy", settings)->Url,
             "https://maker.example/mobile_privacy_policy/tintorix");
   EXPECT_FALSE(AboutPanelPointerClickHandler::TargetOf("Games", settings)) << "ids are exact";
+  settings.StoreWebUrl = "https://store.example/";
+  EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("games", settings)->Url, "https://store.example/search?q=pub:Orvanta");
+  EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("games", settings, true)->Url, "market://search?q=pub:Orvanta");
+  EXPECT_EQ(MainMenu::StoreLinks::Url("details?id=com.tintorix.game", false, "https://store.example"),
+            "https://store.example/apps/details?id=com.tintorix.game")
+      << "an application's page";
+  EXPECT_EQ(MainMenu::StoreLinks::Url("details?id=com.tintorix.game", true, "https://store.example"),
+            "market://details?id=com.tintorix.game");
   EXPECT_FALSE(AboutPanelPointerClickHandler::TargetOf("", settings));
 }
 
@@ -121,7 +138,8 @@ TEST_F(MenuPanelsTest, RatingAnswers) {
     platform::Prefs stored(fresh / "prefs.json");
     EXPECT_EQ(stored.GetInt("rate_ask_again", -1), c.askAgain) << c.button;
     EXPECT_FALSE(stored.GetString("rate_asked_time", "").empty()) << c.button;
-    EXPECT_EQ(run.urls.opened(), c.opensStore ? std::vector<std::string>{"market://details?id=com.tintorix.game"}
+    // A desktop: the store's web page (the store app's market:// link opens only on a phone).
+    EXPECT_EQ(run.urls.opened(), c.opensStore ? std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.tintorix.game"}
                                               : std::vector<std::string>{})
         << c.button;
     EXPECT_EQ(run.CountEvents("rate_ask"), 1) << c.button;
@@ -202,6 +220,30 @@ TEST_F(MenuPanelsTest, SettingsWithoutAConsentAnswerHaveNoAdRow) {
   EXPECT_FALSE(menu.settingsDialog->adSettingsPanel->activeSelf());
   EXPECT_FLOAT_EQ(menu.settingsDialog->dialog->GetComponent<platform::RectTransform>()->sizeDelta.y,
                   menu.settingsDialog->heightWithoutAdsSettings);
+}
+
+// A history that cannot be read is not lost without a word: the menu says so once, and where
+// the file was kept.
+TEST_F(MenuPanelsTest, AnUnreadableHistoryIsToldOnceInTheMenuWithWhereItIsKept) {
+  std::ofstream(dir / "results.txt") << "n12,1,f,40000,2,5,12;n12,2,f,1,1,1\x01";
+  {
+    auto run = NewRun();
+    run->Open();
+    run->StepSeconds(1);
+    auto* notice = run->runtime.FindPath("MainMenu:Canvas/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    const std::string text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text")->text;
+    EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("results.txt.unreadable-"), std::string::npos) << text;
+    run->StepSeconds(12);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "it goes by itself";
+  }
+  auto again = NewRun();
+  again->Open();
+  again->StepSeconds(1);
+  auto* notice = again->runtime.FindPath("MainMenu:Canvas/Notice");
+  EXPECT_TRUE(notice == nullptr || !notice->activeInHierarchy()) << "told once: the next start has a readable history";
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "MainMenu/Logo.h"
 #include "MainMenu/MainMenuController.h"
 #include "StatsClient/StatsSender.h"
+#include "app/HeadlessPlatform.h"
+#include "app/Host.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/HttpClient.h"
@@ -70,28 +72,23 @@ class MenuRun {
   // `consentUrl` empty: the region lookup fails at once, so a first start asks for consent.
   MenuRun(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start, Consent consent,
           std::string consentUrl = "")
-      : prefs(dir / "prefs.json"), dataDirectory{dir}, clock(start) {
+      : host(Options(dir, telemetry, start, std::move(consentUrl)), std::make_unique<app::HeadlessPlatform>(app::HeadlessPlatform::Options{})),
+        runtime(testing_support::OpenedHost(host).runtime()),
+        prefs(host.prefs()),
+        dataDirectory(host.dataDirectory()),
+        clock(*host.manualClock()),
+        settings(host.settings()),
+        http(host.platform().http()),
+        urls(Headless().recordingUrlOpener()),
+        audio(Headless().silentAudio()) {
     if (consent == Consent::Personalized) prefs.SetInt("ads_status", 3);
     if (consent == Consent::Pending) prefs.SetInt("ads_status", 2);
     prefs.Save();
-    settings.TelemetryUrl = telemetry.Url();
-    settings.ConsentUrl = std::move(consentUrl);
-    runtime.SetService(&prefs);
-    runtime.SetService(&dataDirectory);
-    runtime.SetService(&settings);
-    runtime.SetService(&http);
-    runtime.AddFrameService(&http);
-    runtime.SetService<platform::DeviceClock>(&clock);
-    runtime.SetService(&clock);
-    runtime.SetService<platform::UrlOpener>(&urls);
-    runtime.SetService<platform::AudioBackend>(&audio);
-    scenes::RegisterAll(runtime);
     runtime.RegisterScene("Game", [this](platform::Scene& scene) {
       scene.CreateRoot("SceneController").AddComponent<testing_support::RecordingController>("Game", journal, gameScript);
     });
-    runtime.LoadStartScene(scenes::kStartScene);
+    host.Start();
   }
-  ~MenuRun() { runtime.RemoveFrameService(&http); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) runtime.Step(kFrame);
@@ -150,16 +147,32 @@ class MenuRun {
 
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  platform::Prefs prefs;
-  platform::DataDirectory dataDirectory;
-  platform::ManualDeviceClock clock;
-  platform::BuildSettings settings;
-  platform::HttpClient http;
-  platform::headless::RecordingUrlOpener urls;
-  platform::headless::SilentAudio audio;
+  // The stand-in game scene writes to these until the host's runtime has gone.
   testing_support::SceneJournal journal;
   testing_support::HideScript gameScript;
-  platform::Runtime runtime;
+  app::Host host;
+  platform::Runtime& runtime;
+  platform::Prefs& prefs;
+  platform::DataDirectory& dataDirectory;
+  platform::ManualDeviceClock& clock;
+  platform::BuildSettings& settings;
+  platform::HttpClient& http;
+  platform::headless::RecordingUrlOpener& urls;
+  platform::headless::SilentAudio& audio;
+
+ private:
+  static app::HostOptions Options(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start,
+                                  std::string consentUrl) {
+    app::HostOptions o;
+    o.dataDir = dir;
+    o.assetsDir = TINTORIX_ASSETS_DIR;
+    o.settings.TelemetryUrl = telemetry.Url();
+    o.settings.ConsentUrl = std::move(consentUrl);
+    o.clockStart = start;
+    o.adNetwork.reset();
+    return o;
+  }
+  app::HeadlessPlatform& Headless() { return static_cast<app::HeadlessPlatform&>(host.platform()); }
 };
 
 }  // namespace menu_testing

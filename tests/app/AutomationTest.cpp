@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Automation.h"
+#include "app/CommandSource.h"
 #include "platform/Ui.h"
 #include "support/Fixtures.h"
 
@@ -114,6 +115,39 @@ TEST_F(AutomationTest, EachCommandAnswersOneLine) {
   EXPECT_EQ(Run("screenshot x.png"), (std::vector<std::string>{"error: screenshots are not available"}));
   EXPECT_EQ(Run("quit"), (std::vector<std::string>{"ok"}));
   EXPECT_TRUE(runtime.quitRequested());
+}
+
+// What a driver sends comes back in an error answer cut short and with its odd bytes escaped,
+// and a line beyond the limit is refused as a whole.
+TEST_F(AutomationTest, ErrorAnswersAreCutAndEscapedAndOverlongLinesRefused) {
+  auto longPath = Run("tap-object " + std::string(1 << 20, 'x'));
+  ASSERT_EQ(longPath.size(), 1u);
+  EXPECT_EQ(longPath[0].rfind("error: ", 0), 0u);
+  EXPECT_LT(longPath[0].size(), 400u) << "the answer echoes the whole input";
+  auto odd = Run("tap-object Canvas/\xff\x1b[31mred");
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].find('\x1b'), std::string::npos) << odd[0];
+  EXPECT_EQ(odd[0].find('\xff'), std::string::npos) << odd[0];
+  EXPECT_NE(odd[0].find("\\x1b"), std::string::npos) << odd[0];
+  auto overlong = Run("frames 1" + std::string(100000, ' '));
+  ASSERT_EQ(overlong.size(), 1u);
+  EXPECT_NE(overlong[0].find("longer than"), std::string::npos) << overlong[0].substr(0, 80);
+}
+
+TEST(CommandSourceTest, AScriptLineBeyondTheLimitIsAClearError) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "script.txt") << "frames 1\n" << std::string(1 << 20, 'x') << "\nquit\n";
+  std::string error;
+  EXPECT_FALSE(app::CommandSource::FromFile(dir / "script.txt", error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+  // Standard input: the long line is cut at the limit (and refused when run); the next one follows.
+  std::istringstream in(std::string(1 << 20, 'x') + "\nquit\n");
+  auto source = app::CommandSource::FromStream(in);
+  auto first = source.Next(true);
+  ASSERT_TRUE(first);
+  EXPECT_LE(first->size(), app::CommandSource::kMaxLineBytes + 1);
+  EXPECT_EQ(source.Next(true), "quit");
 }
 
 TEST_F(AutomationTest, TapsReachButtonsByPointAndByPath) {

@@ -62,8 +62,8 @@ def check_restart(g, data, level_id, level, results, round_no):
     result = results.get((level_id, level))
     g.send("wait 0.7")  # past the board's 0.3 s pause and the 0.5 s slide-in
     d = g.dump()
-    if d.has("Game:Canvas/SafeArea/OpenFailed"):
-        raise Failure(f"round {round_no}: the puzzle failed to open: {d.text('Game:Canvas/SafeArea/OpenFailed/Message')}")
+    if d.has("Game:Canvas/Front/Sorry"):
+        raise Failure(f"round {round_no}: the puzzle failed to open: {d.text('Game:Canvas/Front/Sorry/Message')}")
     attempt = d.text("Game:Canvas/SafeArea/TopHeader/Label2")
     if result is not None and result[0] == "s" and save is not None and save["level"] == level:
         if attempt != f"{save['attemptIdx'] + 1} / 4":

@@ -1,11 +1,17 @@
 // StorageTest.cpp: preferences, resource keys and atomic file replacement.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <limits>
 
+#include "Game/GameSaver/SavedGameFiles.h"
+#include "Game/Results/ResultsManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "support/Fixtures.h"
@@ -157,6 +163,77 @@ TEST(AtomicFileTest, ClearsTemporariesThatAKilledWriteLeftBehind) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".prefs.json.tmp-a1B2c3", ".results.txt.tmp-longer-name", "results.txt"}));
   EXPECT_EQ(*ReadWholeFile(f), "whole");
+}
+
+// Whatever stands under a player's file name: a FIFO nobody writes to, a link to an endless
+// device, a file far beyond any real size. Each store refuses it at once, keeps it aside and
+// starts without it.
+TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
+  enum class Kind { Fifo, DevZero, Huge };
+  struct Case {
+    const char* name;
+    const char* file;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"prefs as a FIFO", "prefs.json", Kind::Fifo},           {"prefs linked to /dev/zero", "prefs.json", Kind::DevZero},
+      {"results as a FIFO", "results.txt", Kind::Fifo},        {"results linked to /dev/zero", "results.txt", Kind::DevZero},
+      {"results of 100 MB", "results.txt", Kind::Huge},        {"saved game as a FIFO", "gamesave-normal12.json", Kind::Fifo},
+      {"saved game linked to /dev/zero", "gamesave-normal12.json", Kind::DevZero},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const fs::path file = dir / c.file;
+    if (c.kind == Kind::Fifo) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    if (c.kind == Kind::DevZero) fs::create_symlink("/dev/zero", file);
+    if (c.kind == Kind::Huge) {
+      std::ofstream(file) << "n12,1,f,1,1,12;";
+      fs::resize_file(file, 100u << 20);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::string problem;
+    if (std::string(c.file) == "prefs.json") {
+      Prefs prefs(file);
+      EXPECT_FALSE(prefs.HasKey("times_run"));
+      prefs.SetInt("times_run", 1);
+      EXPECT_TRUE(prefs.Save());
+    } else if (std::string(c.file) == "results.txt") {
+      Game::Results::ResultsManager store;
+      store.Open(file);
+      problem = store.loadError();
+      EXPECT_TRUE(store.results().empty());
+    } else {
+      auto read = Game::GameSaver::SavedGameFiles::Read(file, Game::Level::LevelType::Normal12);
+      EXPECT_FALSE(read.game);
+      EXPECT_FALSE(read.missing);
+      problem = read.problem;
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    if (std::string(c.file) != "prefs.json") EXPECT_FALSE(problem.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One copy of the game per data directory: a second lock is refused while the first is held,
+// and granted once it is released.
+TEST(DataDirectoryLockTest, ASecondCopyIsRefusedUntilTheFirstEnds) {
+  testing_support::TempDir dir;
+  std::string error;
+  bool other = false;
+  auto first = DataDirectoryLock::Acquire(dir.path(), error, other);
+  ASSERT_TRUE(first) << error;
+  auto second = DataDirectoryLock::Acquire(dir.path(), error, other);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(other);
+  EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(DataDirectoryLock::Acquire(dir.path(), error, other)) << error;
+  EXPECT_FALSE(DataDirectoryLock::Acquire(dir.path() / "missing" / "deeper", error, other));
+  EXPECT_FALSE(other) << "a directory that cannot hold the lock is another error";
 }
 
 }  // namespace

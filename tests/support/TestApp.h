@@ -2,6 +2,8 @@
 // temporary directory, and two small content scenes whose controllers record what they are told.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@
 
 #include "Engine/Scenes/SceneController.h"
 #include "Engine/Scenes/ScenesManager.h"
+#include "app/HeadlessPlatform.h"
+#include "app/Host.h"
 #include "platform/Component.h"
 #include "platform/BuildSettings.h"
 #include "platform/DataDirectory.h"
@@ -88,26 +92,31 @@ class RecordingController : public platform::Component, public Engine::Scenes::S
   const HideScript& _script;
 };
 
+// Opens a test's host; a host that cannot open fails the test where it is made.
+inline app::Host& OpenedHost(app::Host& host) {
+  std::string error;
+  if (!host.Open(error)) ADD_FAILURE() << "the host did not open: " << error;
+  return host;
+}
+
+// The game's own host on the headless platform, with the two content scenes replaced.
 class TestApp {
  public:
   // `dir` holds the player's files; a second TestApp on the same directory is the next run.
   // An empty telemetry URL keeps telemetry off (events are still queued).
   explicit TestApp(const std::filesystem::path& dir, std::string telemetryUrl = "")
-      : prefs(dir / "prefs.json"), dataDirectory{dir}, clock(StartTime()) {
-    settings.TelemetryUrl = std::move(telemetryUrl);
-    runtime.SetService(&prefs);
-    runtime.SetService(&settings);
-    runtime.SetService(&http);
-    runtime.AddFrameService(&http);
-    runtime.SetService(&dataDirectory);
-    runtime.SetService<platform::DeviceClock>(&clock);
-    runtime.SetService(&clock);
-    scenes::RegisterAll(runtime);
+      : host(Options(dir, std::move(telemetryUrl)), std::make_unique<app::HeadlessPlatform>(app::HeadlessPlatform::Options{})),
+        runtime(OpenedHost(host).runtime()),
+        prefs(host.prefs()),
+        settings(host.settings()),
+        http(host.platform().http()),
+        dataDirectory(host.dataDirectory()),
+        clock(*host.manualClock()) {
     RegisterContentScene("MainMenu", "MainMenuController", menuScript);
     RegisterContentScene("Game", "SceneController", gameScript);
   }
 
-  void Start() { runtime.LoadStartScene(scenes::kStartScene); }
+  void Start() { host.Start(); }
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) runtime.Step(dt);
   }
@@ -122,16 +131,27 @@ class TestApp {
     return t;
   }
 
-  platform::Prefs prefs;
-  platform::BuildSettings settings;
-  platform::HttpClient http;
-  platform::DataDirectory dataDirectory;
-  platform::ManualDeviceClock clock;
+  // The content scenes write to these until the host's runtime has gone.
   SceneJournal journal;
   HideScript menuScript, gameScript;
-  platform::Runtime runtime;
+  app::Host host;
+  platform::Runtime& runtime;
+  platform::Prefs& prefs;
+  platform::BuildSettings& settings;
+  platform::HttpClient& http;
+  platform::DataDirectory& dataDirectory;
+  platform::ManualDeviceClock& clock;
 
  private:
+  static app::HostOptions Options(const std::filesystem::path& dir, std::string telemetryUrl) {
+    app::HostOptions o;
+    o.dataDir = dir;
+    o.assetsDir = TINTORIX_ASSETS_DIR;
+    o.settings.TelemetryUrl = std::move(telemetryUrl);
+    o.clockStart = StartTime();
+    o.adNetwork.reset();
+    return o;
+  }
   void RegisterContentScene(const std::string& name, const std::string& controllerObject, HideScript& script) {
     runtime.RegisterScene(name, [this, name, controllerObject, &script](platform::Scene& scene) {
       scene.CreateRoot(controllerObject).AddComponent<RecordingController>(name, journal, script);

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/GameSaver/SavedGameSerializer.h"
+#include "Game/Level/LevelLoader.h"
+#include "platform/Resources.h"
 #include "platform/AtomicFile.h"
 #include "support/Fixtures.h"
 
@@ -93,11 +96,20 @@ TEST_F(PersistenceTools, BadFilesAndArgumentsGiveOneLineAndFail) {
 
 TEST_F(PersistenceTools, SavegameCheckSaysWhyNot) {
   using Game::Board::TileSide;
+  // The first offer of level 46 as the game saves it: every colour on the left, the locked
+  // ones placed and on the right.
+  const platform::Resources resources(TINTORIX_ASSETS_DIR);
+  const auto level = Game::Level::LevelLoader::Load(resources, Game::Level::LevelType::Tutorial8, 46);
   Game::GameSaver::SavedGame g;
   g.Level = 46;
-  g.PlacementIdx = 2;
-  for (int c = 0; c < 8; ++c) g.Tiles.push_back({c, TileSide::Left, c, c < 2});
+  for (int c = 0; c < 8; ++c) {
+    const bool locked = std::count(level.LockedColors.begin(), level.LockedColors.end(), c) > 0;
+    g.Tiles.push_back({c, TileSide::Left, level.InitialColorOrder[c], locked});
+  }
+  for (int c : level.LockedColors) g.Tiles.push_back({c, TileSide::Right, c, false});
   auto file = Write("gamesave-tutorial8.json", Game::GameSaver::SavedGameSerializer::Serialize(g));
+  Game::GameSaver::SavedGame ahead = g;
+  ahead.PlacementIdx = 2;
 
   ToolRun ok = Tools("savegame check " + file + " --type tut8 --level 46");
   EXPECT_EQ(ok.exitCode, 0) << ok.out;
@@ -107,6 +119,9 @@ TEST_F(PersistenceTools, SavegameCheckSaysWhyNot) {
     std::string args, why;
   } cases[] = {
       {"savegame check " + file + " --type n12", "row 8 has no left tile"},
+      {"savegame check " + Write("ahead.json", Game::GameSaver::SavedGameSerializer::Serialize(ahead)) + " --type tut8 --assets " +
+           TINTORIX_ASSETS_DIR,
+       "placementIdx 2 with 0 of 6 tiles placed"},
       {"savegame check " + file + " --type tut8 --level 47", "holds level 46"},
       {"savegame check " + (dir / "none.json").string() + " --type tut8", "does not exist"},
       {"savegame check " + Write("s.json", R"({"level":1})") + " --type tut8", "attemptIdx"},
@@ -117,6 +132,26 @@ TEST_F(PersistenceTools, SavegameCheckSaysWhyNot) {
     EXPECT_NE(r.out.find("not restored"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
   }
+}
+
+// Every readable record of a damaged history goes into a new file the game can read; the
+// damaged file itself is left as it is.
+TEST_F(PersistenceTools, RepairKeepsEveryReadableRecordInANewFile) {
+  const std::string damaged = "n12,1,f,40000,2,5,12;n12,2,w,0,0,0;t15,3,s,0,0,0;\x1b[31mgarbage;n12,4,l,9,4,3,4,5,6,7";
+  auto file = Write("results.txt.unreadable-20261220T100000Z", damaged);
+  ToolRun r = Tools("results repair " + file);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(platform::ReadWholeFile(file), damaged) << "the damaged file is left alone";
+  EXPECT_EQ(platform::ReadWholeFile(file + ".repaired"), "n12,1,f,40000,2,5,12;t15,3,s,0,0,0");
+  EXPECT_NE(r.out.find("2 of 5"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "damaged text is shown escaped";
+  // The new file is never written over.
+  ToolRun again = Tools("results repair " + file);
+  EXPECT_NE(again.exitCode, 0);
+  EXPECT_NE(again.out.find("exists"), std::string::npos) << again.out;
+  ToolRun chosen = Tools("results repair " + file + " --out " + (dir / "results.txt").string());
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.out;
+  EXPECT_EQ(platform::ReadWholeFile(dir / "results.txt"), "n12,1,f,40000,2,5,12;t15,3,s,0,0,0");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void LocalAdCard::Present(const std::shared_ptr<platform::InterstitialAd>& ad) {
   const auto& extras = ad->shownRequest().extras;
   const auto npa = extras.find("npa");
   if (personalisationLabel)
-    personalisationLabel->text = npa != extras.end() && npa->second == "1" ? "Non-personalised ad" : "Personalised ad";
+    personalisationLabel->text = npa != extras.end() && npa->second == "1" ? "Non-personalized ad" : "Personalized ad";
   if (closeButton) closeButton->gameObject().SetActive(false);
   if (card) card->SetActive(true);
   StartSequence(RevealCloseButton());

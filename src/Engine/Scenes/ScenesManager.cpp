@@ -136,7 +136,7 @@ void ScenesManager::RunAfterLoadAction(const AfterLoadAction& action, SceneName 
   try {
     action();
   } catch (const std::exception& e) {
-    platform::Log().error("after loading scene {}: {}", GetSceneName(scene), e.what());
+    platform::Log().error("after loading scene {}: {}", GetSceneName(scene), platform::Abbreviate(e.what()));
   }
 }
 

@@ -1,6 +1,7 @@
 // ScreenSafeArea.cpp: the safe area as fractions of the screen.
 #include "Engine/Ui/ScreenSafeArea.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -17,7 +18,7 @@ void ScreenSafeArea::Awake() {
   if (!Override) SafeArea = screen.safeArea;
   Valid = true;
   const platform::Rect& a = SafeArea;
-  if (std::isnan(a.x) || std::isnan(a.y) || std::isnan(a.width) || std::isnan(a.height)) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.width) || !std::isfinite(a.height)) {
     Valid = false;
     return;
   }
@@ -29,8 +30,9 @@ void ScreenSafeArea::Awake() {
   }
   const float w = static_cast<float>(screen.width);
   const float h = static_cast<float>(screen.height);
-  Min = {a.x / w, a.y / h};
-  Max = {(a.x + a.width) / w, (a.y + a.height) / h};
+  // Within the screen, whatever the platform reports.
+  Min = {std::clamp(a.x / w, 0.0f, 1.0f), std::clamp(a.y / h, 0.0f, 1.0f)};
+  Max = {std::clamp((a.x + a.width) / w, Min.x, 1.0f), std::clamp((a.y + a.height) / h, Min.y, 1.0f)};
 }
 
 }  // namespace Engine::Ui

@@ -21,12 +21,6 @@ using platform::Sequence;
 using platform::WaitSeconds;
 using Results::ResultState;
 
-namespace {
-std::string TileName(const TileColor& color, TileSide side) {
-  return "Tile " + std::to_string(color.colorNumber) + (side == TileSide::Left ? " L" : " R");
-}
-}  // namespace
-
 void Board::Awake() { _initialPosition = transform().localPosition; }
 
 void Board::ShowCounters() {
@@ -226,7 +220,7 @@ void Board::LoadSavedGame(const GameSaver::SavedGame& savedGame) {
 
 Tile* Board::CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row) {
   assert(tileTemplate && "the board needs its tile template");
-  platform::GameObject& o = runtime().Instantiate(gameObject(), TileName(*tileColor, side), tileTemplate);
+  platform::GameObject& o = runtime().Instantiate(gameObject(), Tile::NameFor(*tileColor, side), tileTemplate);
   Tile* tile = o.GetComponent<Tile>();
   if (!tile) throw std::logic_error("the tile template built no Tile");
   tile->color = tileColor;

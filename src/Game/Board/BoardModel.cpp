@@ -52,9 +52,9 @@ bool BoardModel::CanPlace(int32_t row) const {
 
 std::optional<Judgement> BoardModel::Place(int32_t row, double elapsedMsec) {
   if (!CanPlace(row)) throw std::logic_error("row " + std::to_string(row) + " takes no tile now");
-  // A clock that went backwards adds nothing; the sum stays within its 32 bits.
-  const double room = static_cast<double>(std::numeric_limits<int32_t>::max() - _timeMsec);
-  _timeMsec += static_cast<int32_t>(std::clamp(Utils::Rounding::HalfEven(elapsedMsec), 0.0, room));
+  // A clock that went backwards adds nothing; the sum, taken in double, stays within 32 bits.
+  const double sum = static_cast<double>(_timeMsec) + std::max(Utils::Rounding::HalfEven(elapsedMsec), 0.0);
+  _timeMsec = static_cast<int32_t>(std::min(sum, static_cast<double>(std::numeric_limits<int32_t>::max())));
 
   BoardTile& offered = _tiles[LeftTileAtRow(_placementOrder[static_cast<size_t>(_placementIdx)])];
   offered.placed = true;

@@ -8,6 +8,15 @@
 
 namespace Game::Board {
 
+std::string Tile::NameFor(const TileColor& color, TileSide side) {
+  return "Tile " + std::to_string(color.colorNumber) + (side == TileSide::Left ? " L" : " R");
+}
+
+void Tile::SetSide(TileSide newSide) {
+  side = newSide;
+  if (color) gameObject().SetName(NameFor(*color, side));
+}
+
 using platform::Ease;
 using platform::IsActiveAndPlaying;
 using platform::NextFrame;
@@ -72,7 +81,7 @@ Sequence Tile::FollowX() {
   // The tween's last step moved `x` after the previous frame's placement; without this the
   // tile would rest a hair short of its column.
   ApplyPosition();
-  if (_becomesLeft) side = TileSide::Left;
+  if (_becomesLeft) SetSide(TileSide::Left);
 }
 
 void Tile::SlideForPlacement() {

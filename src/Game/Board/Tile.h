@@ -40,6 +40,10 @@ class Tile : public platform::Component {
   static constexpr float kFillDuration = 0.25f;
   static constexpr float kGrowDuration = 1.0f;
 
+  // "Tile 7 L": drivers and the screen dump find a tile by colour and side.
+  static std::string NameFor(const TileColor& color, TileSide side);
+  // Moves the tile to `newSide`; its object's name follows.
+  void SetSide(TileSide newSide);
   void SetPlaced(bool newPlaced);
   void InitPositionAndSize();
 

@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "Game/GameSaver/SavedGameCheck.h"
 #include "Game/GameSaver/SavedGameFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -21,11 +23,28 @@ std::filesystem::path GameSaver::GetFilePath(Level::LevelType levelType) const {
   return SavedGameFiles::GetFilePath(_directory, levelType);
 }
 
-void GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game) {
+bool GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame game) {
   game.Level = levelNumber;
-  auto file = GetFilePath(levelType);
-  if (auto error = SavedGameFiles::Write(file, game))
-    throw std::runtime_error(fmt::format("cannot save the game to {}: {}", file.string(), *error));
+  PendingSave save{GetFilePath(levelType), std::move(game)};
+  // A newer board replaces a save still waiting: only the latest is worth writing.
+  _pending.reset();
+  if (Write(save)) return true;
+  _pending = std::move(save);
+  return false;
+}
+
+bool GameSaver::Write(const PendingSave& save) {
+  return _retry.Record(SavedGameFiles::Write(save.file, save.game), "the saved game " + save.file.string());
+}
+
+void GameSaver::Update() {
+  if (_pending && _retry.Due(runtime().time().unscaledDeltaTime) && Write(*_pending)) _pending.reset();
+}
+
+void GameSaver::OnDestroy() {
+  // Leaving the puzzle: one last try; what cannot be written now is lost with the scene.
+  if (_pending && !Write(*_pending)) platform::Log().error("the saved game {} is lost: {}", _pending->file.string(), _retry.error());
+  _pending.reset();
 }
 
 std::optional<SavedGame> GameSaver::LoadSavedGameFile(Level::LevelType levelType) const {
@@ -42,6 +61,28 @@ bool GameSaver::LoadGame(Level::LevelType levelType, int32_t levelNumber) {
   if (!game || game->Level != levelNumber) return false;
   board->LoadSavedGame(*game);
   return true;
+}
+
+SavedGameLookup GameSaver::Find(Level::LevelType levelType, int32_t levelNumber, const Level::LevelData& level) {
+  SavedGameLookup lookup;
+  const auto file = GetFilePath(levelType);
+  SavedGameRead read = SavedGameFiles::Read(file, levelType);
+  if (read.missing || (read.game && read.game->Level != levelNumber)) return lookup;
+  std::string problem = read.problem;
+  if (read.game) {
+    auto why = SavedGameCheck::Check(*read.game, level);
+    if (!why) {
+      lookup.game = std::move(read.game);
+      return lookup;
+    }
+    problem = *why;
+  }
+  // Set aside before the first save of the puzzle would overwrite it.
+  const auto aside = platform::MoveAside(file);
+  lookup.setAside = aside.has_value();
+  platform::Log().error("saved game {} is not used ({}); {}", file.string(), platform::Abbreviate(problem),
+                        aside ? "kept as " + aside->filename().string() : std::string("it could not be moved aside"));
+  return lookup;
 }
 
 bool GameSaver::Delete(Level::LevelType levelType) {

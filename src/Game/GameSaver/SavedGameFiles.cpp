@@ -31,23 +31,18 @@ std::optional<std::string> SavedGameFiles::Write(const fs::path& file, const Sav
 
 SavedGameRead SavedGameFiles::Read(const fs::path& file, Level::LevelType levelType) {
   SavedGameRead read;
-  std::error_code ec;
-  if (!fs::exists(file, ec) && !ec) {
+  // A saved board is a few kilobytes; a huge file is not one, and parsing it would hold up
+  // the frame and take memory many times its size.
+  platform::FileRead bytes = platform::ReadRegularFile(file, kMaxFileBytes);
+  if (bytes.missing) {
     read.missing = true;
     return read;
   }
-  // A saved board is a few kilobytes; a huge file is not one, and parsing it would hold up
-  // the frame and take memory many times its size.
-  const auto bytes = fs::file_size(file, ec);
-  if (!ec && bytes > kMaxFileBytes) {
-    read.problem = fmt::format("the file holds {} bytes, more than a saved game can ({})", bytes, kMaxFileBytes);
+  if (!bytes.text) {
+    read.problem = bytes.error;
     return read;
   }
-  auto text = platform::ReadWholeFile(file);
-  if (!text) {
-    read.problem = "the file cannot be read";
-    return read;
-  }
+  const std::string* text = &*bytes.text;
   try {
     SavedGame game = SavedGameSerializer::Deserialize(*text);
     if (auto why = SavedGameSerializer::Validate(game, levelType)) {

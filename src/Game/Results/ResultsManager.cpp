@@ -7,14 +7,19 @@
 
 #include <fmt/format.h>
 
+#include "Game/GameSaver/SavedGameCheck.h"
+#include "Game/GameSaver/SavedGameFiles.h"
+#include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "Game/Results/ResultsSerializer.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Runtime.h"
 
 namespace Game::Results {
+using GameSaver::SavedGame;
 using Level::LevelTypeMethods;
 namespace fs = std::filesystem;
 
@@ -22,7 +27,48 @@ ResultsManager* ResultsManager::Get() {
   return platform::Runtime::Current().FindComponent<ResultsManager>(kObjectName);
 }
 
-void ResultsManager::Awake() { Open(runtime().Service<platform::DataDirectory>().path / kFileName); }
+void ResultsManager::Awake() {
+  const std::filesystem::path directory = runtime().Service<platform::DataDirectory>().path;
+  Open(directory / kFileName);
+  // Before any other part reads a result.
+  RecordEndedSavedGames(directory);
+}
+
+void ResultsManager::Update() {
+  if (_retry.Due(runtime().time().unscaledDeltaTime)) Save();
+}
+
+void ResultsManager::OnDestroy() {
+  if (!_retry.pending()) return;
+  Save();
+  if (_retry.pending()) platform::Log().error("results could not be written before the end: {}", _retry.error());
+}
+
+void ResultsManager::RecordEndedSavedGames(const fs::path& directory) {
+  if (_readOnly) return;
+  const auto* resources = runtime().TryService<platform::Resources>();
+  if (!resources) return;
+  for (size_t i = 0; i < _results.size(); ++i) {
+    const Result stored = _results[i];
+    if (stored.State != ResultState::Started) continue;
+    const auto file = GameSaver::SavedGameFiles::GetFilePath(directory, stored.LevelType);
+    GameSaver::SavedGameRead read = GameSaver::SavedGameFiles::Read(file, stored.LevelType);
+    if (!read.game || read.game->Level != stored.Level) continue;
+    try {
+      const Level::LevelData level = Level::LevelLoader::LoadPlayable(*resources, stored.LevelType, stored.Level);
+      if (GameSaver::SavedGameCheck::Check(*read.game, level)) continue;
+      const auto outcome = GameSaver::SavedGameCheck::EndedOutcome(*read.game, static_cast<int32_t>(level.Colors.size()));
+      if (!outcome) continue;
+      const SavedGame& g = *read.game;
+      platform::Log().info("{} {} ended before its result was stored; recording it", LevelTypeMethods::GetId(stored.LevelType),
+                           stored.Level);
+      UpdateResult(Result(stored.LevelType, stored.Level, *outcome, g.TimeMsec, g.AttemptIdx + 1, g.CorrectColors));
+    } catch (const std::exception& e) {
+      platform::Log().warn("cannot check the saved game of {} {}: {}", LevelTypeMethods::GetId(stored.LevelType),
+                           stored.Level, platform::Abbreviate(e.what()));
+    }
+  }
+}
 
 void ResultsManager::Open(fs::path file, bool readOnly) {
   _path = std::move(file);
@@ -31,6 +77,9 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _index.clear();
   _unreadableFilePresent = false;
   _loadError.clear();
+  _setAsideFile.clear();
+  _setAsideTold = false;
+  _retry.Clear();
   Load();
 }
 
@@ -69,7 +118,13 @@ void ResultsManager::Add(const Result& result) {
 void ResultsManager::UpdateResult(const Result& result) {
   auto it = _index.find(GetKey(result));
   if (it == _index.end()) throw std::logic_error("Doesn't contain result");
-  _results[it->second] = result;
+  Result& stored = _results[it->second];
+  if (stored.State != ResultState::Started && result.State == ResultState::Started) {
+    platform::Log().warn("{} {} has ended; a started report does not replace its result",
+                         LevelTypeMethods::GetId(result.LevelType), result.Level);
+    return;
+  }
+  stored = result;
   Save();
 }
 
@@ -80,12 +135,11 @@ bool ResultsManager::EnoughLevelsForAds() const {
 }
 
 void ResultsManager::Load() {
-  std::error_code ec;
-  if (!fs::exists(_path, ec) && !ec) return;  // first start: no file until the first Add
   try {
-    auto text = platform::ReadWholeFile(_path);
-    if (!text) throw std::runtime_error("the file cannot be read");
-    std::vector<Result> loaded = ResultsSerializer::Deserialize(*text);
+    platform::FileRead read = platform::ReadRegularFile(_path, kMaxFileBytes);
+    if (read.missing) return;  // first start: no file until the first Add
+    if (!read.text) throw std::runtime_error(read.error);
+    std::vector<Result> loaded = ResultsSerializer::Deserialize(*read.text);
     _results.reserve(loaded.size());
     _index.reserve(loaded.size());
     for (Result& r : loaded) {
@@ -105,6 +159,7 @@ void ResultsManager::Load() {
     // One line says all: what was wrong and where the file is kept.
     if (auto aside = platform::MoveAside(_path)) {
       _unreadableFilePresent = false;
+      _setAsideFile = *aside;
       platform::Log().error("results file {} is unreadable ({}); kept as {}, the store starts empty", _path.string(),
                             platform::Abbreviate(e.what()), aside->filename().string());
     } else {
@@ -115,11 +170,18 @@ void ResultsManager::Load() {
   }
 }
 
+std::optional<fs::path> ResultsManager::TakeUntoldSetAsideFile() {
+  if (_setAsideFile.empty() || _setAsideTold) return std::nullopt;
+  _setAsideTold = true;
+  return _setAsideFile;
+}
+
 bool ResultsManager::SetAsideUnreadable() {
   if (!_unreadableFilePresent) return true;
   if (auto aside = platform::MoveAside(_path)) {
     platform::Log().error("the unreadable results file is kept as {}", aside->string());
     _unreadableFilePresent = false;
+    _setAsideFile = *aside;
     return true;
   }
   platform::Log().error("cannot move the unreadable results file {} aside; it will not be overwritten",
@@ -129,11 +191,12 @@ bool ResultsManager::SetAsideUnreadable() {
 
 void ResultsManager::Save() {
   if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
+  std::optional<std::string> error;
   if (!SetAsideUnreadable())
-    throw std::runtime_error(
-        fmt::format("not writing {}: an unreadable file stands there and cannot be moved aside", _path.string()));
-  if (auto error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results)))
-    throw std::runtime_error(fmt::format("cannot write {}: {}", _path.string(), *error));
+    error = "an unreadable file stands there and cannot be moved aside";
+  else
+    error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results));
+  _retry.Record(error, _path.string());
 }
 
 }  // namespace Game::Results

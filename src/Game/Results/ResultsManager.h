@@ -9,17 +9,23 @@
 
 #include "Game/Results/Result.h"
 #include "platform/Component.h"
+#include "platform/WriteRetry.h"
 
 namespace Game::Results {
 
 // Lives on the start scene's object "ResultsManager". Loads the file when created and rewrites
 // it whole, atomically, after every change. A file that cannot be read or parsed is moved aside
 // ("results.txt.unreadable-<UTC time>") before anything is written, so no history is lost; the
-// store then starts empty.
+// store then starts empty and says where the file went (setAsideFile). A write that fails (a
+// full disk) keeps the change in memory and is tried again every second (WriteRetry), and once more
+// as the store goes.
 class ResultsManager : public platform::Component {
  public:
   static constexpr const char* kObjectName = "ResultsManager";
   static constexpr const char* kFileName = "results.txt";
+  // Far above any real history (a lifetime of seven puzzles a day is about 2 MB); a larger
+  // file is refused unread.
+  static constexpr size_t kMaxFileBytes = 64u << 20;
 
   static ResultsManager* Get();
 
@@ -29,6 +35,17 @@ class ResultsManager : public platform::Component {
   void Open(std::filesystem::path file, bool readOnly = false);
   // Why the last Open found no usable file ("" when it read one or there was none).
   const std::string& loadError() const { return _loadError; }
+  // Where the unreadable file of the last Open was kept ("" when none was set aside).
+  const std::filesystem::path& setAsideFile() const { return _setAsideFile; }
+  // The set-aside file the player has not been told of yet; asking counts as telling.
+  std::optional<std::filesystem::path> TakeUntoldSetAsideFile();
+  // The results in memory still wait to be written, and why the last try failed.
+  bool writePending() const { return _retry.pending(); }
+  const std::string& writeError() const { return _retry.error(); }
+
+  // A result still Started whose saved game (in `directory`) holds the board of its end: the app
+  // stopped, or the disk was full, between the two writes. Records each as Finished or Lost.
+  void RecordEndedSavedGames(const std::filesystem::path& directory);
 
   std::optional<Result> GetResult(Level::LevelType levelType, int32_t level) const;
   // The results of one type, by Level ascending (stable for equal levels).
@@ -36,7 +53,8 @@ class ResultsManager : public platform::Component {
   // Throws std::logic_error("Already contains result") if the key is present.
   void Add(const Result& result);
   // Throws std::logic_error("Doesn't contain result") if the key is absent. The key keeps its
-  // place in the file order.
+  // place in the file order. A Finished or Lost result is never replaced by a Started one: a
+  // puzzle once ended stays ended.
   void UpdateResult(const Result& result);
   // More than six Finished results over all level types.
   bool EnoughLevelsForAds() const;
@@ -51,10 +69,12 @@ class ResultsManager : public platform::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
 
  private:
   void Load();
-  // Throws std::runtime_error when the file cannot be written; the memory keeps the change.
+  // Writes the file; on failure the memory keeps the change and the write stays pending.
   void Save();
   // True once the unreadable file no longer stands at _path.
   bool SetAsideUnreadable();
@@ -65,6 +85,9 @@ class ResultsManager : public platform::Component {
   bool _unreadableFilePresent = false;                // a bad file still stands at _path
   bool _readOnly = false;
   std::string _loadError;
+  std::filesystem::path _setAsideFile;
+  bool _setAsideTold = false;
+  platform::WriteRetry _retry;
 };
 
 }  // namespace Game::Results

@@ -98,26 +98,45 @@ std::string ResultsSerializer::Serialize(std::span<const Result> results) {
   return out;
 }
 
+Result ResultsSerializer::DeserializeRecord(std::string_view record, size_t recordNumber,
+                                           std::vector<std::string_view>& fields) {
+  fields.clear();
+  Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
+  Result r;
+  r.LevelType = LevelTypeMethods::FromId(fields[0]);
+  if (fields.size() < 5)
+    throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
+  if (fields.size() - 5 > kMaxCounts)
+    throw std::out_of_range(
+        fmt::format("record {} has {} correct-colour counts, at most {}", recordNumber, fields.size() - 5, kMaxCounts));
+  r.Level = ParseInt32(fields[1]);
+  r.State = StateFromLetter(fields[2]);
+  r.TimeMsec = ParseInt32(fields[3]);
+  r.Attempts = ParseInt32(fields[4]);
+  r.CorrectColors.reserve(fields.size() - 5);
+  for (size_t i = 5; i < fields.size(); ++i) r.CorrectColors.push_back(ParseInt32(fields[i]));
+  return r;
+}
+
 std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
   std::vector<Result> results;
   results.reserve(data.size() / 24 + 1);
   std::vector<std::string_view> fields;
   size_t recordNumber = 0;
+  Split(data, ';', [&](std::string_view record) { results.push_back(DeserializeRecord(record, ++recordNumber, fields)); });
+  return results;
+}
+
+std::vector<Result> ResultsSerializer::DeserializeReadable(std::string_view data, std::vector<std::string>& damaged) {
+  std::vector<Result> results;
+  std::vector<std::string_view> fields;
+  size_t recordNumber = 0;
   Split(data, ';', [&](std::string_view record) {
-    ++recordNumber;
-    fields.clear();
-    Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
-    Result r;
-    r.LevelType = LevelTypeMethods::FromId(fields[0]);
-    if (fields.size() < 5)
-      throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
-    r.Level = ParseInt32(fields[1]);
-    r.State = StateFromLetter(fields[2]);
-    r.TimeMsec = ParseInt32(fields[3]);
-    r.Attempts = ParseInt32(fields[4]);
-    r.CorrectColors.reserve(fields.size() - 5);
-    for (size_t i = 5; i < fields.size(); ++i) r.CorrectColors.push_back(ParseInt32(fields[i]));
-    results.push_back(std::move(r));
+    try {
+      results.push_back(DeserializeRecord(record, ++recordNumber, fields));
+    } catch (const std::exception&) {
+      damaged.emplace_back(record);
+    }
   });
   return results;
 }

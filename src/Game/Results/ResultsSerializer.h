@@ -22,13 +22,21 @@ class ResultsSerializer {
   //   other state letter         std::out_of_range
   //   not a 32-bit integer       std::invalid_argument
   //   fewer than five fields     std::out_of_range
+  //   more than four counts      std::out_of_range (one per attempt)
   // A record of exactly five fields reads as an empty CorrectColors list, so whatever
   // Serialize writes reads back.
   static std::vector<Result> Deserialize(std::string_view data);
+  // Every record that reads, for a damaged file; `damaged` gets the text of each that does not.
+  static std::vector<Result> DeserializeReadable(std::string_view data, std::vector<std::string>& damaged);
+
+  static constexpr size_t kMaxCounts = 4;  // one per attempt
 
   // Decimal 32-bit integer with optional sign and surrounding white space; throws
   // std::invalid_argument otherwise.
   static int32_t ParseInt32(std::string_view field);
+
+ private:
+  static Result DeserializeRecord(std::string_view record, size_t recordNumber, std::vector<std::string_view>& fields);
 };
 
 }  // namespace Game::Results

@@ -1,18 +1,15 @@
 // NumberFormat.cpp: the device's decimal separator and the one-decimal seconds.
 #include "Game/Utils/NumberFormat.h"
 
-#include <clocale>
 #include <cstdlib>
+
+#include "platform/EnvironmentLocale.h"
 
 namespace Game::Utils {
 
-char NumberFormat::DeviceDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv && conv->decimal_point && conv->decimal_point[0] != '\0') return conv->decimal_point[0];
-  return '.';
-}
+std::string NumberFormat::DeviceDecimalSeparator() { return platform::EnvironmentLocale::DecimalSeparator(); }
 
-std::string NumberFormat::SecondsOneDecimal(int32_t timeMsec, char decimalSeparator) {
+std::string NumberFormat::SecondsOneDecimal(int32_t timeMsec, std::string_view decimalSeparator) {
   // In 64 bits: the magnitude of INT32_MIN and the rounding offset both fit.
   const int64_t magnitude = std::llabs(static_cast<int64_t>(timeMsec));
   const int64_t tenths = (magnitude + 50) / 100;

@@ -3,11 +3,10 @@
 
 #include "Engine/GameEngine.h"
 #include "MainMenu/AskForRateManager.h"
+#include "MainMenu/StoreLinks.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
-#include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/UrlOpener.h"
 
 namespace MainMenu::Dialogs {
 
@@ -28,11 +27,7 @@ void AskForRateDialog::OnYesClick() {
   if (!visible || closing) return;
   const platform::BuildSettings defaults;
   const auto* settings = runtime().TryService<platform::BuildSettings>();
-  const std::string url = kStorePagePrefix + (settings ? *settings : defaults).StoreId;
-  if (auto* opener = runtime().TryService<platform::UrlOpener>())
-    opener->Open(url);
-  else
-    platform::Log().warn("no URL opener on this platform: {} not opened", url);
+  StoreLinks::Open(runtime(), kStorePageTarget + (settings ? *settings : defaults).StoreId);
   Answer(false, "yes");
   Close();
 }

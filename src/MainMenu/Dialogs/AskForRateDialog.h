@@ -17,7 +17,7 @@ namespace MainMenu::Dialogs {
 // the scene sets silentClose.
 class AskForRateDialog : public Engine::Dialog::BaseDialog {
  public:
-  static constexpr const char* kStorePagePrefix = "market://details?id=";
+  static constexpr const char* kStorePageTarget = "details?id=";  // + the store id; see StoreLinks
 
   void OnYesClick();
   void OnAskAgainClick();

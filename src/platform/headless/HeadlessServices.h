@@ -41,7 +41,10 @@ class RecordingShareSheet final : public ShareSheet {
 
 class RecordingUrlOpener final : public UrlOpener {
  public:
+  bool storeLinks = false;  // as on the desktop; true stands in for a phone with the store app
+
   void Open(const std::string& url) override;
+  bool OpensStoreLinks() const override { return storeLinks; }
   const std::vector<std::string>& opened() const { return _opened; }
 
  private:

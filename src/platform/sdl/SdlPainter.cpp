@@ -36,10 +36,15 @@ void SdlPainter::Begin(int, int, Color clear) {
 }
 
 void SdlPainter::FillRect(Rect r, Color c) {
+  // Edges on whole pixels: neighbouring rectangles meet without a seam, and a rectangle keeps
+  // its width wherever it stands.
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
-  SDL_FRect f{r.x, r.y, r.width, r.height};
-  SDL_RenderFillRectF(_renderer, &f);
+  const int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.xMax()));
+  const int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.yMax()));
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_Rect f{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(_renderer, &f);
 }
 
 void SdlPainter::Geometry(const std::vector<Vec2>& v, Color c) {
@@ -47,29 +52,71 @@ void SdlPainter::Geometry(const std::vector<Vec2>& v, Color c) {
   SDL_Color s = ToSdl(c);
   _vertices.resize(v.size());
   for (size_t i = 0; i < v.size(); ++i) _vertices[i] = SDL_Vertex{{v[i].x, v[i].y}, s, {0, 0}};
+  Submit();
+}
+
+void SdlPainter::Submit() {
   if (SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size() / 3 * 3), nullptr, 0) != 0)
     Log().warn("SDL_RenderGeometry: {}", SDL_GetError());
 }
 
+void SdlPainter::SmoothConvex(const std::vector<Vec2>& polygon, Color c) {
+  _smooth.Clear();
+  geometry::AppendSmoothConvex(_smooth, polygon);
+  Geometry(_smooth.fill, c);
+  Geometry(_smooth.nearBand, {c.r, c.g, c.b, c.a * 2 / 3});
+  Geometry(_smooth.farBand, {c.r, c.g, c.b, c.a / 3});
+}
+
 void SdlPainter::FillRoundedRect(Rect r, float radius, Color c) {
   _scratch.clear();
-  geometry::AppendRoundedRect(_scratch, r, radius);
-  Geometry(_scratch, c);
+  geometry::AppendRoundedRectRim(_scratch, r, radius);
+  SmoothConvex(_scratch, c);
 }
 
 void SdlPainter::FillCircle(Vec2 centre, float radius, Color c) {
   _scratch.clear();
-  geometry::AppendCircle(_scratch, centre, radius);
-  Geometry(_scratch, c);
+  geometry::AppendCircleRim(_scratch, centre, radius);
+  SmoothConvex(_scratch, c);
 }
 
 void SdlPainter::Polyline(const std::vector<Vec2>& points, float width, bool closed, Color c) {
-  _scratch.clear();
-  geometry::AppendPolyline(_scratch, points, width, closed);
-  Geometry(_scratch, c);
+  if (points.size() < 2 || width <= 0) return;
+  // An outline of an upright rectangle: four whole-pixel bars of one width.
+  if (closed && points.size() == 4 && points[0].y == points[1].y && points[1].x == points[2].x &&
+      points[2].y == points[3].y && points[3].x == points[0].x) {
+    const float w = std::max(1.0f, std::round(width));
+    const float x0 = std::round(std::min(points[0].x, points[1].x) - w / 2);
+    const float x1 = std::round(std::max(points[0].x, points[1].x) - w / 2) + w;
+    const float y0 = std::round(std::min(points[0].y, points[2].y) - w / 2);
+    const float y1 = std::round(std::max(points[0].y, points[2].y) - w / 2) + w;
+    FillRect({x0, y0, x1 - x0, w}, c);
+    FillRect({x0, y1 - w, x1 - x0, w}, c);
+    FillRect({x0, y0 + w, w, y1 - y0 - 2 * w}, c);
+    FillRect({x1 - w, y0 + w, w, y1 - y0 - 2 * w}, c);
+    return;
+  }
+  const float h = width / 2;
+  const size_t n = points.size();
+  for (size_t i = 0; i < (closed ? n : n - 1); ++i) {
+    const Vec2 a = points[i], b = points[(i + 1) % n];
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) continue;
+    const Vec2 nrm{-dy / len * h, dx / len * h};
+    _quad = {a + nrm, b + nrm, b - nrm, a - nrm};
+    SmoothConvex(_quad, c);
+  }
+  if (width < 3) return;  // joints of thin lines are invisible
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) FillCircle(points[i], h, c);
 }
 
-void SdlPainter::Triangles(const std::vector<Vec2>& vertices, Color c) { Geometry(vertices, c); }
+void SdlPainter::Triangles(const std::vector<Vec2>& vertices, Color c) {
+  if (vertices.size() == 3) {
+    SmoothConvex(vertices, c);  // one shape (an icon): its edge drawn smooth
+    return;
+  }
+  Geometry(vertices, c);
+}
 
 void SdlPainter::Text(Vec2 topLeft, float boxHeight, std::string_view utf8, float pixelSize, bool bold, Color c) {
   if (utf8.empty()) return;

@@ -1,5 +1,5 @@
-// SdlPainter.h: the painter over an SDL_Renderer: rectangles, SDL_RenderGeometry triangles
-// and SDL_ttf text (cached as white textures, tinted per call).
+// SdlPainter.h: the painter over an SDL_Renderer: rectangles on whole pixels, SDL_RenderGeometry
+// shapes with smooth edges and SDL_ttf text (cached as white textures, tinted per call).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "platform/Geometry.h"
 #include "platform/Painter.h"
 #include "platform/sdl/SdlFonts.h"
 
@@ -39,11 +40,15 @@ class SdlPainter final : public Painter {
     uint64_t lastUsed = 0;
   };
   void Geometry(const std::vector<Vec2>& vertices, Color c);
+  // A convex polygon whose edge fades over a pixel (the renderer itself draws hard edges).
+  void SmoothConvex(const std::vector<Vec2>& polygon, Color c);
+  void Submit();  // draws _vertices
   SDL_Renderer* _renderer;
   const SdlFonts& _fonts;
   std::unordered_map<std::string, CachedText> _texts;
   std::vector<SDL_Vertex> _vertices;
-  std::vector<Vec2> _scratch;
+  std::vector<Vec2> _scratch, _quad;
+  geometry::SmoothConvex _smooth;
   uint64_t _frame = 0;
 };
 

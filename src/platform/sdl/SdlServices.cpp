@@ -2,6 +2,10 @@
 #include "platform/sdl/SdlServices.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/Log.h"
 
@@ -17,10 +21,42 @@ void ClipboardShareSheet::Share(const std::string& text, const std::string&, std
   if (done) done(shared);
 }
 
+namespace {
+#if defined(__linux__) && !defined(__ANDROID__)
+// SDL runs xdg-open in a child process and returns 0 even when there is no such program.
+bool XdgOpenInstalled() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+#endif
+}  // namespace
+
 void SdlUrlOpener::Open(const std::string& url) {
-  // A 0 return does not prove that anything opened (no opener installed still gives 0).
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!XdgOpenInstalled()) {
+    Log().warn("cannot open {}: xdg-open is not installed (Debian: xdg-utils)", url);
+    return;
+  }
+#endif
+  // A 0 return does not prove that anything opened: only that the address was handed on.
   if (SDL_OpenURL(url.c_str()) != 0) Log().warn("cannot open {}: {}", url, SDL_GetError());
-  else Log().info("asked the system to open {}", url);
+  else Log().info("handed {} to the system's URL opener (it does not report whether anything opened)", url);
+}
+
+bool SdlUrlOpener::OpensStoreLinks() const {
+#ifdef __ANDROID__
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace platform::sdl

@@ -19,9 +19,12 @@ class ClipboardShareSheet final : public ShareSheet {
   std::function<void(const std::string&)> _notice;
 };
 
+// SDL_OpenURL reports success once it has handed the address on, whatever happens to it; the
+// log says exactly that much.
 class SdlUrlOpener final : public UrlOpener {
  public:
   void Open(const std::string& url) override;
+  bool OpensStoreLinks() const override;
 };
 
 }  // namespace platform::sdl

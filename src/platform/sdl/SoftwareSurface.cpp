@@ -1,6 +1,10 @@
 // SoftwareSurface.cpp: the in-memory render target and the PNG writer.
 #include "platform/sdl/SoftwareSurface.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <SDL.h>
 
 #pragma GCC diagnostic push
@@ -64,8 +68,26 @@ bool SoftwareSurface::SavePng(const std::filesystem::path& file, std::string& er
     std::copy(row, row + _width * 4, rgba.begin() + static_cast<ptrdiff_t>(y) * _width * 4);
   }
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  if (!stbi_write_png(file.c_str(), _width, _height, 4, rgba.data(), _width * 4)) {
-    error = "cannot write " + file.string();
+  // Encoded in memory, then written and closed with every step checked: stb's own file writer
+  // reports success when the data never reached the disk (a full disk fails only at close).
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, _width, _height, 4, rgba.data(), _width * 4)) {
+    error = "cannot encode the screenshot";
+    return false;
+  }
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    error = "cannot write " + file.string() + ": " + std::strerror(written ? errno : writeErrno);
     return false;
   }
   return true;

@@ -138,6 +138,21 @@ TEST(BoardModel, ThinkingTimeRoundsHalvesToEvenAndNeverGoesBackOrOverflows) {
   }
 }
 
+// Saved times reach the model only after the saved-game check, which refuses negative ones;
+// should one come anyway the sum stays a plain sum, with no signed overflow on the way.
+TEST(BoardModel, AStartingTimeAtEitherLimitAddsWithoutOverflow) {
+  for (int32_t start : {-5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max() - 10}) {
+    SCOPED_TRACE(start);
+    BoardModel m(Tutorial());
+    m.StartFirstAttempt();
+    auto saved = m.ToSavedGame(1);
+    saved.TimeMsec = start;
+    m.Restore(saved);
+    m.Place(m.Offer().row, 2000);
+    EXPECT_EQ(m.timeMsec(), std::min<int64_t>(int64_t{start} + 2000, std::numeric_limits<int32_t>::max()));
+  }
+}
+
 TEST(BoardModel, ASavedGameRestoresTheSamePlayAndABadOneChangesNothing) {
   BoardModel played(Tutorial());
   played.StartFirstAttempt();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "BoardFixture.h"
 #include "Game/GameSaver/GameSaver.h"
@@ -103,12 +104,17 @@ TEST_F(BoardTest, WinsInTheFourthAttemptAfterThreeTurns) {
     EXPECT_EQ(board->attemptIdx, labelCalls);
     EXPECT_EQ(board->placementIdx, 0);
     EXPECT_EQ(Side(TileSide::Left).size(), 12u);
+    std::set<std::string> names;
     for (Tile* t : Side(TileSide::Left)) {
       EXPECT_FLOAT_EQ(t->x, 0);
       if (t->row % 6 != 0 && t->row != 11) {
         EXPECT_FALSE(t->placed);
       }
+      // A driver finds a tile by its name: it follows the tile back to the left column.
+      EXPECT_EQ(t->gameObject().name(), "Tile " + std::to_string(t->color->colorNumber) + " L");
+      names.insert(t->gameObject().name());
     }
+    EXPECT_EQ(names.size(), 12u) << "no two tiles share a name";
     EXPECT_EQ(FreeRows(), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 10}));
   };
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/GameSaver/SavedGameCheck.h"
 #include "Game/GameSaver/SavedGameFiles.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "platform/AtomicFile.h"
@@ -16,6 +18,7 @@ using Game::Board::TileSide;
 using Game::GameSaver::GameSaver;
 using Game::GameSaver::SavedGame;
 using Game::GameSaver::SavedGameBoard;
+using Game::GameSaver::SavedGameCheck;
 using Game::GameSaver::SavedGameFiles;
 using Game::GameSaver::SavedGameSerializer;
 using Game::GameSaver::SavedTile;
@@ -149,6 +152,67 @@ TEST(SavedGameSerializer, ValidationKeepsEveryIndexOfTheBoardInRange) {
   EXPECT_EQ(SavedGameSerializer::Validate(last, LevelType::Normal12), std::nullopt);
 }
 
+// The whole check against a level with locked colours 0, 6 and 11: the boards the game saves
+// pass (the fuzz corpus holds one of each kind), and each way a board can be out of joint fails.
+TEST(SavedGameCheck, BoardsTheGameSavesPassAndNothingElse) {
+  const std::vector<int32_t> locked{0, 6, 11};
+  const fs::path corpus = fs::path(TINTORIX_ASSETS_DIR) / ".." / "tests" / "fuzz" / "corpus" / "savedgame";
+  auto load = [&](const char* name) { return SavedGameSerializer::Deserialize(*platform::ReadWholeFile(corpus / name)); };
+  for (const char* name : {"n12-third-placement.json", "n12-second-attempt.json", "n12-won.json", "n12-lost.json"})
+    EXPECT_EQ(SavedGameCheck::Check(load(name), 12, locked), std::nullopt) << name;
+  EXPECT_EQ(SavedGameCheck::Check(load("tut8-last-placement.json"), 8, std::vector<int32_t>{0, 7}), std::nullopt);
+  EXPECT_EQ(SavedGameCheck::EndedOutcome(load("n12-won.json"), 12), Game::Results::ResultState::Finished);
+  EXPECT_EQ(SavedGameCheck::EndedOutcome(load("n12-lost.json"), 12), Game::Results::ResultState::Lost);
+  EXPECT_EQ(SavedGameCheck::EndedOutcome(load("n12-second-attempt.json"), 12), std::nullopt);
+
+  const SavedGame good = load("n12-third-placement.json");
+  auto rightAt = [](SavedGame& g, int32_t row) -> SavedTile& {
+    for (auto& t : g.Tiles)
+      if (t.Side == TileSide::Right && t.Row == row) return t;
+    throw std::logic_error("no right tile there");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SavedGame&)> spoil;
+  } cases[] = {
+      {"placement index ahead of the tiles placed", [](SavedGame& g) { g.PlacementIdx = 8; }},
+      {"placement index behind", [](SavedGame& g) { g.PlacementIdx = 2; }},
+      {"a count for an attempt not judged", [](SavedGame& g) { g.CorrectColors = {5}; }},
+      {"eight counts in the last attempt", [](SavedGame& g) { g.AttemptIdx = 3; g.CorrectColors = {1, 2, 3, 4, 5, 6, 7, 8}; }},
+      {"negative time", [](SavedGame& g) { g.TimeMsec = -1; }},
+      {"a locked colour out of its row", [&](SavedGame& g) { rightAt(g, 6).ColorNumber = 5; }},
+      {"a locked tile missing", [](SavedGame& g) {
+         std::erase_if(g.Tiles, [](const SavedTile& t) { return t.Side == TileSide::Right && t.Row == 11; });
+       }},
+      {"one colour twice on the left", [](SavedGame& g) { g.Tiles[2].ColorNumber = g.Tiles[3].ColorNumber; }},
+      {"a placed flag without its right tile", [](SavedGame& g) {
+         for (auto& t : g.Tiles)
+           if (t.Side == TileSide::Left && !t.Placed) {
+             t.Placed = true;
+             break;
+           }
+       }},
+      {"a right tile without its placed flag", [](SavedGame& g) { g.Tiles[1].Placed = false; }},
+      {"an extra right tile", [](SavedGame& g) { g.Tiles.push_back({g.Tiles[5].ColorNumber, TileSide::Right, 5, false}); }},
+      {"a placed row below an unplaced one", [](SavedGame& g) {
+         std::swap(g.Tiles[3].Row, g.Tiles[4].Row);  // rows 3 (placed) and 4 (not) change places
+         std::swap(g.Tiles[3], g.Tiles[4]);
+       }},
+      {"a fifth attempt", [](SavedGame& g) { g.AttemptIdx = 4; }},
+  };
+  ASSERT_EQ(SavedGameCheck::Check(good, 12, locked), std::nullopt);
+  for (const Case& c : cases) {
+    SavedGame g = good;
+    c.spoil(g);
+    EXPECT_TRUE(SavedGameCheck::Check(g, 12, locked)) << c.name;
+  }
+  // An ended board that is neither solved nor in its last attempt was never saved.
+  SavedGame lost = load("n12-lost.json");
+  lost.AttemptIdx = 2;
+  lost.CorrectColors.erase(lost.CorrectColors.begin());
+  EXPECT_TRUE(SavedGameCheck::Check(lost, 12, locked));
+}
+
 TEST(SavedGameFiles, OneFilePerLevelType) {
   const char* names[] = {"gamesave-tutorial8.json", "gamesave-normal12.json", "gamesave-normal15.json",
                          "gamesave-normal18.json",  "gamesave-time12.json",   "gamesave-time15.json",
@@ -222,14 +286,39 @@ TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
   EXPECT_TRUE(board.loaded.empty());
 }
 
-TEST_F(GameSaverTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+TEST_F(GameSaverTest, AFailedWriteKeepsTheOldFileAndTheNewestSaveIsRetried) {
   board.state = FirstAttemptBoard(0, 12, 1);
   saver->Save(LevelType::Normal12, 7, board.state);
   const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
-  saver->SetDirectory(dir / "missing-file-as-dir" / "x");
-  std::ofstream(dir / "missing-file-as-dir") << "a file where a directory should be";
-  EXPECT_THROW(saver->Save(LevelType::Normal12, 8, board.state), std::runtime_error);
+  const fs::path blocked = dir / "missing-file-as-dir";
+  std::ofstream(blocked) << "a file where a directory should be";
+  saver->SetDirectory(blocked / "x");
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, board.state));
+  EXPECT_TRUE(saver->writePending());
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, FirstAttemptBoard(0, 12, 2))) << "a newer board replaces the waiting one";
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
+
+  fs::remove(blocked);
+  Step(70);
+  EXPECT_FALSE(saver->writePending());
+  auto written = SavedGameFiles::Read(blocked / "x" / "gamesave-normal12.json", LevelType::Normal12);
+  ASSERT_TRUE(written.game) << written.problem;
+  EXPECT_EQ(written.game->PlacementIdx, 2);
+}
+
+// A saved game's text reaches the log escaped and cut: terminal escapes cannot recolour the
+// terminal, and a long value does not become a long line.
+TEST_F(GameSaverTest, FileTextIsLoggedEscapedAndCut) {
+  std::string s = SavedGameSerializer::Serialize(FirstAttemptBoard(45, 12, 2));
+  s.replace(s.find("\"r\""), 3, "\"\\u001b[31mred\\u001b]0;title\\u0007" + std::string(5000, 'x') + "\"");
+  std::ofstream(FileOf(LevelType::Normal12), std::ios::binary | std::ios::trunc) << s;
+  testing_support::LogCapture log;
+  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));
+  const std::string text = log.text();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_NE(text.find("\\x1b[31mred"), std::string::npos) << text;
+  EXPECT_LT(text.size(), 1000u);
 }
 
 }  // namespace

@@ -149,17 +149,28 @@ TEST_F(ResultsManagerTest, AnUnreadableFileIsMovedAsideAndLoggedNeverOverwritten
   }
 }
 
-TEST_F(ResultsManagerTest, WriteFailuresReachTheCallerAndMemoryKeepsTheChange) {
+TEST_F(ResultsManagerTest, AFailedWriteKeepsTheChangeAndIsRetriedUntilItLands) {
   auto& store = CreateStore();
   store.Add(Started(LevelType::Normal12, 1));
   // A non-empty directory in the file's place cannot be renamed over, even by root.
   fs::remove(file());
   fs::create_directories(file() / "blocker");
-  EXPECT_THROW(store.UpdateResult(Finished(LevelType::Normal12, 1)), std::runtime_error);
+  testing_support::LogCapture log;
+  EXPECT_NO_THROW(store.UpdateResult(Finished(LevelType::Normal12, 1)));
   EXPECT_EQ(store.GetResult(LevelType::Normal12, 1)->State, ResultState::Finished);
+  EXPECT_TRUE(store.writePending());
+  EXPECT_NE(store.writeError().find("cannot replace file"), std::string::npos) << store.writeError();
+  Step(180);  // three seconds of retries
   EXPECT_TRUE(fs::is_directory(file() / "blocker"));
   for (auto& e : fs::directory_iterator(dir.path()))
     EXPECT_FALSE(e.path().filename().string().starts_with(".results.txt.tmp")) << "temporary file left behind";
+  const std::string logged = log.text();
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << "logged once, not at every retry:\n" << logged;
+
+  fs::remove_all(file());
+  Step(70);  // the next retry, within a second
+  EXPECT_FALSE(store.writePending());
+  EXPECT_EQ(ReadFile(), "n12,1,f,40000,2,5,12");
 }
 
 TEST_F(ResultsManagerTest, ABadFileThatCannotBeMovedAsideIsNotOverwritten) {

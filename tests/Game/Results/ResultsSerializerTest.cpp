@@ -94,4 +94,17 @@ TEST(ResultsSerializer, AStateOutsideTheThreeIsNotWritten) {
   EXPECT_THROW(ResultsSerializer::Serialize(results), std::out_of_range);
 }
 
+// One count per attempt and four attempts: a record with more counts is damaged, however many
+// (a hundred thousand of them once stalled the statistics for half a minute).
+TEST(ResultsSerializerTest, ARecordHoldsAtMostFourCounts) {
+  EXPECT_EQ(ResultsSerializer::Deserialize("n12,1,l,0,4,1,2,3,4")[0].CorrectColors.size(), 4u);
+  for (const std::string& text : {std::string("n12,1,l,0,4,1,2,3,4,5"), "n12,2,s,0,0,0;n12,1,f,0,4" + [] {
+                                    std::string counts;
+                                    for (int i = 0; i < 100000; ++i) counts += ",3";
+                                    return counts;
+                                  }()}) {
+    EXPECT_THROW(ResultsSerializer::Deserialize(text), std::out_of_range) << text.substr(0, 40);
+  }
+}
+
 }  // namespace

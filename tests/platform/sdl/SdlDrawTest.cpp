@@ -102,6 +102,74 @@ TEST_F(SdlDrawTest, ShapesAppearWhereExpectedInTheirColour) {
   EXPECT_EQ(px.Pixel(20, 340), kBackground);
 }
 
+// Discs and rounded corners fade over their edge pixel instead of stepping; the disc still
+// ends where its radius says.
+TEST_F(SdlDrawTest, DiscsAndRoundedCornersHaveSmoothEdges) {
+  auto& disc = Create("Disc");
+  disc.transform().localPosition = {0, 0, 0};  // screen (150, 200)
+  auto& s = disc.AddComponent<SpriteRenderer>();
+  s.shape = SpriteRenderer::Shape::Circle;
+  s.size = {2, 2};  // 80 px across
+  s.color = {0, 0, 0, 1};
+  auto& rounded = Element("Rounded", {20, 20, 120, 80}).AddComponent<Image>();
+  rounded.color = {0, 0, 0, 1};
+  rounded.cornerRadius = 30;
+  auto& px = Render();
+  auto partial = [&](Rgba8 p) { return p.r > 10 && p.r < 245; };
+  int edge = 0;
+  // Scan rows across the disc's upper half: each row's edge has a pixel between ink and ground.
+  for (int y = 165; y < 200; y += 5) {
+    bool found = false;
+    for (int x = 100; x < 150 && !found; ++x) found = partial(px.Pixel(x, y));
+    edge += found;
+  }
+  EXPECT_GE(edge, 5) << "the disc's edge is smoothed (a row may cross it between pixel centres)";
+  EXPECT_EQ(px.Pixel(150, 200), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(px.Pixel(150, 158), kBackground) << "nothing beyond the radius and its fade";
+  int corner = 0;
+  for (int i = 0; i < 20; ++i) corner += partial(px.Pixel(20 + i, 20 + 20 - i));
+  EXPECT_GE(corner, 3) << "the rounded corner's arc is smoothed";
+}
+
+// A slot's outline keeps one width on every side and in every row, wherever it falls between
+// pixels.
+TEST_F(SdlDrawTest, RectangleOutlinesHaveOneWidthWhereverTheyStand) {
+  const float tops[] = {10.3f, 60.5f, 110.8f, 161.2f};
+  for (int i = 0; i < 4; ++i) {
+    auto& o = Create("Outline" + std::to_string(i));
+    auto& line = o.AddComponent<LineRenderer>();
+    line.loop = true;
+    line.width = 0.065f;  // 2.6 px
+    line.color = {0, 0, 0, 1};
+    const float top = 5 - tops[i] / 40, bottom = top - 1.1f;  // 44 px high, world y up
+    line.points = {{-2, bottom, 0}, {2, bottom, 0}, {2, top, 0}, {-2, top, 0}};
+  }
+  auto& px = Render();
+  auto run = [&](int x0, int y0, int dx, int dy) {  // dark pixels in a run crossing an edge
+    int n = 0;
+    for (int k = 0; k < 8; ++k) n += px.Pixel(x0 + k * dx, y0 + k * dy).r < 128;
+    return n;
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const int top = static_cast<int>(tops[i]) - 3;
+    EXPECT_EQ(run(150, top, 0, 1), 3) << "top edge";
+    EXPECT_EQ(run(150, top + 44, 0, 1), 3) << "bottom edge";
+    EXPECT_EQ(run(66, top + 20, 1, 0), 3) << "left edge";
+    EXPECT_EQ(run(226, top + 20, 1, 0), 3) << "right edge";
+  }
+}
+
+// A write that fails only as the file is closed (a full disk) is a failed screenshot, not "ok".
+TEST_F(SdlDrawTest, AScreenshotThatCannotBeWrittenToTheEndFails) {
+  Element("Rect", {10, 10, 60, 40}).AddComponent<Image>().color = {1, 0, 0, 1};
+  std::string error;
+  EXPECT_FALSE(sdl::SaveScreenshot(BuildDrawList(runtime, fonts), fonts, "/dev/full", error));
+  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+  testing_support::TempDir dir;
+  EXPECT_TRUE(sdl::SaveScreenshot(BuildDrawList(runtime, fonts), fonts, dir / "shot.png", error)) << error;
+}
+
 TEST_F(SdlDrawTest, NearerSpritesCoverFartherOnes) {
   auto& back = Create("Back");
   back.transform().localPosition = {0, 0, 0};

@@ -1,0 +1,29 @@
+// CommandLine.h: the game's flags, checked, as the host and its platform take them.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+#include "app/CommandSource.h"
+#include "app/Host.h"
+
+namespace app {
+
+struct CommandLine {
+  HostOptions host;
+  StartOptions start;
+  int64_t frames = 0;
+  bool headless = false, realtime = false;
+  int width = 0, height = 0;  // 0: the platform's default
+  std::optional<platform::Rect> safeArea;
+  std::optional<CommandSource> commands;  // --script or --control
+};
+
+// The flags of `argv`, or none with the exit code to leave with: 0 after --version or --help
+// (printed to `out`), 2 after a flag that does not hold (the reason printed to `err`).
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode);
+
+// The platform the flags ask for: headless, or a window.
+std::unique_ptr<Platform> MakePlatform(const CommandLine& line);
+
+}  // namespace app

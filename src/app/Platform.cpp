@@ -1,0 +1,14 @@
+// Platform.cpp: what most platforms do the same way.
+#include "app/Platform.h"
+
+namespace app {
+
+bool Platform::PrepareDataDirectory(const std::filesystem::path& directory, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(directory, ec);
+  if (!ec) return true;
+  error = "cannot create the data directory " + directory.string() + ": " + ec.message();
+  return false;
+}
+
+}  // namespace app
