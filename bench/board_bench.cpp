@@ -45,6 +45,7 @@ void BM_WinAnimationFrame(benchmark::State& state) {
   while (state.KeepRunningBatch(1)) {
     state.PauseTiming();
     auto runtime = std::make_unique<platform::Runtime>();
+    auto current = std::make_unique<platform::CurrentRuntime>(*runtime);
     runtime->screen() = {720, 1280, 0, {0, 0, 720, 1280}};
     runtime->RegisterScene("Bench", [](platform::Scene&) {});
     platform::Scene& scene = runtime->LoadStartScene("Bench");
@@ -70,6 +71,7 @@ void BM_WinAnimationFrame(benchmark::State& state) {
       ++frames;
     }
     state.PauseTiming();
+    current.reset();
     runtime.reset();
     state.ResumeTiming();
   }

@@ -12,6 +12,7 @@ namespace {
 
 struct Demo {
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   platform::sdl::SdlFonts fonts{TINTORIX_ASSETS_DIR};
   Demo() {
     runtime.screen().width = 720;

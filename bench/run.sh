@@ -7,10 +7,15 @@ cd "$(dirname "$0")/.."
 inner=1
 if [ "${1:-}" = "--no-inner" ]; then inner=0; shift; fi
 scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target tintorix bare_sdl_loop runtime_bench results_bench board_bench demo_render_bench
+# The release preset leaves the benchmarks out unless asked; bench/CMakeLists.txt makes one
+# target per bench/*_bench.cpp, and so does this list.
+cmake --preset release -DTINTORIX_BENCH=ON >/dev/null
+benches=()
+for src in bench/*_bench.cpp; do benches+=("$(basename "$src" .cpp)"); done
+cmake --build --preset release --target tintorix bare_sdl_loop "${benches[@]}"
 if [ $inner = 1 ]; then
-  for b in build/release/bench/*_bench; do
+  for name in "${benches[@]}"; do
+    b=build/release/bench/$name
     echo "== $(basename "$b")"
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$b" --benchmark_min_time=0.1
   done

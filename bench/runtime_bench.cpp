@@ -22,6 +22,7 @@ Sequence WaitLong() {
 
 void BM_FrameStep(benchmark::State& state) {
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   runtime.RegisterScene("Bench", [](Scene& scene) {
     for (int i = 0; i < 2000; ++i) scene.CreateRoot("Ticker " + std::to_string(i)).AddComponent<Ticker>();
   });

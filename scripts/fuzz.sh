@@ -11,7 +11,7 @@ if ! command -v clang++ >/dev/null || [ ! -f "$(clang++ -print-file-name=libclan
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
 fi
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz --target fuzz_targets
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

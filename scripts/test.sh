@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 scripts/deps.sh
-cmake --preset "$preset" >/dev/null
+# TINTORIX_WERROR=ON (CI) turns every compiler warning into an error.
+cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

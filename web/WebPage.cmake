@@ -29,6 +29,7 @@ add_custom_target(web_assets DEPENDS ${WEB_ASSET_FILES})
 # The browser's facilities (fetch, Web Audio, tabs, the share sheet) for the app's WebPlatform.
 file(GLOB_RECURSE WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 add_library(tintorix_platform_web STATIC ${WEB_PLATFORM_SOURCES})
+tintorix_layer(tintorix_platform_web platform_web platform/web)
 target_link_libraries(tintorix_platform_web PUBLIC tintorix_platform)
 target_link_libraries(tintorix_app PUBLIC tintorix_platform_web)
 add_executable(tintorix ${CMAKE_SOURCE_DIR}/src/app/main_web.cpp)

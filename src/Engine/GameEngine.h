@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "Engine/PrefsManager.h"
-#include "Game/Level/LevelType.h"
 #include "platform/Component.h"
 
+namespace Game::Level {
+enum class LevelType : int32_t;  // Game/Level/LevelType.h
+}
 namespace MainMenu {
 class AskForRateManager;
 }
@@ -21,6 +23,11 @@ namespace Scenes {
 class ScenesManager;
 }
 
+// The one class of the engine layer that knows the layers above it, as the application root
+// must: it opens a puzzle in the game scene's controller, asks the results store whether ads
+// may show and owns the rating rules. So this header names their types without including
+// them, and GameEngine.cpp is built with the main_menu library, which sees all of them.
+//
 // Lives on the start scene's object "GameEngine" for the whole run. When created it sets the
 // frame rate, counts the run and opens telemetry; on the first frame it brings up the first
 // content scene.

@@ -10,6 +10,7 @@
 #include "Game/Board/Board.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/HelpPanel.h"
 #include "Game/Results/ResultsManager.h"
 #include "Game/ScreenPositioner.h"
 #include "Game/Statistics/StatisticsPanel.h"
@@ -62,7 +63,12 @@ void SceneController::Prepare() {
 void SceneController::Update() {
   FollowWriteFailures();
   // Not while an ad is on screen: a second exit would switch to the menu behind it.
-  if (_sceneIsReady && !_writeFailureShown && runtime().input().backDown() && !AdOnScreen()) ExitToMainMenu();
+  if (!_sceneIsReady || _writeFailureShown || !runtime().input().backDown() || AdOnScreen()) return;
+  if (helpPanel && helpPanel->visible && !helpPanel->closing) {
+    helpPanel->Close();  // read, then back to the puzzle
+    return;
+  }
+  ExitToMainMenu();
 }
 
 void SceneController::OnDestroy() {

@@ -30,6 +30,7 @@ namespace Statistics {
 class StatisticsPanel;
 }
 class GameController;
+class HelpPanel;
 class ScreenPositioner;
 class TopHeader;
 class WaitIndicator;
@@ -54,6 +55,7 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   ScreenPositioner* screenPositioner = nullptr;
   WaitIndicator* waitIndicator = nullptr;
   Statistics::StatisticsPanel* statisticsPanel = nullptr;
+  HelpPanel* helpPanel = nullptr;  // optional: the back key closes it before it leaves the puzzle
   // The "Sorry" card: shown instead of the puzzle when it cannot be opened (its button leaves
   // for the menu), or over it while progress cannot be saved (its button lets play go on).
   platform::GameObject* openFailedPanel = nullptr;

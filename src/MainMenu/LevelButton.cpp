@@ -1,6 +1,7 @@
 // LevelButton.cpp: how a level button shows the state of today's puzzle.
 #include "MainMenu/LevelButton.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/Colors/Colors.h"
@@ -16,7 +17,7 @@ using Game::Results::ResultState;
 
 void LevelButton::Awake() {
   _colors = Engine::Colors::Colors::Get();
-  if (!_colors) platform::Log().error("{}: no colour scheme (object \"Colors\")", gameObject().Path());
+  if (!_colors) platform::Log().error("{}: no color scheme (object \"Colors\")", gameObject().Path());
   if (iconImage) iconImage->icon = playSprite;
 }
 
@@ -38,6 +39,29 @@ void LevelButton::SetResult(const std::optional<Game::Results::Result>& result) 
   if (buttonImage) buttonImage->color = background;
   if (iconImage) iconImage->icon = icon;
   if (attemptsText) attemptsText->text = figure;
+  const std::string words =
+      StateWords(result, Game::Level::LevelTypeMethods::IsTime(levelType), compactWords, explainFigures);
+  if (stateText) stateText->text = words;
+  if (hiddenByState) hiddenByState->SetActive(words.empty());
+}
+
+std::string LevelButton::StateWords(const std::optional<Game::Results::Result>& result, bool isTime, bool compact,
+                                    bool explain) {
+  if (!result) return "";
+  switch (result->State) {
+    case ResultState::Started: {
+      // The attempt under way: one past those judged, the fourth at most.
+      const int32_t attempt = std::clamp(result->Attempts + 1, 1, 4);
+      return (compact ? "attempt " : "in progress, attempt ") + std::to_string(attempt) + " of 4";
+    }
+    case ResultState::Finished:
+      if (!explain || compact) return "";
+      if (isTime) return "won in " + Game::Utils::TimeMsecFormat::Format(result->TimeMsec);
+      return "won in " + std::to_string(result->Attempts) + (result->Attempts == 1 ? " attempt" : " attempts");
+    case ResultState::Lost:
+      return explain || compact ? "lost" : "";
+  }
+  return "";
 }
 
 void LevelButton::OnClick() {

@@ -1,7 +1,10 @@
 // LevelButtons.cpp: today's level, the buttons' states, the countdown and the group's slides.
 #include "MainMenu/LevelButtons.h"
 
+#include <set>
+
 #include "Game/Level/LevelTimer.h"
+#include "Game/Level/LevelTypeMethods.h"
 #include "Game/Results/ResultsManager.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/MainMenuController.h"
@@ -43,8 +46,22 @@ void LevelButtons::Update() {
 }
 
 void LevelButtons::UpdateButtons() {
-  for (LevelButton* button : _levelButtons)
-    button->SetResult(_resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt);
+  const bool explain = _resultsManager && ExplainFigures(_resultsManager->results());
+  bool figures[2] = {false, false};  // a won button among the normal, the timed ones
+  for (LevelButton* button : _levelButtons) {
+    const auto result = _resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt;
+    button->explainFigures = explain;
+    button->SetResult(result);
+    if (result && result->State == Game::Results::ResultState::Finished)
+      figures[Game::Level::LevelTypeMethods::IsTime(button->levelType)] = true;
+  }
+  for (const FigureLegend& legend : figureLegends) legend.object->SetActive(explain && figures[legend.timed]);
+}
+
+bool LevelButtons::ExplainFigures(const std::vector<Game::Results::Result>& results) {
+  std::set<int32_t> days;
+  for (const auto& r : results) days.insert(r.Level);
+  return days.size() <= kExplainDays;
 }
 
 void LevelButtons::ButtonClicked(LevelButton& levelButton) {

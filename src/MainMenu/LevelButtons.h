@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "MainMenu/AnchorSlide.h"
+#include "Game/Results/Result.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 
@@ -26,11 +28,19 @@ class LevelButtons : public platform::Component {
  public:
   static constexpr float kSlideDuration = 0.5f;
   static constexpr int32_t kCountdownFrames = 10;  // the countdown is refreshed every tenth frame
+  static constexpr size_t kExplainDays = 3;  // days of results during which the buttons explain their figures
 
   // Set in the scene.
   platform::Text* nextPuzzlesText = nullptr;
   std::string nextPuzzlesCaption = "Next puzzles in ";  // put before the hh:mm:ss countdown
   MainMenuController* mainMenuController = nullptr;
+  // What a won button's figure means, for the normal or the timed group: shown in a new
+  // player's first days while a button of its group shows a figure.
+  struct FigureLegend {
+    platform::GameObject* object = nullptr;
+    bool timed = false;
+  };
+  std::vector<FigureLegend> figureLegends;
 
   // Today's level number, the same for every level type; fixed on the first frame, moved on
   // by the daily change while the menu is open.
@@ -47,6 +57,9 @@ class LevelButtons : public platform::Component {
   void UpdateButtons();
 
   const std::vector<LevelButton*>& levelButtons() const { return _levelButtons; }
+
+  // A new player: results on no more than kExplainDays days (level numbers), all types together.
+  static bool ExplainFigures(const std::vector<Game::Results::Result>& results);
 
  protected:
   void Awake() override;

@@ -58,4 +58,11 @@ void Logo::StartupAnimation() {
               .SetDelay(kMoveDelay);
 }
 
+void Logo::FinishStartupAnimation() {
+  _fade.Kill();
+  _move.Kill();
+  _text->color = _colorOpaque;
+  _rectTransform->anchoredPosition = _anchoredPositionInitial;
+}
+
 }  // namespace MainMenu

@@ -25,6 +25,8 @@ class Logo : public platform::Component {
   void SlideToTop();
   // Fades in centred, then moves to its laid-out place from 0.8 s to 1.8 s.
   void StartupAnimation();
+  // Ends the start-up animation where it would end: opaque, at its laid-out place.
+  void FinishStartupAnimation();
   // Centres the logo vertically in its parent, keeping the horizontal position.
   void Center();
 

@@ -10,6 +10,7 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
 #include "MainMenu/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
@@ -58,6 +59,10 @@ void MainMenuController::Update() {
   if (runtime().input().backHeld()) OnBackClick();
 }
 
+bool MainMenuController::ConsentAsked() const {
+  return _gdpr && (_gdpr->ConsentDialogMustBeDisplayed || (adConsentDialog && adConsentDialog->visible));
+}
+
 void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
@@ -91,11 +96,20 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   logo->Show();
   if (prevScene == SceneName::None) {
     logo->StartupAnimation();
-    co_await platform::WaitSeconds{kStartupButtonsDelay};
+    // The consent question, when it comes during the animation, stands over the whole menu:
+    // the animation ends at once, so the player sees what the question is in front of.
+    for (float waited = 0; waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
+      if (ConsentAsked()) break;
+      co_await platform::NextFrame{};
+    }
     levelButtons->Show();
     buttons->Show();
-    levelButtons->SlideFromRight();
-    buttons->SlideFromBottom();
+    if (ConsentAsked()) {
+      logo->FinishStartupAnimation();
+    } else {
+      levelButtons->SlideFromRight();
+      buttons->SlideFromBottom();
+    }
   } else {
     levelButtons->Show();
     buttons->Show();
@@ -126,6 +140,7 @@ void MainMenuController::OnBackClick() {
   if (!CanLock(kBackLock)) return;
   if (aboutPanel->IsVisible()) OnAboutCloseClick();
   if (settingsDialog->visible) settingsDialog->Close();
+  if (helpPanel && helpPanel->visible) helpPanel->Close();
 }
 
 void MainMenuController::OnAboutClick() {

@@ -25,6 +25,10 @@ namespace StatsClient {
 class StatsSender;
 }
 
+namespace Game {
+class HelpPanel;
+}
+
 namespace MainMenu {
 
 class AboutPanel;
@@ -54,6 +58,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::SettingsDialog* settingsDialog = nullptr;
   Engine::Gdpr::AdConsentDialog* adConsentDialog = nullptr;
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
+  Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
@@ -80,6 +85,7 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);
+  bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 
   Engine::GameEngine* _gameEngine = nullptr;

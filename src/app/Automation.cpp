@@ -204,19 +204,31 @@ void DumpLayout(const platform::Text& t, json& j) {
   j["lines"] = std::move(lines);
 }
 
-// Where each user-interface graphic stands in the frame's drawing order (later draws above).
-using DrawOrder = std::unordered_map<const platform::Graphic*, size_t>;
+// Where each graphic stands in the frame's drawing order (later draws above): the grounds of
+// negative sort order, then the world (every world object shares one place), then the other
+// canvases.
+struct DrawOrder {
+  std::unordered_map<const platform::Graphic*, size_t> graphics;
+  size_t world = 0;
+};
 
 DrawOrder CanvasDrawOrder(platform::Runtime& runtime) {
   DrawOrder order;
   std::vector<platform::Canvas*> canvases;
   std::vector<platform::Graphic*> graphics;
   platform::CollectCanvasGraphics(runtime, canvases);
-  for (platform::Canvas* canvas : canvases) {
+  size_t next = 0;
+  bool worldPlaced = false;
+  for (platform::Canvas* canvas : canvases) {  // sorted by sort order
+    if (canvas->sortOrder >= 0 && !worldPlaced) {
+      order.world = next++;
+      worldPlaced = true;
+    }
     graphics.clear();
     platform::CollectGraphics(*canvas, graphics);
-    for (platform::Graphic* g : graphics) order.emplace(g, order.size());
+    for (platform::Graphic* g : graphics) order.graphics.emplace(g, next++);
   }
+  if (!worldPlaced) order.world = next;
   return order;
 }
 
@@ -227,7 +239,7 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const Draw
   if (rt && rt->enabled() && rt->canvas()) j["rect"] = RectJson(rt->ScreenRect());
   if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
     j["color"] = ColorJson(g->shownColor());
-    if (auto it = order.find(g); it != order.end()) j["drawOrder"] = it->second;
+    if (auto it = order.graphics.find(g); it != order.graphics.end()) j["drawOrder"] = it->second;
     if (auto* t = dynamic_cast<platform::Text*>(g)) {
       j["text"] = t->text;
       if (rt && rt->canvas() && !t->text.empty()) DumpLayout(*t, j);
@@ -237,6 +249,7 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const Draw
   }
   if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
     j["color"] = ColorJson(s->color);
+    j["drawOrder"] = order.world;
     if (cam) {
       platform::Vec3 scale = o.transform().lossyScale();
       platform::Vec2 c = cam->WorldToScreenPoint(o.transform().position());

@@ -124,7 +124,7 @@ std::string Check(const Flags& f, CommandLine& line) {
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode) {
-  CLI::App app{"Tintorix: a daily colour-ordering puzzle"};
+  CLI::App app{"Tintorix: a daily color-ordering puzzle"};
   Flags f;
   CommandLine line;
   AddFlags(app, f, line);

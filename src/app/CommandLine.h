@@ -11,7 +11,7 @@ namespace app {
 
 struct CommandLine {
   HostOptions host;
-  StartOptions start;
+  StartOptions start{.puzzle = std::nullopt, .demo = false, .menuWithStartScene = true};
   int64_t frames = 0;
   bool headless = false, realtime = false;
   int width = 0, height = 0;  // 0: the platform's default

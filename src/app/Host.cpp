@@ -10,6 +10,7 @@
 #include "app/FramePacing.h"
 #include "platform/Log.h"
 #include "scenes/DemoScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -88,10 +89,13 @@ void Host::SetServices() {
 
 void Host::Start(const StartOptions& options) {
   if (options.puzzle) {
-    _puzzle = options.puzzle;
-    _runtime.SetService(&*_puzzle);
+    _runtime.RegisterScene(scenes::kGameScene,
+                           [puzzle = *options.puzzle](platform::Scene& scene) { scenes::BuildGameScene(scene, puzzle); });
     // Loaded with the start scene, so the first frame shows it instead of loading the menu.
     _runtime.LoadSceneAsync(scenes::kGameScene);
+  } else if (options.menuWithStartScene && !options.demo) {
+    // The menu, too, comes with the start scene: the first frame shows it, not an empty ground.
+    _runtime.LoadSceneAsync(scenes::kMainMenuScene);
   }
   _runtime.LoadStartScene(options.demo ? scenes::kDemoScene : scenes::kStartScene);
 }

@@ -48,6 +48,9 @@ struct HostOptions {
 struct StartOptions {
   std::optional<scenes::GameScenePuzzle> puzzle;  // opened with the start scene instead of the menu
   bool demo = false;                              // the drawing demo instead of the game
+  // The menu loaded with the start scene, so that the first frame shows it (the game's own
+  // start); off, the application root loads it on the first frame.
+  bool menuWithStartScene = false;
 };
 
 struct LoopOptions {
@@ -100,8 +103,8 @@ class Host {
   std::optional<platform::ManualDeviceClock> _manualClock;
   platform::ApproxFontMetrics _approxMetrics;
   std::unique_ptr<TimedHttp> _timedHttp;
-  std::optional<scenes::GameScenePuzzle> _puzzle;
   platform::Runtime _runtime;
+  platform::CurrentRuntime _current{_runtime};  // the one runtime of this run, for the Get() lookups
 };
 
 // The frame loop of a run, one piece at a time. Host::Run is

@@ -62,18 +62,20 @@ void InterstitialAd::Show() {
   if (AdPresenter* presenter = _network.presenter()) {
     presenter->Present(shared_from_this());
   } else {
-    Dismiss();  // nobody to draw it: it closes by itself after the latency
+    Close(false);  // nobody to draw it: it closes by itself after the latency
   }
 }
 
-void InterstitialAd::Dismiss() {
+void InterstitialAd::Dismiss() { Close(true); }
+
+void InterstitialAd::Close(bool now) {
   {
     std::lock_guard guard(_lock);
     if (_state != State::Showing) return;  // a second tap on the close button
     _state = State::Idle;
   }
   auto self = shared_from_this();
-  _network.Post([self] {
+  auto report = [self] {
     std::function<void()> closed;
     {
       std::lock_guard guard(self->_lock);
@@ -81,7 +83,11 @@ void InterstitialAd::Dismiss() {
       closed = self->onAdClosed;
     }
     if (closed) closed();
-  });
+  };
+  if (now)
+    _network.Post(std::move(report), std::chrono::milliseconds{0});
+  else
+    _network.Post(std::move(report));
 }
 
 void InterstitialAd::Destroy() {
@@ -161,9 +167,18 @@ bool AdNetwork::WaitIdle(std::chrono::milliseconds timeout) {
 }
 
 void AdNetwork::Post(std::function<void()> work) {
+  std::chrono::milliseconds latency;
   {
     std::lock_guard guard(_lock);
-    _tasks.push(Task{Clock::now() + _settings.latency, _nextOrder++, std::move(work)});
+    latency = _settings.latency;
+  }
+  Post(std::move(work), latency);
+}
+
+void AdNetwork::Post(std::function<void()> work, std::chrono::milliseconds delay) {
+  {
+    std::lock_guard guard(_lock);
+    _tasks.push(Task{Clock::now() + delay, _nextOrder++, std::move(work)});
   }
   _wake.notify_all();
 }

@@ -13,8 +13,9 @@
 //
 // Showing: the network does not draw. Show hands the ad to the presenter (set by the
 // application, called on the main loop); when the player dismisses the ad the presenter calls
-// InterstitialAd::Dismiss, and the closed event fires on the worker thread. Without a
-// presenter an ad closes by itself after the latency.
+// InterstitialAd::Dismiss, and the closed event fires on the worker thread at once (closing
+// is the player's act on the device, no network answer). Without a presenter an ad closes by
+// itself after the latency.
 //
 // Without a worker (settings.worker = false, for a platform without threads to spare, such as
 // a browser page) every event fires instead from PollFrame, on the main loop, once it is due.
@@ -94,6 +95,11 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   InterstitialAd(AdNetwork& network, std::string unitId) : _network(network), _unitId(std::move(unitId)) {}
 
  private:
+  void Close(bool now);  // reports closed at once, or after the latency
+
+ public:
+
+ private:
   friend class AdNetwork;
   enum class State { Idle, Loading, Loaded, Showing };
   AdNetwork& _network;
@@ -146,8 +152,9 @@ class AdNetwork final : public FrameService {
     std::function<void()> work;
     bool operator>(const Task& o) const { return due != o.due ? due > o.due : order > o.order; }
   };
-  // Runs `work` on the worker thread after the latency.
+  // Runs `work` on the worker thread after the latency, or after `delay`.
   void Post(std::function<void()> work);
+  void Post(std::function<void()> work, std::chrono::milliseconds delay);
   bool DrawFill();
   void Run();
   // Runs the first task with the lock released around it.

@@ -5,8 +5,10 @@
 
 namespace platform {
 
-Camera* Camera::Main() {
-  auto& scenes = Runtime::Current().scenes();
+Camera* Camera::Main() { return Main(Runtime::Current()); }
+
+Camera* Camera::Main(const Runtime& runtime) {
+  auto& scenes = runtime.scenes();
   for (auto it = scenes.rbegin(); it != scenes.rend(); ++it)
     for (auto& r : (*it)->roots())
       if (auto* c = r->GetComponentInChildren<Camera>()) return c;

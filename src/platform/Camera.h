@@ -15,7 +15,8 @@ class Camera : public Component {
   Color backgroundColor{0.96f, 0.96f, 0.95f, 1};
 
   // The scene's camera: the first active one among the loaded scenes, newest scene first.
-  static Camera* Main();
+  static Camera* Main();  // of the current runtime
+  static Camera* Main(const Runtime& runtime);
 
   float aspect() const;  // screen width / height
   float worldHeight() const { return 2 * orthographicSize; }

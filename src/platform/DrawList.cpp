@@ -229,7 +229,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   thread_local std::vector<WorldItem> items;
   thread_local std::vector<Canvas*> canvases;
   thread_local std::vector<Graphic*> graphics;
-  Camera* cam = Runtime::HasCurrent() && &Runtime::Current() == &runtime ? Camera::Main() : nullptr;
+  Camera* cam = Camera::Main(runtime);
   canvases.clear();
   CollectCanvasGraphics(runtime, canvases);
   auto drawCanvases = [&](bool below) {

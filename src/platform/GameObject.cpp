@@ -83,7 +83,6 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 void Destroy(GameObject& object) { object.runtime().RequestDestroy(object); }
-void Destroy(Component& component) { component.runtime().RequestDestroy(component); }
 
 // --- Transform ---------------------------------------------------------------------------
 

@@ -83,10 +83,9 @@ class GameObject {
   bool _destroyRequested = false;
 };
 
-// Deferred destruction: the object (with its children) or component is removed at the end of
-// the frame; OnDestroy runs then, its sequences never resume and its tweens are killed.
+// Deferred destruction: the object (with its children and components) is removed at the end
+// of the frame; OnDestroy runs then, its sequences never resume and its tweens are killed.
 void Destroy(GameObject& object);
-void Destroy(Component& component);
 
 // --- templates ---------------------------------------------------------------------------
 

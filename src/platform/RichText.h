@@ -25,7 +25,6 @@ class RichText : public Text {
   // The id of the link under a screen point (pixels, origin top-left), if any; the gap
   // between two links belongs to neither.
   std::optional<std::string> LinkAt(Vec2 screenPixels) const;
-  std::vector<TextSpan> Spans() const { return ParseRichText(text); }
 };
 
 // How a label's text lies on screen, exactly as it is drawn: plain text for a Text, parsed

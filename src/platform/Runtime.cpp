@@ -12,12 +12,9 @@ namespace platform {
 
 namespace {
 Runtime* g_current = nullptr;
-uint64_t g_componentRemovals = 1;
 }  // namespace
 
-uint64_t Runtime::ComponentRemovals() { return g_componentRemovals; }
-
-Runtime::Runtime() : _previous(g_current) { g_current = this; }
+Runtime::Runtime() : _sequences(_time) {}
 
 Runtime::~Runtime() {
   // Scenes go in reverse load order; OnDestroy still sees the services of the start scene.
@@ -29,19 +26,18 @@ Runtime::~Runtime() {
   _tweens.KillAll();
   _components.clear();
   while (!_scenes.empty()) _scenes.pop_back();
-  if (g_current == this) g_current = _previous;
+  if (g_current == this) g_current = nullptr;
 }
 
 Runtime& Runtime::Current() {
-  assert(g_current && "no platform::Runtime exists");
+  assert(g_current && "no platform::Runtime is current: the host (or a test) sets one");
   return *g_current;
 }
 bool Runtime::HasCurrent() { return g_current != nullptr; }
+void Runtime::SetCurrent(Runtime* runtime) { g_current = runtime; }
 
-namespace detail {
-double SchedulerTime() { return Runtime::Current().time().time; }
-uint64_t SchedulerFrame() { return Runtime::Current().time().frameCount; }
-}  // namespace detail
+CurrentRuntime::CurrentRuntime(Runtime& runtime) : _previous(g_current) { g_current = &runtime; }
+CurrentRuntime::~CurrentRuntime() { g_current = _previous; }
 
 // --- scenes ------------------------------------------------------------------------------
 
@@ -222,11 +218,6 @@ void Runtime::RequestDestroy(GameObject& o) {
   _destroyObjects.push_back(&o);
 }
 
-void Runtime::RequestDestroy(Component& c) {
-  if (c._destroyRequested) return;
-  _destroyComponents.push_back(&c);
-}
-
 void Runtime::TearDown(GameObject& o) {
   for (auto& ch : o._children) TearDown(*ch);
   for (auto& c : o._components) {
@@ -245,8 +236,6 @@ void Runtime::TearDown(GameObject& o) {
   // Nothing may still point at objects of this subtree in the pending list.
   for (auto& p : _destroyObjects)
     if (p == &o) p = nullptr;
-  for (auto& p : _destroyComponents)
-    if (p && p->_gameObject == &o) p = nullptr;
   for (auto& p : _toWake)
     if (p && p->_gameObject == &o) p = nullptr;
   std::erase(_toWake, nullptr);
@@ -262,25 +251,7 @@ void Runtime::DestroyNow(GameObject& o) {
 }
 
 void Runtime::FinishDestroys() {
-  while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
-    auto comps = std::move(_destroyComponents);
-    _destroyComponents.clear();
-    for (Component* c : comps) {
-      if (!c || c->_destroyRequested) continue;
-      if (c->_enabledNotified) {
-        c->_enabledNotified = false;
-        RunGuarded("OnDisable", *c, &Component::OnDisable);
-      }
-      _sequences.CancelOwner(c);
-      if (c->_awoken) RunGuarded("OnDestroy", *c, &Component::OnDestroy);
-      c->_destroyRequested = true;
-      _componentsDirty = true;
-      CompactComponents();
-      _sequences.Sweep();
-      auto& list = c->_gameObject->_components;
-      std::erase_if(list, [&](auto& p) { return p.get() == c; });
-      ++g_componentRemovals;
-    }
+  while (!_destroyObjects.empty()) {
     auto objs = std::move(_destroyObjects);
     _destroyObjects.clear();
     for (size_t i = 0; i < objs.size(); ++i) {

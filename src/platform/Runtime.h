@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +29,7 @@
 #include "platform/Math.h"
 #include "platform/Scene.h"
 #include "platform/Sequence.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 
@@ -56,6 +57,7 @@ class FrameSink {
 
 class SequenceScheduler {
  public:
+  explicit SequenceScheduler(const Time& clock) : _clock(clock) {}
   SequenceHandle Start(Component* owner, Sequence sequence);
   void ResumeDue(double time, uint64_t frame);
   // Game seconds from `time` until a timed wait is due: 0 with a sequence waiting for the next
@@ -68,6 +70,7 @@ class SequenceScheduler {
 
  private:
   void Finish(detail::SequenceState& s);
+  const Time& _clock;  // the waits of every sequence count on it
   std::vector<std::shared_ptr<detail::SequenceState>> _sequences;
   int _depth = 0;  // sequences currently on the stack
 };
@@ -81,12 +84,13 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime whose frame is running (the last one created, in tests).
+  // The one runtime made current (SetCurrent, or a CurrentRuntime scope), the way a single
+  // context is set: creating a runtime does not make it current. The static lookups (the
+  // shared components' Get(), Camera::Main, the text metrics) go through it. Current()
+  // asserts that one is set; a runtime that is destroyed while current unsets itself.
   static Runtime& Current();
   static bool HasCurrent();
-  // Grows whenever a component is removed from an object that lives on; caches of component
-  // pointers along the object tree compare it to know they are still sound.
-  static uint64_t ComponentRemovals();
+  static void SetCurrent(Runtime* runtime);
 
   // --- scenes
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -135,16 +139,16 @@ class Runtime {
   double SecondsUntilScheduled() const;
   void RequestQuit() { _quit = true; }
 
-  // --- facilities, by type: backends and the application register them once.
+  // --- facilities, each under its own type (Services.h): the host sets them once.
   template <class T>
   void SetService(T* service) {
-    _services[std::type_index(typeid(T))] = service;
+    _services.*ServiceField<T>::member = service;
   }
   template <class T>
   T* TryService() const {
-    auto it = _services.find(std::type_index(typeid(T)));
-    return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    return _services.*ServiceField<T>::member;
   }
+  const Services& services() const { return _services; }
   // Facilities polled once per frame (step 2). Not owned; remove one before it goes.
   void AddFrameService(FrameService* service);
   void RemoveFrameService(FrameService* service);
@@ -160,7 +164,6 @@ class Runtime {
   uint64_t NextObjectId() { return ++_lastObjectId; }
   void Register(Component* c);
   void RequestDestroy(GameObject& o);
-  void RequestDestroy(Component& c);
   void OnActiveChanged(Component& c, bool nowActive);
   void RunGuarded(const char* what, Component& c, void (Component::*fn)());
   bool inBuild() const { return _buildDepth > 0; }
@@ -188,7 +191,7 @@ class Runtime {
   Screen _screen;
   FrameSink* _sink = nullptr;
   bool _quit = false;
-  std::unordered_map<std::type_index, void*> _services;
+  Services _services;
   std::vector<FrameService*> _frameServices;
   std::unordered_map<std::string, SceneBuilder> _builders;
   std::vector<std::unique_ptr<Scene>> _scenes;
@@ -197,15 +200,22 @@ class Runtime {
   std::vector<Component*> _components;  // creation order
   std::vector<Component*> _toWake;
   std::vector<GameObject*> _destroyObjects;
-  std::vector<Component*> _destroyComponents;
   uint64_t _lastObjectId = 0;
   uint64_t _lastComponentOrder = 0;
   int _buildDepth = 0;
   bool _componentsDirty = false;
-  Runtime* _previous = nullptr;
 };
 
-// Shorthand used throughout the game for the frame clock.
-inline const Time& FrameTime() { return Runtime::Current().time(); }
+// Makes a runtime current for the scope's life and puts the previous one back.
+class CurrentRuntime {
+ public:
+  explicit CurrentRuntime(Runtime& runtime);
+  ~CurrentRuntime();
+  CurrentRuntime(const CurrentRuntime&) = delete;
+  CurrentRuntime& operator=(const CurrentRuntime&) = delete;
+
+ private:
+  Runtime* _previous;
+};
 
 }  // namespace platform

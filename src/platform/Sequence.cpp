@@ -29,6 +29,7 @@ SequenceHandle SequenceScheduler::Start(Component* owner, Sequence sequence) {
   state->root = h;
   state->current = h;
   state->owner = owner;
+  state->clock = &_clock;
   h.promise().state = state.get();
   _sequences.push_back(state);
   if (owner && !owner->gameObject().activeInHierarchy()) {

@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/Time.h"
 #include "platform/Tween.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ struct SequenceState {
   std::coroutine_handle<> root;     // outermost frame; destroying it destroys the whole chain
   std::coroutine_handle<> current;  // innermost suspended frame, resumed next
   Component* owner = nullptr;
+  const Time* clock = nullptr;  // the frame clock of the runtime that runs it
   WaitKind wait = WaitKind::None;
   double waitSeconds = 0;
   double waitStart = 0;
@@ -150,8 +152,8 @@ class SequenceHandle {
 namespace detail {
 // Records what the innermost frame waits for; the scheduler resumes it when that has come.
 void Suspend(SequenceState* s, std::coroutine_handle<> h, WaitKind kind);
-double SchedulerTime();
-uint64_t SchedulerFrame();
+inline double SchedulerTime(const SequenceState* s) { return s->clock ? s->clock->time : 0; }
+inline uint64_t SchedulerFrame(const SequenceState* s) { return s->clock ? s->clock->frameCount : 0; }
 }  // namespace detail
 
 // g++ 12 destroys a lambda temporary inside a co_await expression twice, so the predicates of
@@ -168,8 +170,8 @@ struct WaitSeconds {
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
     s->waitSeconds = seconds;
-    s->waitStart = detail::SchedulerTime();
-    s->waitFrame = detail::SchedulerFrame();
+    s->waitStart = detail::SchedulerTime(s);
+    s->waitFrame = detail::SchedulerFrame(s);
     detail::Suspend(s, h, detail::WaitKind::Seconds);
   }
   void await_resume() const noexcept {}
@@ -181,7 +183,7 @@ struct NextFrame {
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
-    s->waitFrame = detail::SchedulerFrame();
+    s->waitFrame = detail::SchedulerFrame(s);
     detail::Suspend(s, h, detail::WaitKind::Frame);
   }
   void await_resume() const noexcept {}
@@ -200,7 +202,7 @@ struct WaitUntil {
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
     s->predicate = predicate;
-    s->waitFrame = detail::SchedulerFrame();
+    s->waitFrame = detail::SchedulerFrame(s);
     detail::Suspend(s, h, detail::WaitKind::Until);
   }
   void await_resume() const noexcept {}
@@ -219,7 +221,7 @@ struct WaitWhile {
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
     s->predicate = predicate;
-    s->waitFrame = detail::SchedulerFrame();
+    s->waitFrame = detail::SchedulerFrame(s);
     detail::Suspend(s, h, detail::WaitKind::While);
   }
   void await_resume() const noexcept {}
@@ -235,7 +237,7 @@ struct WaitForTween {
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
     s->predicate = [t = tween] { return !IsActiveAndPlaying(t); };
-    s->waitFrame = detail::SchedulerFrame();
+    s->waitFrame = detail::SchedulerFrame(s);
     detail::Suspend(s, h, detail::WaitKind::Until);
   }
   void await_resume() const noexcept {}

@@ -80,12 +80,6 @@ class Tween {
   void Kill() const {
     if (_core) _core->active = false;
   }
-  void Pause() const {
-    if (_core) _core->playing = false;
-  }
-  void Play() const {
-    if (_core) _core->playing = true;
-  }
   bool IsActive() const { return _core && _core->active; }
   bool IsPlaying() const { return _core && _core->active && _core->playing; }
   bool valid() const { return static_cast<bool>(_core); }

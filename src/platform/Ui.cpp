@@ -11,31 +11,21 @@ namespace platform {
 
 // --- RectTransform -----------------------------------------------------------------------
 
-bool RectTransform::CacheValid() const {
-  const uint64_t g = Runtime::ComponentRemovals();
-  if (_cacheGeneration == g) return true;
-  _ownCanvas = nullptr;
-  _parentRect = nullptr;
-  _canvas = nullptr;
-  _cacheGeneration = g;
-  return false;
-}
-
 RectTransform* RectTransform::parentRect() const {
-  if (CacheValid() && _parentRect) return _parentRect;
+  if (_parentRect) return _parentRect;
   GameObject* p = gameObject().parent();
   _parentRect = p ? p->GetComponent<RectTransform>() : nullptr;
   return _parentRect;
 }
 
 Canvas* RectTransform::OwnCanvas() const {
-  if (CacheValid() && _ownCanvas) return _ownCanvas;
+  if (_ownCanvas) return _ownCanvas;
   _ownCanvas = GetComponent<Canvas>();
   return _ownCanvas;
 }
 
 Canvas* RectTransform::canvas() const {
-  if (CacheValid() && _canvas) return _canvas;
+  if (_canvas) return _canvas;
   for (GameObject* o = &gameObject(); o; o = o->parent())
     if (auto* c = o->GetComponent<Canvas>()) return _canvas = c;
   return nullptr;

@@ -55,13 +55,11 @@ class RectTransform : public Component {
  private:
   Rect PlaceIn(const Rect& parent) const;
   Canvas* OwnCanvas() const;
-  bool CacheValid() const;
-  // Lookups cached once found: parents outlive their children, and the cache is dropped when
-  // a component is removed from a living object (the only way one of these could go first).
+  // Lookups cached once found: parents outlive their children, and a component goes only
+  // with its object, so nothing found can go first.
   mutable Canvas* _ownCanvas = nullptr;
   mutable RectTransform* _parentRect = nullptr;
   mutable Canvas* _canvas = nullptr;
-  mutable uint64_t _cacheGeneration = 0;
 };
 
 class Canvas : public Component {
@@ -215,8 +213,7 @@ class EventSystem : public Component {
   void Update() override;
 
  private:
-  Component* _pressed = nullptr;  // the handler that took the press
-  uint64_t _pressedObject = 0;
+  uint64_t _pressedObject = 0;  // the object whose handler took the press
   Slider* _dragging = nullptr;
   Vec2 _pressPosition{};
 };

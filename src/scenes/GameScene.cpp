@@ -9,10 +9,15 @@
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
+#include "Game/AnswerView.h"
+#include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/Board.h"
+#include "Game/Board/LockMarkers.h"
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
+#include "Game/HeaderLine.h"
+#include "Game/HelpPanel.h"
 #include "Game/Notice.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/SceneController.h"
@@ -22,6 +27,7 @@
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/Statistics/StatisticsPanelButton.h"
 #include "Game/TopHeader.h"
+#include "Game/TutorialGuide.h"
 #include "Game/WaitIndicator.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -31,6 +37,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "scenes/BoardTemplates.h"
+#include "scenes/HelpPanelBuild.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
 
@@ -43,7 +50,7 @@ using platform::RectTransform;
 using platform::Text;
 using platform::Vec2;
 
-constexpr float kHeaderHeight = 160;
+constexpr float kHeaderHeight = 180;  // three lines: level type, attempt, clock and last count
 constexpr float kIconButton = 140;  // the header's tap targets: 44 pt and more at every size
 // The statistics panel, in its own canvas's units (560 x 990 reference).
 constexpr float kPanelWidth = 540;
@@ -181,6 +188,12 @@ struct Built {
   platform::Button* closeButton = nullptr;
   platform::Button* shareButton = nullptr;
   platform::Button* playButton = nullptr;
+  Game::HeaderLine* headerLine = nullptr;
+  Game::HelpPanel* help = nullptr;
+  Game::AnswerView* answer = nullptr;
+  Game::TutorialGuide* guide = nullptr;
+  platform::Button* helpButton = nullptr;
+  Game::Board::AttemptFeedback* feedback = nullptr;
   GameObject* openFailedPanel = nullptr;
   Text* openFailedText = nullptr;
   Text* openFailedButtonLabel = nullptr;
@@ -195,9 +208,9 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   auto& header = o.AddComponent<Game::TopHeader>();
   b.header = &header;
 
-  auto label = [&](const char* name, float y, float size, platform::Color color, bool bold) {
+  auto label = [&](const char* name, float y, float height, float size, platform::Color color, bool bold) {
     auto& l = o.CreateChild(name);
-    Rect(l, {0.15f, 0.5f}, {0.85f, 0.5f}, {0.5f, 0.5f}, {0, y}, {0, 60});
+    Rect(l, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, y}, {0, height});
     auto& t = l.AddComponent<platform::RichText>();
     t.fontSize = size;
     t.color = color;
@@ -206,12 +219,22 @@ void BuildHeader(GameObject& safeArea, Built& b) {
     t.raycastTarget = false;  // the labels carry no links
     return &t;
   };
-  header.label1 = label("Label1", 24, 44, palette::kText, true);
-  header.label2 = label("Label2", -34, 36, palette::kTextMuted, false);
+  header.label1 = label("Label1", 46, 52, 44, palette::kText, true);
+  header.label2 = label("Label2", 0, 42, 36, palette::kTextMuted, false);
+  auto& line = o.CreateChild("HeaderLine");
+  Rect(line, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, -45}, {0, 42});
+  auto& lineText = line.AddComponent<Text>();
+  lineText.fontSize = 34;
+  lineText.color = palette::kText;
+  lineText.wrap = false;
+  b.headerLine = &line.AddComponent<Game::HeaderLine>();
+  b.headerLine->label = &lineText;
   b.menuButton = &IconButton(o, "MenuButton", platform::Image::Icon::Menu, {0, 0.5f}, {90, 0});
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-90, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
+  b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-90 - kIconButton - 10, 0}, kIconButton,
+                                  palette::kText, palette::kHeader);
 }
 
 // The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
@@ -345,6 +368,103 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   o.SetActive(false);
 }
 
+// A bold text filling its parent but for `inset` canvas units across.
+Text& InnerText(GameObject& parent, const char* name, float inset, float fontSize, platform::Color color, bool wrap) {
+  auto& o = parent.CreateChild(name);
+  Stretched(o).sizeDelta = {-inset, 0};
+  auto& text = o.AddComponent<Text>();
+  text.fontSize = fontSize;
+  text.bold = true;
+  text.color = color;
+  text.wrap = wrap;
+  return text;
+}
+
+// A full-canvas layer carrying a component that places its children over the board.
+template <class C>
+C& BoardLayer(GameObject& canvasObject, const char* name, Built& b) {
+  auto& holder = canvasObject.CreateChild(name);
+  Stretched(holder);
+  C& layer = holder.AddComponent<C>();
+  layer.canvas = b.canvas;
+  return layer;
+}
+
+// The count of a judged attempt, over the board's centre (placed there when it shows).
+void BuildCountBadge(GameObject& canvasObject, Built& b) {
+  auto& feedback = BoardLayer<Game::Board::AttemptFeedback>(canvasObject, "AttemptFeedback", b);
+  auto& o = feedback.gameObject().CreateChild("CountBadge");
+  auto& rt = Rect(o, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {300, 96});
+  auto& ground = o.AddComponent<platform::Image>();
+  ground.color = palette::kText;
+  ground.cornerRadius = 48;
+  ground.raycastTarget = false;
+  feedback.badge = &rt;
+  feedback.badgeImage = &ground;
+  feedback.badgeText = &InnerText(o, "Text", 0, 40, palette::kBackground, false);
+  b.feedback = &feedback;
+}
+
+// After a loss: the button, then the answer's colours and numbers (laid out by the view).
+void BuildAnswerView(GameObject& canvasObject, Built& b) {
+  auto& view = BoardLayer<Game::AnswerView>(canvasObject, "AnswerView", b);
+  auto& holder = view.gameObject();
+  view.darkInk = palette::kText;
+  view.lightInk = palette::kOnAccent;
+
+  auto& answer = holder.CreateChild("Answer");
+  Stretched(answer);
+  view.answer = &answer;
+
+  auto& button = holder.CreateChild("ShowAnswerButton");
+  Rect(button, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {300, 170});
+  auto& ground = button.AddComponent<platform::Image>();
+  ground.color = palette::kAccent;
+  ground.cornerRadius = 24;
+  InnerText(button, "Label", 30, 40, palette::kOnAccent, true).text = "Show the answer";
+  button.AddComponent<platform::Button>().onClick = [v = &view] { v->OnShowAnswerClick(); };
+  view.showButton = &button;
+  b.answer = &view;
+}
+
+// The tutorial's steps (the first time) and its one-line hints, placed by the guide beside the board.
+void BuildTutorialGuide(GameObject& canvasObject, Built& b) {
+  auto& guide = BoardLayer<Game::TutorialGuide>(canvasObject, "TutorialGuide", b);
+  auto& holder = guide.gameObject();
+  guide.pointerColor = palette::kAccent;
+
+  auto& card = holder.CreateChild("Card");
+  guide.card = &Rect(card, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 250});
+  auto& ground = card.AddComponent<platform::Image>();
+  ground.color = palette::kSurface;
+  ground.cornerRadius = 24;
+  ground.raycastTarget = false;
+  auto& title = Line(card, "Title", -16, 50, 38, palette::kText, true, Text::Align::Left);
+  title.text = "How to play";
+  auto& steps = card.CreateChild("Steps");
+  Rect(steps, {0, 0}, {1, 1}, {0.5f, 1}, {0, -66}, {-80, -80});
+  auto& text = steps.AddComponent<Text>();
+  text.text =
+      "1. Colors come one at a time, top first.\n"
+      "2. Tap the place where each one belongs.\n"
+      "3. A full column shows how many are right.\n"
+      "4. Four attempts. Locked colors are given.";
+  text.fontSize = 34;
+  text.lineSpacing = 1.1f;
+  text.color = palette::kText;
+  text.align = Text::Align::Left;
+  text.valign = Text::VAlign::Top;
+  text.wrap = true;
+
+  auto& hintObject = holder.CreateChild("Hint");
+  Rect(hintObject, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 120});
+  guide.hint = &hintObject.AddComponent<Text>();
+  guide.hint->fontSize = 34;
+  guide.hint->color = palette::kText;
+  guide.hint->wrap = true;
+  b.guide = &guide;
+}
+
 void BuildCanvas(platform::Scene& scene, Built& b) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
@@ -357,6 +477,10 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
   BuildHeader(safeArea, b);
 
+  BuildCountBadge(canvasObject, b);
+  BuildAnswerView(canvasObject, b);
+  BuildTutorialGuide(canvasObject, b);
+
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
   Stretched(backdropObject);
   backdropObject.AddComponent<platform::Image>().color = palette::kBackdropHidden;
@@ -366,6 +490,8 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   backdropObject.SetActive(false);
 
   BuildStatisticsPanel(canvasObject, b);
+  b.help = &BuildHelpPanel(canvasObject, *b.backdrop);
+  BindHelpButton(*b.helpButton, *b.help);
 
   // Above everything else, the statistics included: what the player must be told.
   auto& front = canvasObject.CreateChild("Front");
@@ -404,7 +530,7 @@ int32_t TodaysLevel() {
 
 }  // namespace
 
-void BuildGameScene(platform::Scene& scene) {
+void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>& puzzle) {
   auto& camera = scene.CreateRoot("Main Camera").AddComponent<platform::Camera>();
   camera.orthographicSize = 5;
   camera.backgroundColor = palette::kBackground;
@@ -428,6 +554,19 @@ void BuildGameScene(platform::Scene& scene) {
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
   saver.board = &board;
+  auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();
+  locks.board = &board;
+  locks.screenPositioner = &positioner;
+
+  b.headerLine->board = &board;
+  b.headerLine->gameController = &controller;
+  b.feedback->board = &board;
+  b.feedback->screenPositioner = &positioner;
+  b.guide->board = &board;
+  b.guide->gameController = &controller;
+  b.guide->screenPositioner = &positioner;
+  b.answer->board = &board;
+  b.answer->screenPositioner = &positioner;
 
   controller.board = &board;
   controller.statisticsPanel = b.panel;
@@ -449,6 +588,7 @@ void BuildGameScene(platform::Scene& scene) {
   sc.screenPositioner = &positioner;
   sc.waitIndicator = &waitIndicator;
   sc.statisticsPanel = b.panel;
+  sc.helpPanel = b.help;
   sc.openFailedPanel = b.openFailedPanel;
   sc.openFailedText = b.openFailedText;
   sc.openFailedButtonLabel = b.openFailedButtonLabel;
@@ -457,9 +597,7 @@ void BuildGameScene(platform::Scene& scene) {
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
   b.openFailedButton->onClick = [s = &sc] { s->OnSorryButtonClick(); };
 
-  auto& runtime = scene.runtime();
-  if (auto* preset = runtime.TryService<GameScenePuzzle>())
-    controller.InitGame(preset->levelType, preset->levelNumber ? *preset->levelNumber : TodaysLevel());
+  if (puzzle) controller.InitGame(puzzle->levelType, puzzle->levelNumber ? *puzzle->levelNumber : TodaysLevel());
 }
 
 }  // namespace scenes

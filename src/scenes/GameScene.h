@@ -13,12 +13,14 @@ namespace scenes {
 inline constexpr const char* kGameScene = "Game";
 
 // The puzzle a game scene opens when it is loaded on its own (at start-up, for development),
-// not through GameEngine::StartGame. A runtime service; without it nothing is preset.
+// not through GameEngine::StartGame.
 struct GameScenePuzzle {
   Game::Level::LevelType levelType = Game::Level::LevelType::Normal12;
   std::optional<int32_t> levelNumber;  // today's level when empty
 };
 
-void BuildGameScene(platform::Scene& scene);
+// With a puzzle, the scene's controller is given it as it is built; GameEngine::StartGame
+// gives another one right after the load anyway.
+void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>& puzzle = std::nullopt);
 
 }  // namespace scenes

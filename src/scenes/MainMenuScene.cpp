@@ -33,6 +33,8 @@
 #include "platform/RichText.h"
 #include "platform/TextLayout.h"
 #include "platform/Ui.h"
+#include "Game/HelpPanel.h"
+#include "scenes/HelpPanelBuild.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
 
@@ -194,7 +196,7 @@ float Title(GameObject& body, const char* title) {
 
 MainMenu::Logo& BuildLogo(GameObject& canvas) {
   // Its box spans a band from the top, so that keeping it in the safe area moves it down whole.
-  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.83f}, {1, 1}, {0, -90}, {0, -90}));
+  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.8f}, {1, 1}, {0, -70}, {0, -70}));
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};  // the start-up animation centres it by its top
   auto& text = o.AddComponent<Text>();
   text.text = "TINTORIX";
@@ -236,12 +238,24 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
     subtitle.rectTransform()->anchoredPosition = {0, -28};
     button.attemptsText = &Label(o, "Figure", "", {0.8f, 0}, {0.95f, 1}, 56, palette::kOnAccent, true);
     button.attemptsText->align = Text::Align::Right;
+    // The state in words stands where the subtitle was.
+    button.stateText = &Label(o, "State", "", {0.2f, 0.5f}, {0.8f, 0.5f}, 38, palette::kOnAccent);
+    button.stateText->align = Text::Align::Left;
+    button.stateText->valign = Text::VAlign::Top;
+    button.stateText->wrap = false;
+    button.stateText->rectTransform()->sizeDelta = {0, 52};
+    button.stateText->rectTransform()->anchoredPosition = {0, -28};
+    button.hiddenByState = &subtitle.gameObject();
   } else {
     // From the top: the colour count, its caption, the state icon, the figure.
     Label(o, "Title", place.title, {0.05f, 0.68f}, {0.95f, 0.96f}, 64, palette::kOnAccent, true);
     Label(o, "Subtitle", place.subtitle, {0.05f, 0.54f}, {0.95f, 0.7f}, 34, palette::kOnAccent);
     button.iconImage = &Icon(o, "Icon", Image::Icon::Play, {0.5f, 0.35f}, 72, palette::kOnAccent);
     button.attemptsText = &Label(o, "Figure", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 40, palette::kOnAccent, true);
+    // Under the icon, where a puzzle in progress or lost shows no figure.
+    button.stateText = &Label(o, "State", "", {0.05f, 0.03f}, {0.95f, 0.2f}, 34, palette::kOnAccent);
+    button.stateText->wrap = false;
+    button.compactWords = true;
   }
   MainMenu::LevelButton* self = &button;
   Clickable(o, [self] { self->OnClick(); });
@@ -264,17 +278,26 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
       {LevelType::Time15, "15", "colors", {column(1), 0.16f}, {column(1) + third, 0.38f}},
       {LevelType::Time18, "18", "colors", {column(2), 0.16f}, {column(2) + third, 0.38f}},
   };
-  auto caption = [&](const char* name, const char* text, float y0, float y1) {
+  // A line across the column: a group's caption, or (right-aligned) what its figures mean.
+  auto line = [&](const char* name, const char* text, float y0, float y1, float size, bool caption) -> GameObject& {
     GameObject& c = InColumn(o, name, {left, y0}, {right, y1});
     auto& t = c.AddComponent<Text>();
     t.text = text;
-    t.fontSize = 44;
+    t.fontSize = size;
     t.color = palette::kTextMuted;
-    t.bold = true;
-    t.align = Text::Align::Left;
+    t.bold = caption;
+    t.align = caption ? Text::Align::Left : Text::Align::Right;
+    t.wrap = caption;
+    return c;
   };
-  caption("ClassicCaption", "Classic", 0.73f, 0.8f);
-  caption("TimedCaption", "Against the clock", 0.39f, 0.46f);
+  line("ClassicCaption", "Classic", 0.73f, 0.8f, 44, true);
+  line("TimedCaption", "Against the clock", 0.39f, 0.46f, 44, true);
+  // What a won button's figure means, for a new player's first days.
+  auto legend = [&](const char* name, const char* text, float y0, float y1, bool timed) {
+    group.figureLegends.push_back({&line(name, text, y0, y1, 34, false), timed});
+  };
+  legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
+  legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
   for (const auto& place : places) BuildLevelButton(o, place);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
@@ -476,9 +499,15 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.levelButtons = &BuildLevelButtons(canvas, controller);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
+  // In the column's top corner, inside the safe area (a notch's side of the screen).
+  GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
+  platform::Button& helpButton = BuildHelpButton(helpArea, "HelpButton", {0.5f, 1}, {kColumn / 2 - 76, -66}, 132,
+                                                 palette::kAccent, palette::kOnAccent);
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
+  controller.helpPanel = &BuildHelpPanel(canvas, backdrop);
+  BindHelpButton(helpButton, *controller.helpPanel);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
   // Above everything: what the player must learn once, such as a history that could not be read.

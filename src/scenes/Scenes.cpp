@@ -10,7 +10,7 @@ namespace scenes {
 void RegisterAll(platform::Runtime& runtime) {
   runtime.RegisterScene(kStartScene, BuildStartScene);
   runtime.RegisterScene(kMainMenuScene, BuildMainMenuScene);
-  runtime.RegisterScene(kGameScene, BuildGameScene);
+  runtime.RegisterScene(kGameScene, [](platform::Scene& scene) { BuildGameScene(scene); });
 }
 
 }  // namespace scenes

@@ -33,6 +33,7 @@ struct AudioRun {
   }
   Prefs prefs;
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   AudioController* controller = nullptr;
   AudioSource* click = nullptr;
   AudioSource* chime = nullptr;
@@ -96,6 +97,7 @@ TEST_F(AudioControllerTest, MuteSilencesEverySourceAndUnmuteRestoresTheLevels) {
 TEST(AudioControllerWithoutClick, PlayClickUiFailsWithAKeyLookupError) {
   Prefs prefs;
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   runtime.SetService(&prefs);
   runtime.RegisterScene("Start", [](Scene& scene) { scene.CreateRoot("AudioController").AddComponent<AudioController>(); });
   runtime.LoadStartScene("Start");

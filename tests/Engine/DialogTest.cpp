@@ -76,6 +76,7 @@ class DialogTest : public ::testing::Test {
 
   Prefs prefs;
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   Engine::GameEngine* engine = nullptr;
   AudioSource* click = nullptr;
   DialogBackdrop* backdrop = nullptr;

@@ -46,6 +46,7 @@ class SafeAreaTest : public ::testing::Test {
     return *rt;
   }
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   Scene* scene = nullptr;
 };
 
@@ -118,6 +119,7 @@ TEST(DragThreshold, ScalesWithDensityAndNeverShrinks) {
 
 TEST(DragThreshold, IsSetOnceBeforeTheFirstFrame) {
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   runtime.screen().dpi = 480;
   runtime.RegisterScene("Start", [](Scene& scene) {
     auto& o = scene.CreateRoot("EventSystem");
@@ -173,6 +175,7 @@ TEST(ButtonLabelColour, TinyDifferencesCountAsTheSameColour) {
 
 TEST(ColorsHolder, CurrentStartsAsTheDefault) {
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   runtime.RegisterScene("Start", [](Scene& scene) {
     scene.CreateRoot("Colors").AddComponent<Engine::Colors::Colors>().Default.levelButton.lost = Color::Hex(0x8F3E37);
   });

@@ -125,6 +125,7 @@ class RunningGame {
   platform::Resources resources;
   platform::DataDirectory dataDir;
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   ResultsManager* results = nullptr;
   GameSaver* saver = nullptr;
   RecordingBoard board;

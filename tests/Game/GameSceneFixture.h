@@ -83,8 +83,8 @@ class GameSceneTest : public ::testing::Test {
         settings(host.settings()),
         http(host.platform().http()),
         clock(*host.manualClock()),
-        share(Headless().recordingShareSheet()),
-        audio(Headless().silentAudio()),
+        share(testing_support::HeadlessOf(host).recordingShareSheet()),
+        audio(testing_support::HeadlessOf(host).silentAudio()),
         adNetwork(*host.adNetwork()) {}
 
   // One application run up to the menu; `timesRun` earlier runs are counted first.
@@ -149,15 +149,11 @@ class GameSceneTest : public ::testing::Test {
 
  private:
   app::HostOptions Options() const {
-    app::HostOptions o;
-    o.dataDir = dir.path();
-    o.assetsDir = TINTORIX_ASSETS_DIR;
-    o.clockStart = Today();
+    app::HostOptions o = testing_support::TestHostOptions(dir.path(), Today());
     // Answers at once on its worker thread; without a stored consent no ad loads.
     o.adNetwork = platform::AdNetworkSettings{std::chrono::milliseconds(0), 1.0, 1};
     return o;
   }
-  app::HeadlessPlatform& Headless() { return static_cast<app::HeadlessPlatform&>(host.platform()); }
 };
 
 }  // namespace game_scene_test

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "Engine/Colors/Colors.h"
@@ -310,8 +311,10 @@ TEST_F(GameSceneTest, APuzzleOpenedAtStartUpIsTodaysByTheStartScenesLevelClock) 
   clock.Set(morning);
   Launch();
   Game::Level::LevelTimer::Get()->hourOfNextLevel = 10;
-  scenes::GameScenePuzzle puzzle{LevelType::Normal12, std::nullopt};
-  runtime.SetService(&puzzle);
+  // As the host registers the scene for --game n12.
+  runtime.RegisterScene(scenes::kGameScene, [](platform::Scene& scene) {
+    scenes::BuildGameScene(scene, scenes::GameScenePuzzle{LevelType::Normal12, std::nullopt});
+  });
   runtime.LoadSceneAsync(scenes::kGameScene);
   Frame();
   ASSERT_NE(controller(), nullptr);
@@ -481,6 +484,38 @@ TEST_F(EnvironmentLocaleTest, TheTimeOfAFinishedPuzzleIsWrittenInThePlayersNumbe
   EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), ".");
   Set("LC_ALL", "xx_XX.UTF-8");
   EXPECT_EQ(Game::Utils::NumberFormat::DeviceDecimalSeparator(), ".") << "a locale that is not there";
+}
+
+// Whatever covers the board keeps its taps: an interstitial on screen (the engine's flag), and
+// an open dialog through its backdrop, also after another dialog's close has cleared that flag
+// (it is a flag, not a count).
+TEST_F(GameSceneTest, ATapUnderADialogOrAnInterstitialPlacesNoTile) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  auto& engine = *Engine::GameEngine::Get();
+  const struct Case {
+    const char* name;
+    std::function<void()> cover, uncover;
+  } cases[] = {
+      {"an interstitial", [&] { engine.GamePlayBlocked = true; }, [&] { engine.GamePlayBlocked = false; }},
+      {"a dialog whose flag another dialog cleared",
+       [&] {
+         Panel().Show(LevelType::Normal12, 5);
+         Seconds(0.5f);
+         engine.GamePlayBlocked = false;
+       },
+       [&] {
+         Panel().Close();
+         Seconds(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.cover();
+    EXPECT_FALSE(TapAFreeSlot(runtime)) << "the tap went through to the board";
+    c.uncover();
+    EXPECT_TRUE(TapAFreeSlot(runtime)) << "the board takes taps again";
+  }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST(ScreenPositionerTest, LaysOutPortraitLandscapeAndTutorialBoards) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::Runtime runtime;  // each case on its own screen
+    platform::CurrentRuntime current{runtime};
     runtime.RegisterScene("Layout", [](platform::Scene&) {});
     ScreenPositioner& p = Build(runtime, runtime.LoadStartScene("Layout"), c);
     EXPECT_NEAR(p.tileWidth, c.tileWidth, 1e-4);
@@ -100,6 +101,7 @@ TEST(ScreenPositionerTest, HugeInfiniteOrNanSafeAreasStillEnd) {
   for (float v : {3e5f, 1e30f, std::numeric_limits<float>::max(), inf, std::nanf("")}) {
     SCOPED_TRACE(v);
     platform::Runtime runtime;
+    platform::CurrentRuntime current{runtime};
     runtime.RegisterScene("Test", [](platform::Scene&) {});
     runtime.LoadStartScene("Test");
     auto& p = runtime.GetScene("Test")->CreateRoot(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>();

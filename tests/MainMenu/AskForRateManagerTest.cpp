@@ -39,6 +39,7 @@ class AskForRateTest : public ::testing::Test {
   Engine::PrefsManager prefsManager{prefs};
   platform::ManualDeviceClock clock{At("2026-03-14T09:00:00")};
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   std::unique_ptr<AskForRateManager> manager;
 };
 

@@ -53,11 +53,26 @@ TEST_F(MainMenuControllerTest, FirstStartShowsTheLogoThenTheButtons) {
   EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
   EXPECT_GT(run->rect(*menu.levelButtons).anchorMin.x, 1.5f) << "slides in from the right";
   run->StepSeconds(0.3f);  // 1.8 s
-  EXPECT_NEAR(logoRect.anchoredPosition.y, -90, kEps) << "at its laid-out place";
+  EXPECT_NEAR(logoRect.anchoredPosition.y, -70, kEps) << "at its laid-out place";
   run->StepSeconds(0.3f);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMax.x, 1, kEps);
   EXPECT_NEAR(run->rect(*menu.buttons).anchorMin.y, 0.02f, kEps) << "the bar has risen to its place";
+}
+
+// A first start that asks for consent: the question stands over the whole menu, not over an
+// empty ground while the logo fades in.
+TEST_F(MainMenuControllerTest, TheConsentQuestionAtStartUpStandsOverTheWholeMenu) {
+  auto run = NewRun(Consent::Unasked);
+  run->Open();
+  run->Step(2);
+  auto& menu = *run->controller();
+  ASSERT_TRUE(menu.adConsentDialog->visible) << "asked on the first frames";
+  EXPECT_TRUE(menu.levelButtons->gameObject().activeSelf()) << "the buttons stand behind the question";
+  EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
+  EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps) << "in place, not sliding in";
+  EXPECT_FLOAT_EQ((menu.logo->GetComponent<platform::Text>()->color.a), 1) << "the logo at once";
+  EXPECT_NEAR(run->rect(*menu.logo).anchoredPosition.y, -70, kEps) << "at its laid-out place";
 }
 
 TEST_F(MainMenuControllerTest, ALevelButtonStartsThePuzzleAndTheMenuReturnsWithoutWaiting) {
@@ -85,12 +100,12 @@ TEST_F(MainMenuControllerTest, ALevelButtonStartsThePuzzleAndTheMenuReturnsWitho
   EXPECT_TRUE(menu->levelButtons->gameObject().activeSelf()) << "no start-up wait";
   EXPECT_TRUE(menu->buttons->gameObject().activeSelf());
   EXPECT_LT(run->rect(*menu->levelButtons).anchorMax.x, 0) << "level buttons come in from the left";
-  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1.1f) << "the logo comes down from the top";
+  EXPECT_GT(run->rect(*menu->logo).anchorMin.y, 1) << "the logo comes down from above the screen";
   EXPECT_LT(run->rect(*menu->buttons).anchorMin.y, 0.02f) << "the bar comes up from the bottom";
   EXPECT_FLOAT_EQ(menu->logo->GetComponent<platform::Text>()->color.a, 1) << "no fade on return";
   run->StepSeconds(0.5f);
   EXPECT_NEAR(run->rect(*menu->levelButtons).anchorMin.x, 0, kEps);
-  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 0.83f, kEps) << "back at its laid-out band";
+  EXPECT_NEAR(run->rect(*menu->logo).anchorMin.y, 0.8f, kEps) << "back at its laid-out band";
   EXPECT_NEAR(run->rect(*menu->buttons).anchorMin.y, 0.02f, kEps);
 }
 

@@ -79,8 +79,8 @@ class MenuRun {
         clock(*host.manualClock()),
         settings(host.settings()),
         http(host.platform().http()),
-        urls(Headless().recordingUrlOpener()),
-        audio(Headless().silentAudio()) {
+        urls(testing_support::HeadlessOf(host).recordingUrlOpener()),
+        audio(testing_support::HeadlessOf(host).silentAudio()) {
     if (consent == Consent::Personalized) prefs.SetInt("ads_status", 3);
     if (consent == Consent::Pending) prefs.SetInt("ads_status", 2);
     prefs.Save();
@@ -163,16 +163,11 @@ class MenuRun {
  private:
   static app::HostOptions Options(const fs::path& dir, const SilentTelemetry& telemetry, platform::LocalTime start,
                                   std::string consentUrl) {
-    app::HostOptions o;
-    o.dataDir = dir;
-    o.assetsDir = TINTORIX_ASSETS_DIR;
+    app::HostOptions o = testing_support::TestHostOptions(dir, start);
     o.settings.TelemetryUrl = telemetry.Url();
     o.settings.ConsentUrl = std::move(consentUrl);
-    o.clockStart = start;
-    o.adNetwork.reset();
     return o;
   }
-  app::HeadlessPlatform& Headless() { return static_cast<app::HeadlessPlatform&>(host.platform()); }
 };
 
 }  // namespace menu_testing

@@ -111,6 +111,7 @@ struct AppRun {
   platform::Prefs prefs;
   platform::ManualDeviceClock clock;
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   StatsSender* sender = nullptr;
 };
 

@@ -11,6 +11,8 @@ import os
 import re
 import signal
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -41,8 +43,8 @@ class Game:
     """One tintorix process; `send` writes a command and returns its answer line."""
 
     def __init__(self, exe, data_dir, now, *, game=None, telemetry="", consent="", realtime=False,
-                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=60):
-        args = [exe, "--headless", "--now", now, "--data-dir", str(data_dir), "--control", "-",
+                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=60, headless=True):
+        args = [exe] + (["--headless"] if headless else []) + ["--now", now, "--data-dir", str(data_dir), "--control", "-",
                 "--telemetry-url", telemetry, "--consent-url", consent,
                 "--ad-latency-ms", str(ad_latency_ms), "--ad-fill-rate", str(ad_fill_rate)]
         if realtime:
@@ -214,6 +216,19 @@ def level_button(d, level_id):
 
 # --- playing -------------------------------------------------------------------------------
 
+def place_first_free(g, colors, used, last=None):
+    """Waits for the next tile on offer (`last` may still be on its way) and taps the first
+    free row for it; returns its colour."""
+    n = wait_offer(g, last)
+    if n is None:
+        raise Failure("no tile was offered")
+    row = min(r for r in range(colors) if r not in used)
+    used.add(row)
+    g.send(f"tap-object Board/Slot {row}")
+    g.send("frames 2")
+    return n
+
+
 def wait_offer(g, last=None, polls=150):
     """The next tile on offer; `last`, the tile just placed, may still be on its way."""
     for _ in range(polls):
@@ -339,3 +354,25 @@ def telemetry_server(date="20261220"):
 
 def consent_server(answer):
     return Server(lambda path: answer if path == "/isg" else "")
+
+
+# --- a script of scenarios -----------------------------------------------------------------
+
+def run_scenarios(scenarios):
+    """`script.py SCENARIO TINTORIX [OUTDIR]`: runs one scenario in a fresh work directory,
+    prints the game's logs on a failure and exits non-zero."""
+    if len(sys.argv) < 3 or sys.argv[1] not in scenarios:
+        sys.exit(f"usage: {sys.argv[0]} {{{','.join(scenarios)}}} TINTORIX [OUTDIR]")
+    name, exe = sys.argv[1], sys.argv[2]
+    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-e2e-{name}-"))
+    out.mkdir(parents=True, exist_ok=True)
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
+        try:
+            scenarios[name](exe, Path(work), out)
+        except Failure as e:
+            for log in Path(work).glob("*.log"):
+                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
+            print(f"FAIL: {e}", file=sys.stderr)
+            sys.exit(1)
+    print(f"{name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")

@@ -6,7 +6,8 @@
 # Run 1, a fresh data directory, first start at 10:00 on 2026-12-20 (level 21):
 #   01-startup.png   0.5 s in: the consent dialog, up since the menu's first frame (no consent
 #                    service is configured, so the lookup fails and consent is asked); behind
-#                    the backdrop the logo is still nearly transparent and no button is shown
+#                    the backdrop the whole menu stands in place (the start-up animation ends
+#                    when the question comes)
 #   02-consent.png   3 s in: the same dialog over the dimmed menu, logo and buttons in place
 #   03-menu.png      after "No, general ads": the seven level buttons, the countdown
 #                    "Next puzzles in 19:59:5x" and the bottom bar

@@ -17,14 +17,13 @@ Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 import struct
 import subprocess
 import sys
-import tempfile
-import time
 from decimal import ROUND_HALF_UP, Decimal
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from driver import (BUTTONS, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
-                    read_json, read_results, saved_game, telemetry_server, wait_offer, write_prefs)
+                    read_json, read_results, run_scenarios, saved_game, telemetry_server, wait_offer,
+                    write_prefs)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -433,21 +432,7 @@ SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, dai
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} TINTORIX [OUTDIR]")
-    name, exe = sys.argv[1], sys.argv[2]
-    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-e2e-{name}-"))
-    out.mkdir(parents=True, exist_ok=True)
-    started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
-        try:
-            SCENARIOS[name](exe, Path(work), out)
-        except Failure as e:
-            for log in Path(work).glob("*.log"):
-                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
-            print(f"FAIL: {e}", file=sys.stderr)
-            sys.exit(1)
-    print(f"{name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")
+    run_scenarios(SCENARIOS)
 
 
 if __name__ == "__main__":

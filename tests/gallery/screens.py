@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from driver import BUTTONS, Failure, play_attempt, wait_offer, write_prefs  # noqa: E402
+from driver import BUTTONS, Failure, place_first_free, play_attempt, wait_offer, write_prefs  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -33,8 +33,8 @@ SIZES = [
     Size("360x640", 360, 640, 1),
     Size("390x844", 390, 844, 1),
     Size("720x1280", 720, 1280, 2),
-    # A notched phone: the camera cut-out above, the gesture bar below.
-    Size("1080x2340", 1080, 2340, 3, safe_area="0,66,1080,2130"),
+    # A notched phone: the camera cut-out above (59 pt), the home indicator below (34 pt).
+    Size("1080x2340", 1080, 2340, 3, safe_area="0,102,1080,2061"),
     Size("1280x720", 1280, 720, 1),
     Size("1920x1080", 1920, 1080, 1),
     Size("2560x1440", 2560, 1440, 2),
@@ -88,13 +88,7 @@ def puzzle(g):
     used, n = g.dump().locked_rows(), None
     rows = len({n for n, _, _ in g.dump().tiles()})
     for _ in range(3):
-        n = wait_offer(g, n)
-        if n is None:
-            raise Failure("no tile was offered")
-        row = min(r for r in range(rows) if r not in used)
-        used.add(row)
-        g.send(f"tap-object Board/Slot {row}")
-        g.send("frames 2")
+        n = place_first_free(g, rows, used, n)
     g.send("wait 1")
 
 
@@ -118,6 +112,67 @@ def interstitial(g):
     g.send("tap-object MainMenu:Canvas/LevelButtons/Normal12")
     g.wait_for("the ad", lambda d: d.has("Start:LocalAdCard/Card/CloseButton"), step="wait 0.1", limit=60)
     g.send("wait 0.5")
+
+
+def offered(g):
+    """A puzzle's first tile on offer (the tutorial's pointer shows then)."""
+    g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    if wait_offer(g) is None:
+        raise Failure("no tile was offered")
+    g.send("wait 0.5")
+
+
+def judged(g):
+    """The moment after an attempt's judgement: the count badge and the checks."""
+    g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    g.send("wait 1")
+    locked = g.dump().locked_rows()
+    rows = len({n for n, _, _ in g.dump().tiles()})
+    used, n = set(locked), None
+    while len(used) < rows:
+        n = wait_offer(g, n)
+        if n is None:
+            raise Failure("no tile was offered")
+        row = n if n % 2 == 0 and n not in used else min(r for r in range(rows) if r not in used)
+        used.add(row)
+        g.send(f"tap-object Board/Slot {row}")
+        g.send("frames 2")
+    g.wait_for("the count", lambda d: d.has("Game:Canvas/AttemptFeedback/CountBadge"), step="frames 1", limit=240)
+    g.send("frames 3")
+
+
+def after_judged(g):
+    """The next attempt on offer, with the last count in the header and the tutorial's hint."""
+    judged(g)
+    g.send("wait 2")
+
+
+def help_panel(path):
+    def step(g):
+        g.send(f"tap-object {path}")
+        g.send("wait 1")
+    return step
+
+
+def in_puzzle(*steps):
+    def step(g):
+        g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+        g.send("wait 1")
+        for s in steps:
+            s(g)
+    return step
+
+
+def answer(show):
+    """A lost puzzle with the statistics closed: "Show the answer", or the answer it shows."""
+    def step(g):
+        ended(12, 4, False)(g)
+        g.send("tap-object Game:Canvas/StatisticsPanel/Content/CloseButton")
+        g.send("wait 1")
+        if show:
+            g.send("tap-object Game:Canvas/AnswerView/ShowAnswerButton")
+            g.send("wait 0.5")
+    return step
 
 
 # Earlier days' wins: enough for ads, a history for the statistics.
@@ -146,6 +201,19 @@ SCREENS = [
            game="n12"),
     Screen("win-timed", "Timed win, statistics", ended(15, 1, True), prefs=ANSWERED, game="t15"),
     Screen("loss-timed", "Timed loss, statistics", ended(12, 4, False), prefs=ANSWERED, game="t12"),
+    Screen("help", "How to play, from the menu", tap("MainMenu:Canvas/HelpArea/HelpButton"), prefs=ANSWERED),
+    Screen("help-puzzle", "How to play, from a puzzle's header",
+           in_puzzle(help_panel("Game:Canvas/SafeArea/TopHeader/HelpButton")), prefs=ANSWERED, game="n18"),
+    Screen("menu-first-days", "Menu of a new player: the states in words", menu, prefs=ANSWERED, results=TODAY),
+    Screen("tutorial-first", "The first tutorial: the steps and the pointer", offered, prefs=ANSWERED, game="tut8"),
+    Screen("tutorial-hint", "The tutorial after its first count", after_judged,
+           prefs={"ads_status": 4, "help_shown": 1}, game="tut8"),
+    Screen("count", "A judged attempt: the count and the checks", judged, prefs=ANSWERED, game="n15"),
+    Screen("count-timed", "A timed puzzle's next attempt: the clock and the last count", after_judged,
+           prefs=ANSWERED, game="t18"),
+    Screen("loss-answer-offer", "A loss with the statistics closed: \"Show the answer\"", answer(False),
+           prefs=ANSWERED, game="n12"),
+    Screen("loss-answer", "The answer beside the last order", answer(True), prefs=ANSWERED, game="n12"),
     Screen("error", "A puzzle that cannot open", lambda g: g.send("wait 2"), prefs=ANSWERED, game="n12:999999"),
     Screen("interstitial", "An interstitial before a puzzle", interstitial,
            prefs={"ads_status": 4, "times_run": 5, "rate_ask_again": 0}, results=HISTORY),

@@ -39,8 +39,14 @@ for exe in "$root/usr/bin/tintorix" "$root/usr/bin/tintorix-tools"; do
       owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1) || true
     [ -n "$owner" ] || continue  # a library built on this machine, outside any package
     [[ "$owner" =~ ^lib(asan|ubsan|lsan|tsan)[0-9]+$ ]] && continue  # a sanitizer build, never shipped
-    [[ ", $depends," == *", $owner,"* || ", $depends," == *", $owner "* ]] ||
-      fail "$(basename "$exe") needs $lib from $owner, which the package does not depend on ($depends)"
+    # The dependency may name the package or a virtual one it provides (spdlog's shlibs name
+    # libspdlog1.10-fmt9, tying the fmt it was built with).
+    names="$owner $(dpkg-query -W -f='${Provides}' "$owner" 2>/dev/null | sed 's/([^)]*)//g; s/,/ /g')"
+    found=0
+    for name in $names; do
+      [[ ", $depends," == *", $name,"* || ", $depends," == *", $name "* ]] && found=1
+    done
+    [ $found = 1 ] || fail "$(basename "$exe") needs $lib from $owner, which the package does not depend on ($depends)"
   done
 done
 

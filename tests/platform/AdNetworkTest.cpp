@@ -40,14 +40,23 @@ struct CountingPresenter : AdPresenter {
   void Present(const std::shared_ptr<InterstitialAd>& ad) override { shown = ad; }
 };
 
-TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
-  AdNetwork network({0ms, 1.0, 1});
+// A network with a presenter and one interstitial, its events recorded, asked to load.
+struct PresentedAd {
+  explicit PresentedAd(AdRequest request) {
+    network.SetPresenter(&presenter);
+    ad = network.CreateInterstitial("unit-a");
+    rec.Attach(*ad);
+    ad->Load(std::move(request));
+  }
+  AdNetwork network{{0ms, 1.0, 1}};
   CountingPresenter presenter;
-  network.SetPresenter(&presenter);
   Recorder rec;
-  auto ad = network.CreateInterstitial("unit-a");
-  rec.Attach(*ad);
-  ad->Load(AdRequest::Builder().AddExtra("npa", "1").Build());
+  std::shared_ptr<InterstitialAd> ad;
+};
+
+TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
+  PresentedAd p(AdRequest::Builder().AddExtra("npa", "1").Build());
+  auto& [network, presenter, rec, ad] = p;
   ASSERT_TRUE(network.WaitIdle(2s));
   EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
   EXPECT_TRUE(ad->IsLoaded());
@@ -64,6 +73,21 @@ TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
   ASSERT_TRUE(network.WaitIdle(2s));
   EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
   for (auto id : rec.threads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// The player's close is no network answer: the game gets its picture back without waiting out
+// the network's latency.
+TEST(AdNetworkTest, ADismissedAdReportsClosedWithoutTheLatency) {
+  PresentedAd p(AdRequest::Builder().Build());
+  auto& [network, presenter, rec, ad] = p;
+  ASSERT_TRUE(network.WaitIdle(2s));
+  network.SetLatency(3000ms);
+  ad->Show();
+  const auto start = std::chrono::steady_clock::now();
+  ad->Dismiss();
+  ASSERT_TRUE(network.WaitIdle(2s)) << "closed within the latency";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
 }
 
 TEST(AdNetworkTest, FillRateZeroFailsAndRequestsAreRecorded) {

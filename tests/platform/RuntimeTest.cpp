@@ -162,3 +162,48 @@ TEST_F(RuntimeTest, WorldTransformsComposeParentPositionAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current runtime is the one set, not the one made last, and never a destroyed one.
+TEST(CurrentRuntimeTest, IsTheOneSetAndNeverOneThatIsGone) {
+  Runtime first;
+  CurrentRuntime scope(first);
+  auto second = std::make_unique<Runtime>();
+  EXPECT_EQ(&Runtime::Current(), &first) << "making a runtime does not make it current";
+  {
+    CurrentRuntime inner(*second);
+    EXPECT_EQ(&Runtime::Current(), second.get());
+  }
+  EXPECT_EQ(&Runtime::Current(), &first) << "a scope puts the previous one back";
+
+  Runtime::SetCurrent(second.get());
+  second.reset();  // destroyed out of order, while current
+  EXPECT_FALSE(Runtime::HasCurrent()) << "no dangling current runtime";
+  Runtime::SetCurrent(&first);
+}
+
+// Waits count on the frame clock of the runtime that runs the sequence, whichever is current.
+TEST(CurrentRuntimeTest, SequencesWaitOnTheirOwnRuntimesClock) {
+  Runtime a, b;
+  CurrentRuntime scope(b);
+  a.RegisterScene("A", [](Scene&) {});
+  Scene& scene = a.LoadStartScene("A");
+  struct Waiter : Component {
+    bool done = false;
+    Sequence Wait() {
+      co_await WaitSeconds{1.0f};
+      done = true;
+    }
+  };
+  for (int i = 0; i < 5; ++i) b.Step(1.0f);  // the current runtime's clock is 5 s on
+  auto& waiter = scene.CreateRoot("Waiter").AddComponent<Waiter>();
+  waiter.StartSequence(waiter.Wait());
+  a.Step(0.5f);
+  EXPECT_FALSE(waiter.done);
+  a.Step(0.5f);
+  a.Step(0.0f);
+  EXPECT_TRUE(waiter.done);
+}
+
+}  // namespace

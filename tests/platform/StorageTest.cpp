@@ -185,7 +185,9 @@ TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir dir;
     const fs::path file = dir / c.file;
-    if (c.kind == Kind::Fifo) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    if (c.kind == Kind::Fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
     if (c.kind == Kind::DevZero) fs::create_symlink("/dev/zero", file);
     if (c.kind == Kind::Huge) {
       std::ofstream(file) << "n12,1,f,1,1,12;";
@@ -210,7 +212,9 @@ TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
       problem = read.problem;
     }
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    if (std::string(c.file) != "prefs.json") EXPECT_FALSE(problem.empty());
+    if (std::string(c.file) != "prefs.json") {
+      EXPECT_FALSE(problem.empty());
+    }
   }
 }
 

@@ -57,6 +57,57 @@ TEST_F(UiTest, AnchorsPlaceRectanglesInCanvasAndScreenSpace) {
   EXPECT_NEAR(s.y, 960 - (1728 + 96 + 40) * 0.5f, 1e-3);
 }
 
+// Expand fits the whole reference on every screen: a wide screen widens the canvas, a tall one
+// heightens it, and the blend of width and height (the default) can cut the reference off.
+TEST_F(UiTest, ExpandKeepsTheWholeReferenceOnEveryScreen) {
+  struct Case {
+    int width, height;
+    float scale;
+    Vec2 size;
+  };
+  const Case cases[] = {
+      {1080, 1920, 1, {1080, 1920}},
+      {1920, 1080, 0.5625f, {3413.33f, 1920}},  // landscape: the column stays a phone's width
+      {1080, 2340, 1, {1080, 2340}},            // taller than the reference: more height
+      {360, 640, 1 / 3.0f, {1080, 1920}},
+  };
+  canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    runtime.screen().width = c.width;
+    runtime.screen().height = c.height;
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4);
+    EXPECT_NEAR(canvas->size().x, c.size.x, 0.05);
+    EXPECT_NEAR(canvas->size().y, c.size.y, 0.05);
+  }
+  runtime.screen().width = 1920;
+  runtime.screen().height = 1080;
+  canvas->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
+  EXPECT_NEAR(canvas->size().y, 1080, 0.05) << "the blend: 1920 units of height would not fit";
+}
+
+// A canvas nested in another keeps its place in the parent's layout and scales its own
+// children: here twice as large on screen as the parent's units.
+TEST_F(UiTest, ANestedCanvasKeepsItsPlaceAndScalesItsChildren) {
+  auto& panel = Element(*canvasObject, "Panel", {0, 0.5f}, {1, 1});  // the upper half
+  auto& nested = panel.AddComponent<Canvas>();
+  nested.referenceResolution = {540, 960};
+  auto& child = panel.CreateChild("Child");
+  auto& rt = child.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+  rt.sizeDelta = {100, 50};
+  EXPECT_FLOAT_EQ(nested.scaleFactor(), 2);
+  Rect s = rt.ScreenRect();
+  EXPECT_NEAR(s.width, 200, 1e-3) << "in the nested canvas's units";
+  EXPECT_NEAR(s.height, 100, 1e-3);
+  EXPECT_NEAR(s.x + s.width / 2, 540, 1e-3) << "centred in the panel";
+  EXPECT_NEAR(s.y + s.height / 2, 480, 1e-3) << "the panel is the screen's upper half";
+  // The panel slides as a dialog does: its anchors move, and its content with it.
+  panel.GetComponent<RectTransform>()->anchorMin.y -= 0.5f;
+  panel.GetComponent<RectTransform>()->anchorMax.y -= 0.5f;
+  EXPECT_NEAR(rt.ScreenRect().y + 50, 1440, 1e-3);
+}
+
 TEST_F(UiTest, ATapReachesOnlyTheTopMostButton) {
   int below = 0, above = 0;
   auto& lower = Element(*canvasObject, "Lower", {0, 0}, {1, 1});
@@ -81,6 +132,34 @@ TEST_F(UiTest, ATapReachesOnlyTheTopMostButton) {
   Step();
   EXPECT_EQ(above, 1);
   EXPECT_EQ(below, 1);
+}
+
+// A click is a press and a release on the same object: a finger that slides from one button
+// to another and lifts there clicks neither.
+TEST_F(UiTest, APressAndAReleaseOnDifferentObjectsIsNoClick) {
+  int left = 0, right = 0;
+  auto& a = Element(*canvasObject, "Left", {0, 0}, {0.5f, 1});
+  a.AddComponent<Image>();
+  a.AddComponent<Button>().onClick = [&] { ++left; };
+  auto& b = Element(*canvasObject, "Right", {0.5f, 0}, {1, 1});
+  b.AddComponent<Image>();
+  b.AddComponent<Button>().onClick = [&] { ++right; };
+  const Vec2 onLeft{200, 960}, onRight{800, 960};
+  const struct Case {
+    const char* name;
+    Vec2 release;
+    int left, right;  // clicks after it
+  } cases[] = {{"slid to the other button", onRight, 0, 0}, {"lifted where it went down", onLeft, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime.input().QueuePress(onLeft);
+    Step();
+    runtime.input().QueueMove(c.release);
+    runtime.input().QueueRelease(c.release);
+    Step();
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+  }
 }
 
 TEST_F(UiTest, CameraConvertsScreenPixelsToWorldUnits) {

@@ -67,6 +67,7 @@ class RuntimeFixture : public ::testing::Test {
   platform::GameObject& Create(const std::string& name) { return scene->CreateRoot(name); }
 
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   platform::Scene* scene = nullptr;
 };
 

@@ -92,6 +92,20 @@ class RecordingController : public platform::Component, public Engine::Scenes::S
   const HideScript& _script;
 };
 
+// A headless run's options: the player's files in `dir`, the packaged assets, a device clock
+// from `clockStart`, and no ad network.
+inline app::HostOptions TestHostOptions(const std::filesystem::path& dir, platform::LocalTime clockStart) {
+  app::HostOptions o;
+  o.dataDir = dir;
+  o.assetsDir = TINTORIX_ASSETS_DIR;
+  o.clockStart = clockStart;
+  o.adNetwork.reset();
+  return o;
+}
+
+// The facilities that record what the game did with them.
+inline app::HeadlessPlatform& HeadlessOf(app::Host& host) { return static_cast<app::HeadlessPlatform&>(host.platform()); }
+
 // Opens a test's host; a host that cannot open fails the test where it is made.
 inline app::Host& OpenedHost(app::Host& host) {
   std::string error;
@@ -144,12 +158,8 @@ class TestApp {
 
  private:
   static app::HostOptions Options(const std::filesystem::path& dir, std::string telemetryUrl) {
-    app::HostOptions o;
-    o.dataDir = dir;
-    o.assetsDir = TINTORIX_ASSETS_DIR;
+    app::HostOptions o = TestHostOptions(dir, StartTime());
     o.settings.TelemetryUrl = std::move(telemetryUrl);
-    o.clockStart = StartTime();
-    o.adNetwork.reset();
     return o;
   }
   void RegisterContentScene(const std::string& name, const std::string& controllerObject, HideScript& script) {

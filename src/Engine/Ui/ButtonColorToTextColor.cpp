@@ -14,7 +14,7 @@ bool ButtonColorToTextColor::SameColor(const platform::Color& a, const platform:
 void ButtonColorToTextColor::Awake() {
   _text = GetComponent<platform::Text>();
   if (!_text || !buttonImage) {
-    platform::Log().warn("{}: label colour follower without {}", gameObject().Path(),
+    platform::Log().warn("{}: label color follower without {}", gameObject().Path(),
                          _text ? "a button image" : "a Text");
     SetEnabled(false);
     return;

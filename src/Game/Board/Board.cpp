@@ -83,8 +83,7 @@ void Board::PlaceAtSlot(Slot& slot) {
 Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
-  const std::optional<Judgement> judged =
-      _model.Place(slot->row, (runtime().time().unscaledTime - _placementStartTime) * 1000.0);
+  const std::optional<Judgement> judged = _model.Place(slot->row, MsecSinceOffer());
   timeMsec = _model.timeMsec();
 
   Tile* placedTile = _placedTile;
@@ -106,6 +105,12 @@ Sequence Board::PlaceSequence(Slot* slot) {
     case AttemptOutcome::Lost: co_await EndSequence(ResultState::Lost); break;
     case AttemptOutcome::NextAttempt: StartSequence(NextAttemptSequence(judged->attempts)); break;
   }
+}
+
+double Board::MsecSinceOffer() const { return (runtime().time().unscaledTime - _placementStartTime) * 1000.0; }
+
+int32_t Board::RunningTimeMsec() const {
+  return blocked || !_placedTile ? timeMsec : BoardModel::TimeAfter(timeMsec, MsecSinceOffer());
 }
 
 // --- between attempts and at the end -----------------------------------------------------------

@@ -80,6 +80,9 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   // The rules' state: what the last move decided, ahead of the animations.
   const BoardModel& model() const { return _model; }
   const std::vector<Slot*>& slots() const { return _slots; }
+  // The thinking time as the rules count it up to this frame: `timeMsec`, plus the time since
+  // the offer while a tile waits for its slot.
+  int32_t RunningTimeMsec() const;
   int32_t colorCount() const { return _model.colorCount(); }
   Tile* offeredTile() const { return _placedTile; }
 
@@ -95,6 +98,7 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
   // value to a nested sequence twice.
   static bool NoneTweening(const std::vector<Tile*>& tiles);
+  double MsecSinceOffer() const;  // unscaled, unrounded
 
   void ShowCounters();  // the public counters take the model's
   void SaveGame() const;

@@ -50,11 +50,15 @@ bool BoardModel::CanPlace(int32_t row) const {
   return true;
 }
 
+int32_t BoardModel::TimeAfter(int32_t timeMsec, double elapsedMsec) {
+  // A clock that went backwards adds nothing; the sum, taken in double, stays within 32 bits.
+  const double sum = static_cast<double>(timeMsec) + std::max(Utils::Rounding::HalfEven(elapsedMsec), 0.0);
+  return static_cast<int32_t>(std::min(sum, static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
 std::optional<Judgement> BoardModel::Place(int32_t row, double elapsedMsec) {
   if (!CanPlace(row)) throw std::logic_error("row " + std::to_string(row) + " takes no tile now");
-  // A clock that went backwards adds nothing; the sum, taken in double, stays within 32 bits.
-  const double sum = static_cast<double>(_timeMsec) + std::max(Utils::Rounding::HalfEven(elapsedMsec), 0.0);
-  _timeMsec = static_cast<int32_t>(std::min(sum, static_cast<double>(std::numeric_limits<int32_t>::max())));
+  _timeMsec = TimeAfter(_timeMsec, elapsedMsec);
 
   BoardTile& offered = _tiles[LeftTileAtRow(_placementOrder[static_cast<size_t>(_placementIdx)])];
   offered.placed = true;
@@ -111,7 +115,7 @@ void BoardModel::Restore(const GameSaver::SavedGame& savedGame) {
   // Checked before anything changes, so that a bad file cannot leave half a board.
   for (const auto& s : savedGame.Tiles) {
     if (s.ColorNumber < 0 || s.ColorNumber >= colorCount())
-      throw std::out_of_range("saved tile colour number " + std::to_string(s.ColorNumber) + " is not on the board");
+      throw std::out_of_range("saved tile color number " + std::to_string(s.ColorNumber) + " is not on the board");
     if (s.Row < 0 || s.Row >= colorCount())
       throw std::out_of_range("saved tile row " + std::to_string(s.Row) + " is not on the board");
   }

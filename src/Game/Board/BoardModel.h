@@ -64,6 +64,10 @@ class BoardModel {
   // the row the player gave it) or at the end. Throws std::logic_error unless CanPlace(row).
   std::optional<Judgement> Place(int32_t row, double elapsedMsec);
 
+  // `timeMsec` with `elapsedMsec` of thinking added as Place adds it: rounded half to even,
+  // never negative, capped at the 32-bit limit.
+  static int32_t TimeAfter(int32_t timeMsec, double elapsedMsec);
+
   // Finished once solved, Lost once the last attempt is judged unsolved; none while in play.
   std::optional<Results::ResultState> Outcome() const;
 

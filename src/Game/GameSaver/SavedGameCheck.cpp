@@ -43,7 +43,7 @@ int32_t CorrectCount(const Columns& c) {
 }  // namespace
 
 std::optional<std::string> SavedGameCheck::Check(const SavedGame& g, int32_t colors, std::span<const int32_t> locked) {
-  if (colors <= 0) return "the level has no colours";
+  if (colors <= 0) return "the level has no colors";
   if (g.AttemptIdx < 0 || g.AttemptIdx >= kAttempts)
     return fmt::format("attemptIdx {} is outside 0..{}", g.AttemptIdx, kAttempts - 1);
   if (g.TimeMsec < 0) return fmt::format("timeMsec {} is negative", g.TimeMsec);
@@ -52,7 +52,7 @@ std::optional<std::string> SavedGameCheck::Check(const SavedGame& g, int32_t col
 
   std::vector<bool> isLocked(static_cast<size_t>(colors), false);
   for (int32_t row : locked) {
-    if (row < 0 || row >= colors) return fmt::format("locked colour {} is not on the board", row);
+    if (row < 0 || row >= colors) return fmt::format("locked color {} is not on the board", row);
     isLocked[static_cast<size_t>(row)] = true;
   }
   std::vector<int> leftOfColor(static_cast<size_t>(colors), 0), rightOfColor(static_cast<size_t>(colors), 0);
@@ -60,10 +60,10 @@ std::optional<std::string> SavedGameCheck::Check(const SavedGame& g, int32_t col
     const SavedTile* left = c.left[static_cast<size_t>(row)];
     if (!left) return fmt::format("row {} has no left tile", row);
     if (++leftOfColor[static_cast<size_t>(left->ColorNumber)] > 1)
-      return fmt::format("colour {} stands twice in the left column", left->ColorNumber);
+      return fmt::format("color {} stands twice in the left column", left->ColorNumber);
     if (const SavedTile* right = c.right[static_cast<size_t>(row)])
       if (++rightOfColor[static_cast<size_t>(right->ColorNumber)] > 1)
-        return fmt::format("colour {} stands twice in the right column", right->ColorNumber);
+        return fmt::format("color {} stands twice in the right column", right->ColorNumber);
   }
 
   // The unlocked rows are offered from the top: those placed so far come first.
@@ -74,13 +74,13 @@ std::optional<std::string> SavedGameCheck::Check(const SavedGame& g, int32_t col
     const SavedTile* right = c.right[static_cast<size_t>(row)];
     if (isLocked[static_cast<size_t>(row)]) {
       if (left.ColorNumber != row || !left.Placed)
-        return fmt::format("the locked row {} has no placed left tile of its colour", row);
-      if (!right || right->ColorNumber != row) return fmt::format("the locked row {} has not its colour on the right", row);
+        return fmt::format("the locked row {} has no placed left tile of its color", row);
+      if (!right || right->ColorNumber != row) return fmt::format("the locked row {} has not its color on the right", row);
       continue;
     }
     ++unlocked;
     if (left.Placed != (rightOfColor[static_cast<size_t>(left.ColorNumber)] == 1))
-      return fmt::format("colour {} is {} on the left but {} on the right", left.ColorNumber,
+      return fmt::format("color {} is {} on the left but {} on the right", left.ColorNumber,
                          left.Placed ? "placed" : "not placed", left.Placed ? "missing" : "present");
     if (left.Placed && gap) return fmt::format("row {} is placed after an unplaced row", row);
     if (left.Placed) ++placed;

@@ -137,15 +137,4 @@ LinearRgb OkLabToLinear(OkLab c) {
           -0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3};
 }
 
-LinearRgb SimulateCvd(LinearRgb c, Cvd kind) {
-  static constexpr double kMatrices[3][3][3] = {
-      {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
-      {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
-      {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
-  };
-  const auto& m = kMatrices[static_cast<int>(kind)];
-  auto row = [&](int i) { return std::clamp(m[i][0] * c.r + m[i][1] * c.g + m[i][2] * c.b, 0.0, 1.0); };
-  return {row(0), row(1), row(2)};
-}
-
 }  // namespace Game::Level::ColorMath

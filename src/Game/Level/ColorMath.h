@@ -1,4 +1,4 @@
-// ColorMath.h: sRGB, CIELAB (D65), CIEDE2000, OKLab and colour-vision-deficiency simulation.
+// ColorMath.h: sRGB, CIELAB (D65), CIEDE2000 and OKLab/OKLCh.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,6 @@ struct OkLab {
   double L = 0, a = 0, b = 0;
 };
 
-enum class Cvd { Protanopia, Deuteranopia, Tritanopia };
-
 double SrgbToLinear(double encoded);  // both 0..1
 double LinearToSrgb(double linear);
 LinearRgb ToLinear(Rgb8 c);
@@ -34,8 +32,5 @@ double DeltaE2000(const Lab& x, const Lab& y);
 
 OkLab LinearToOkLab(LinearRgb c);
 LinearRgb OkLabToLinear(OkLab c);
-
-// Machado, Oliveira and Fernandes (2009) at severity 1, applied to linear RGB and clamped.
-LinearRgb SimulateCvd(LinearRgb c, Cvd kind);
 
 }  // namespace Game::Level::ColorMath

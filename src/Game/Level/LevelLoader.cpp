@@ -33,11 +33,11 @@ LevelData LevelLoader::LoadPlayable(const platform::Resources& resources, LevelT
 
 std::optional<std::string> LevelLoader::CheckPlayable(const LevelData& level) {
   const size_t c = level.Colors.size();
-  if (level.InitialColorOrder.size() != c) return "the start order does not list every colour";
+  if (level.InitialColorOrder.size() != c) return "the start order does not list every color";
   std::vector<bool> locked(c, false);
   for (int32_t v : level.LockedColors) {
-    if (v < 0 || static_cast<size_t>(v) >= c) return fmt::format("locked colour {} is not below {}", v, c);
-    if (locked[static_cast<size_t>(v)]) return fmt::format("locked colour {} is listed twice", v);
+    if (v < 0 || static_cast<size_t>(v) >= c) return fmt::format("locked color {} is not below {}", v, c);
+    if (locked[static_cast<size_t>(v)]) return fmt::format("locked color {} is listed twice", v);
     locked[static_cast<size_t>(v)] = true;
   }
   std::vector<bool> rowUsed(c, false);
@@ -48,7 +48,7 @@ std::optional<std::string> LevelLoader::CheckPlayable(const LevelData& level) {
   }
   for (int32_t v : level.LockedColors)
     if (level.InitialColorOrder[static_cast<size_t>(v)] != v)
-      return fmt::format("locked colour {} starts in row {}, not its own", v, level.InitialColorOrder[static_cast<size_t>(v)]);
+      return fmt::format("locked color {} starts in row {}, not its own", v, level.InitialColorOrder[static_cast<size_t>(v)]);
   return std::nullopt;
 }
 

@@ -3,14 +3,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
-#include "Game/Level/PackRules.h"
 
 namespace Game::Level {
+using Rule = PackRules::Rule;
 
 PackReport PackValidator::Validate(LevelType levelType, std::span<const uint8_t> pack, int32_t minLevels) {
   PackReport report;
@@ -20,47 +21,81 @@ PackReport PackValidator::Validate(LevelType levelType, std::span<const uint8_t>
   const size_t recordSize = static_cast<size_t>(LevelTypeMethods::RecordSize(levelType));
   report.LevelCount = static_cast<int32_t>(pack.size() / recordSize);
 
-  auto fault = [&](int32_t level, std::string message) {
-    if (report.FaultCount++ == 0) {
+  auto fault = [&](int32_t level, Rule rule, std::string message) {
+    ++report.FaultsByRule[static_cast<int>(rule)];
+    if (report.FirstFaultLevel == 0) {
       report.FirstFaultLevel = level;
       report.FirstFault = std::move(message);
     }
   };
 
-  std::array<int32_t, 3> readable{};
-  double smallest = std::numeric_limits<double>::infinity();
-  std::vector<ColorMath::Lab> previous;
+  std::array<int32_t, 3> readable{}, good{};
+  std::vector<double> meanChromas;
+  int32_t greyLevels = 0, dimLevels = 0;
+  report.SmallestStep = std::numeric_limits<double>::infinity();
+  report.SmallestStepUnder.fill(std::numeric_limits<double>::infinity());
+  std::vector<LevelLook> week;  // this level and the ones before it that variety looks at
+  std::array<int32_t, LevelLook::kHueSectors> lastSeen{};
   for (int32_t level = 1; level <= report.LevelCount; ++level) {
     const LevelData data = LevelLoader::Decode(levelType, pack, level);
     std::vector<ColorMath::Rgb8> colors;
-    std::vector<ColorMath::Lab> labs;
-    for (const auto& col : data.Colors) {
-      colors.push_back(PackRules::ToRgb8(col));
-      labs.push_back(ColorMath::ToLab(colors.back()));
+    for (const auto& col : data.Colors) colors.push_back(PackRules::ToRgb8(col));
+    LevelLook look = PackRules::Measure(colors);
+
+    const int32_t faultsBefore = report.FaultCount;
+    std::vector<PackRules::Fault> faults;
+    if (auto f = PackRules::CheckStructure(data, c, l)) faults.push_back({Rule::Structure, *f});
+    if (auto g = PackRules::CheckGradient(look.Labs)) faults.push_back({Rule::Steps, *g});
+    for (auto& f : PackRules::LookFaults(look)) faults.push_back(std::move(f));
+    if (week.size() == static_cast<size_t>(PackRules::kVarietyDays)) week.erase(week.begin());
+    week.push_back(look);
+    if (auto v = PackRules::CheckVariety(week)) faults.push_back({Rule::Variety, *v});
+    if (auto m = PackRules::CheckMonth(lastSeen, look, level)) faults.push_back({Rule::Month, *m});
+    for (auto& f : faults) fault(level, f.rule, std::move(f.message));
+    report.FaultCount = faultsBefore + (faults.empty() ? 0 : 1);
+
+    for (int s = 0; s < LevelLook::kHueSectors; ++s)
+      if (look.Sectors[s]) lastSeen[s] = level;
+    meanChromas.push_back(look.MeanChroma);
+    greyLevels += look.GreyTiles >= 3;
+    dimLevels += look.DimTiles > 0;
+    report.MostGreyTiles = std::max(report.MostGreyTiles, look.GreyTiles);
+    report.MostExtremeTiles = std::max(report.MostExtremeTiles, look.DarkTiles + look.LightTiles);
+    report.SmallestStep = std::min(report.SmallestStep, look.SmallestStep);
+    for (size_t k = 0; k < 3; ++k) {
+      report.SmallestStepUnder[k] = std::min(report.SmallestStepUnder[k], look.SmallestStepUnder[k]);
+      readable[k] += look.SmallestStepUnder[k] >= PackRules::kCvdMinStep;
+      good[k] += look.SmallestStepUnder[k] >= PackRules::kCvdGoodStep;
     }
-    if (auto f = PackRules::CheckStructure(data, c, l)) {
-      fault(level, *f);
-    } else if (auto g = PackRules::CheckGradient(labs)) {
-      fault(level, *g);
-    } else if (!previous.empty()) {
-      const double change = PackRules::EndsChange(previous, labs);
-      if (change < PackRules::kMinEndsChange)
-        fault(level, fmt::format("end colours differ from the day before by only {:.2f} (at least {})", change,
-                                 PackRules::kMinEndsChange));
-    }
-    smallest = std::min(smallest, PackRules::SmallestStep(labs));
-    for (size_t k = 0; k < PackRules::kCvds.size(); ++k)
-      if (PackRules::SmallestStepUnder(colors, PackRules::kCvds[k]) >= PackRules::kCvdReadableStep) ++readable[k];
-    previous = std::move(labs);
   }
 
+  auto packFault = [&](Rule rule, std::string message) {
+    ++report.FaultCount;
+    fault(report.LevelCount + 1, rule, std::move(message));
+  };
   if (pack.size() % recordSize != 0)
-    fault(report.LevelCount + 1, fmt::format("pack ends with {} bytes of a partial record", pack.size() % recordSize));
+    packFault(Rule::PackSize, fmt::format("pack ends with {} bytes of a partial record", pack.size() % recordSize));
   if (report.LevelCount < minLevels)
-    fault(report.LevelCount + 1, fmt::format("pack holds {} levels, fewer than {}", report.LevelCount, minLevels));
-  for (size_t k = 0; k < readable.size(); ++k)
-    report.CvdReadableShare[k] = report.LevelCount ? static_cast<double>(readable[k]) / report.LevelCount : 0;
-  report.SmallestStep = report.LevelCount ? smallest : 0;
+    packFault(Rule::PackSize, fmt::format("pack holds {} levels, fewer than {}", report.LevelCount, minLevels));
+  const double n = report.LevelCount;
+  for (size_t k = 0; k < 3; ++k) {
+    report.CvdReadableShare[k] = n ? readable[k] / n : 0;
+    report.CvdGoodShare[k] = n ? good[k] / n : 0;
+    if (n && report.CvdGoodShare[k] < PackRules::kCvdGoodShare)
+      packFault(Rule::ColorBlindShare,
+                fmt::format("only {:.1f}% of the levels keep a step of {} under simulated {} (at least {:.0f}%)",
+                            100 * report.CvdGoodShare[k], PackRules::kCvdGoodStep,
+                            ColorVisionName(kColorVisionDeficiencies[k]), 100 * PackRules::kCvdGoodShare));
+  }
+  if (!meanChromas.empty()) {
+    std::sort(meanChromas.begin(), meanChromas.end());
+    report.MeanChromaP10 = meanChromas[static_cast<size_t>(0.1 * static_cast<double>(meanChromas.size() - 1) + 0.5)];
+    report.GreyLevelShare = greyLevels / n;
+    report.DimLevelShare = dimLevels / n;
+  } else {
+    report.SmallestStep = 0;
+    report.SmallestStepUnder.fill(0);
+  }
   return report;
 }
 

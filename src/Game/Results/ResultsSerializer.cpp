@@ -108,7 +108,7 @@ Result ResultsSerializer::DeserializeRecord(std::string_view record, size_t reco
     throw std::out_of_range(fmt::format("record {} has {} fields, at least 5 expected", recordNumber, fields.size()));
   if (fields.size() - 5 > kMaxCounts)
     throw std::out_of_range(
-        fmt::format("record {} has {} correct-colour counts, at most {}", recordNumber, fields.size() - 5, kMaxCounts));
+        fmt::format("record {} has {} correct-color counts, at most {}", recordNumber, fields.size() - 5, kMaxCounts));
   r.Level = ParseInt32(fields[1]);
   r.State = StateFromLetter(fields[2]);
   r.TimeMsec = ParseInt32(fields[3]);

@@ -31,6 +31,7 @@ void SdlPainter::Begin(int, int, Color clear) {
   ++_frame;
   SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  _blend = SDL_BLENDMODE_BLEND;
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
   SDL_RenderClear(_renderer);
 }
@@ -40,6 +41,7 @@ void SdlPainter::FillRect(Rect r, Color c) {
   // its width wherever it stands.
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
+  Blend(s.a);
   const int x0 = static_cast<int>(std::lround(r.x)), x1 = static_cast<int>(std::lround(r.xMax()));
   const int y0 = static_cast<int>(std::lround(r.y)), y1 = static_cast<int>(std::lround(r.yMax()));
   if (x1 <= x0 || y1 <= y0) return;
@@ -47,9 +49,18 @@ void SdlPainter::FillRect(Rect r, Color c) {
   SDL_RenderFillRect(_renderer, &f);
 }
 
+void SdlPainter::Blend(Uint8 alpha) {
+  // An opaque colour needs no blending: the software renderer then fills instead of mixing,
+  // several times faster on a large screen.
+  const SDL_BlendMode mode = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (mode != _blend) SDL_SetRenderDrawBlendMode(_renderer, mode);
+  _blend = mode;
+}
+
 void SdlPainter::Geometry(const std::vector<Vec2>& v, Color c) {
   if (v.size() < 3) return;
   SDL_Color s = ToSdl(c);
+  Blend(s.a);
   _vertices.resize(v.size());
   for (size_t i = 0; i < v.size(); ++i) _vertices[i] = SDL_Vertex{{v[i].x, v[i].y}, s, {0, 0}};
   Submit();

@@ -43,6 +43,7 @@ class SdlPainter final : public Painter {
   // A convex polygon whose edge fades over a pixel (the renderer itself draws hard edges).
   void SmoothConvex(const std::vector<Vec2>& polygon, Color c);
   void Submit();  // draws _vertices
+  void Blend(Uint8 alpha);  // the draw blend mode for a colour of this alpha
   SDL_Renderer* _renderer;
   const SdlFonts& _fonts;
   std::unordered_map<std::string, CachedText> _texts;
@@ -50,6 +51,7 @@ class SdlPainter final : public Painter {
   std::vector<Vec2> _scratch, _quad;
   geometry::SmoothConvex _smooth;
   uint64_t _frame = 0;
+  SDL_BlendMode _blend = SDL_BLENDMODE_BLEND;
 };
 
 SDL_Color ToSdl(Color c);

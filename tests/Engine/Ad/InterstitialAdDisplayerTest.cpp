@@ -73,6 +73,7 @@ struct AppRun {
   platform::Prefs prefs;
   platform::AdNetwork network{{0ms, 1.0, 1}};
   platform::Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   StatsClient::StatsSender* stats = nullptr;
   Engine::GameEngine* engine = nullptr;
   AdProvider* provider = nullptr;

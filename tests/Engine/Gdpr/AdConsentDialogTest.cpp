@@ -122,6 +122,7 @@ class AdConsentDialogTest : public ::testing::Test {
   BuildSettings settings;
   headless::RecordingUrlOpener opener;
   Runtime runtime;
+  platform::CurrentRuntime current{runtime};
   StatsClient::StatsSender* stats = nullptr;
   Engine::GameEngine* engine = nullptr;
   AudioSource* click = nullptr;

@@ -106,21 +106,4 @@ TEST(ColorMath, SrgbTransferRoundTripsEveryByteAndClampsOutOfGamut) {
   EXPECT_FALSE(InGamut({-0.01, 0.5, 0.5}));
 }
 
-TEST(ColorMath, CvdSimulationKeepsGreysAndMergesConfusionColours) {
-  for (Cvd kind : {Cvd::Protanopia, Cvd::Deuteranopia, Cvd::Tritanopia}) {
-    const LinearRgb grey = SimulateCvd({0.4, 0.4, 0.4}, kind);
-    EXPECT_NEAR(grey.r, 0.4, 1e-5);
-    EXPECT_NEAR(grey.g, 0.4, 1e-5);
-    EXPECT_NEAR(grey.b, 0.4, 1e-5);
-  }
-  // A red and a green of similar lightness are far apart for normal vision and close for a
-  // protanope; the simulation must show that.
-  const Rgb8 red{200, 90, 60}, green{120, 130, 40};
-  const double normal = DeltaE2000(ToLab(red), ToLab(green));
-  const double protan = DeltaE2000(LinearToLab(SimulateCvd(ToLinear(red), Cvd::Protanopia)),
-                                   LinearToLab(SimulateCvd(ToLinear(green), Cvd::Protanopia)));
-  EXPECT_GT(normal, 20);
-  EXPECT_LT(protan, normal / 2);
-}
-
 }  // namespace

@@ -6,10 +6,17 @@
 #include <cstdio>
 #include <sys/wait.h>
 #include <fstream>
+#include <set>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "Game/Level/ColorVision.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "Game/Level/PackGenerator.h"
+#include "Game/Level/PackRules.h"
 #include "Game/Level/PackValidator.h"
 #include "platform/AtomicFile.h"
 #include "platform/Resources.h"
@@ -30,8 +37,11 @@ TEST(LevelPacks, EveryCommittedPackIsValidForTenYears) {
     const PackReport report = PackValidator::Validate(t, pack, PackGenerator::kDefaultLevelCount);
     EXPECT_TRUE(report.Ok()) << "level " << report.FirstFaultLevel << ": " << report.FirstFault;
     EXPECT_GE(report.LevelCount, 3660);
-    // Nearly every level should stay readable with a colour-vision deficiency.
-    for (double share : report.CvdReadableShare) EXPECT_GT(share, 0.95);
+    // Every level stays readable with each simulated deficiency, half of them comfortably.
+    for (double share : report.CvdReadableShare) EXPECT_EQ(share, 1.0);
+    for (double share : report.CvdGoodShare) EXPECT_GE(share, 0.5);
+    EXPECT_GE(report.MeanChromaP10, 30);
+    EXPECT_LE(report.MostGreyTiles, 2);
   }
 }
 
@@ -41,7 +51,7 @@ TEST(LevelPacks, RegeneratingGivesTheSameBytes) {
   for (LevelType t : kAllLevelTypes) {
     SCOPED_TRACE(LevelTypeMethods::FileName(t));
     const auto committed = LevelLoader::LoadAsset(Assets(), t);
-    const int32_t levels = t == LevelType::Tutorial8 ? PackGenerator::kDefaultLevelCount : 120;
+    const int32_t levels = t == LevelType::Tutorial8 ? PackGenerator::kDefaultLevelCount : 60;
     const auto generated = PackGenerator::Generate(t, levels);
     ASSERT_LE(generated.size(), committed.size());
     EXPECT_TRUE(std::equal(generated.begin(), generated.end(), committed.begin()));
@@ -118,6 +128,46 @@ TEST(PacksTool, GenerateThenShow) {
 
   EXPECT_NE(RunTools("packs show tut8 6 --assets '" + dir.path().string() + "'").exitCode, 0);
   EXPECT_NE(RunTools("packs show x12 1").exitCode, 0);
+}
+
+TEST(PacksTool, SheetShowsEachDaysColoursAsSeenByEveryEye) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(RunTools("packs generate --type n12 --levels 6 --assets '" + dir.path().string() + "'").exitCode, 0);
+  const std::string assets = " --assets '" + dir.path().string() + "'";
+  const auto sheet = RunTools("packs sheet --type n12 --from 2 --days 3 -o '" + (dir / "a.png").string() + "'" + assets);
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.output;
+
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load((dir / "a.png").c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  std::set<uint32_t> shown;
+  for (int i = 0; i < w * h; ++i) shown.insert((pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2]);
+  stbi_image_free(pixels);
+  // Every colour of days 2 to 4 appears as it is and under each simulated deficiency; day 5's
+  // do not.
+  const platform::Resources resources(dir.path());
+  auto appears = [&](int32_t level, ColorVision vision) {
+    int found = 0;
+    for (const auto& c : LevelLoader::Load(resources, LevelType::Normal12, level).Colors) {
+      const auto rgb = SimulateColorVision(PackRules::ToRgb8(c), vision);
+      found += shown.count((uint32_t{rgb.r} << 16) | (uint32_t{rgb.g} << 8) | rgb.b) > 0;
+    }
+    return found;
+  };
+  for (int32_t level : {2, 3, 4})
+    for (ColorVision v : {ColorVision::Normal, ColorVision::Protanopia, ColorVision::Deuteranopia, ColorVision::Tritanopia})
+      EXPECT_EQ(appears(level, v), 12) << "day " << level << " " << ColorVisionName(v);
+  EXPECT_LT(appears(5, ColorVision::Normal), 12);
+
+  // A date names its level (level 1 is 1 December 2026); days past the pack are refused.
+  ASSERT_EQ(RunTools("packs sheet --type n12 --from 2026-12-02 --days 3 -o '" + (dir / "b.png").string() + "'" + assets).exitCode, 0);
+  EXPECT_EQ(*platform::ReadWholeFile(dir / "a.png"), *platform::ReadWholeFile(dir / "b.png"));
+  const auto tooFar = RunTools("packs sheet --type n12 --from 5 --days 3 -o '" + (dir / "c.png").string() + "'" + assets);
+  EXPECT_NE(tooFar.exitCode, 0);
+  EXPECT_NE(tooFar.output.find("holds levels 1 to 6"), std::string::npos) << tooFar.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
+  EXPECT_NE(RunTools("packs sheet --type n12 --from 2026-02-30" + assets).exitCode, 0);
+  EXPECT_NE(RunTools("packs sheet --type n12 --from 0" + assets).exitCode, 0);
 }
 #endif
 

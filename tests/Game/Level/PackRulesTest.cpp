@@ -1,7 +1,9 @@
 // PackRulesTest.cpp: the validator finds each kind of faulty level and names the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
@@ -64,7 +66,7 @@ TEST_F(PackRulesTest, StructuralFaultsAreNamedAtTheirLevel) {
            if (r[kOrder + x] == u) std::swap(r[kOrder + x], r[kOrder + u]);
        },
        "starts in its correct row"},
-      {"colours too close", [](uint8_t* r) { r[5 * 3] = r[4 * 3], r[5 * 3 + 1] = r[4 * 3 + 1], r[5 * 3 + 2] = r[4 * 3 + 2]; }, "below 5"},
+      {"colours too close", [](uint8_t* r) { r[5 * 3] = r[4 * 3], r[5 * 3 + 1] = r[4 * 3 + 1], r[5 * 3 + 2] = r[4 * 3 + 2]; }, "below 6"},
       {"same gradient as the day before", [](uint8_t* r) { std::copy(r - kRecord, r - kRecord + 36, r); }, "day before"},
   };
   for (const auto& c : cases) {
@@ -119,6 +121,129 @@ TEST(PackRulesGradient, UnevenStepsAndLoopsAreRejected) {
   const auto nearest = PackRules::CheckGradient(loop);
   ASSERT_TRUE(nearest);
   EXPECT_NE(nearest->find("nearest"), std::string::npos) << *nearest;
+}
+
+// The colours of level 1 of a generated pack: a gradient that keeps every rule.
+std::vector<ColorMath::Rgb8> GoodColours(LevelType type) {
+  const auto pack = PackGenerator::Generate(type, 1);
+  std::vector<ColorMath::Rgb8> colors;
+  for (const auto& c : LevelLoader::Decode(type, pack, 1).Colors) colors.push_back(PackRules::ToRgb8(c));
+  return colors;
+}
+
+ColorMath::Rgb8 Grey(uint8_t v) { return {v, v, v}; }
+
+TEST(PackRulesLook, EachSpoiledLookNamesItsRule) {
+  using Rule = PackRules::Rule;
+  using Colours = std::vector<ColorMath::Rgb8>;
+  const Colours good = GoodColours(LevelType::Normal12);
+  ASSERT_TRUE(PackRules::LookFaults(PackRules::Measure(good)).empty()) << *PackRules::CheckLook(PackRules::Measure(good));
+  struct Case {
+    const char* what;
+    Colours (*spoil)(Colours);
+    Rule rule;
+  } cases[] = {
+      {"three greys in the middle", [](Colours c) { c[5] = Grey(120), c[6] = Grey(130), c[7] = Grey(140); return c; }, Rule::Grey},
+      {"washed out",
+       [](Colours c) {
+         for (auto& x : c) {
+           const int m = (x.r + x.g + x.b) / 3;
+           x = {static_cast<uint8_t>((x.r + 3 * m) / 4), static_cast<uint8_t>((x.g + 3 * m) / 4),
+                static_cast<uint8_t>((x.b + 3 * m) / 4)};
+         }
+         return c;
+       },
+       Rule::Chroma},
+      {"three near-black tiles", [](Colours c) { c[0] = {40, 10, 60}, c[1] = {10, 40, 60}, c[2] = {60, 20, 10}; return c; },
+       Rule::Lightness},
+      {"lightness zig-zag",
+       [](Colours c) {
+         for (size_t i = 0; i < c.size(); i += 4) c[i] = {230, 200, 250};
+         return c;
+       },
+       Rule::LightnessPath},
+      {"red to green at one lightness",
+       [](Colours c) {
+         for (size_t i = 0; i < c.size(); ++i) {
+           const double t = static_cast<double>(i) / (c.size() - 1);
+           c[i] = {static_cast<uint8_t>(190 - 80 * t), static_cast<uint8_t>(95 + 40 * t), 60};
+         }
+         return c;
+       },
+       Rule::ColorBlind},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto faults = PackRules::LookFaults(PackRules::Measure(c.spoil(good)));
+    ASSERT_FALSE(faults.empty());
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const auto& f) { return f.rule == c.rule; }))
+        << faults.front().message;
+  }
+}
+
+TEST(PackRulesLook, LightnessTurnsIgnoreRoundingWobble) {
+  struct Case {
+    std::vector<double> lightness;
+    int32_t turns;
+  } cases[] = {
+      {{30, 40, 50, 60, 70}, 0},
+      {{70, 60, 50, 40}, 0},
+      {{30, 50, 70, 50, 30}, 1},
+      {{30, 50, 40, 60, 40}, 3},
+      {{50, 50.6, 50.2, 50.9, 60, 70}, 0},  // flat start wobbling below the noise
+      {{40, 60, 59.5, 70}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<Lab> labs;
+    for (double l : c.lightness) labs.push_back({l, 20, 20});
+    EXPECT_EQ(PackRules::LightnessTurns(labs), c.turns) << c.lightness.size() << " values from " << c.lightness[0];
+  }
+}
+
+TEST(PackRulesVariety, EndFamiliesMayRepeatOnlyAfterAWeek) {
+  auto day = [](int32_t top, int32_t bottom, double l) {
+    LevelLook look;
+    look.Labs = {{l, 40, 0}, {60, 0, 0}, {100 - l, -40, 0}};
+    look.EndFamilies = {top, bottom};
+    return look;
+  };
+  for (int gap : {1, 3, 6, 7}) {
+    SCOPED_TRACE(gap);
+    std::vector<LevelLook> days;
+    days.push_back(day(0, 5, 20));  // red over blue
+    for (int i = 1; i < gap; ++i) days.push_back(day(i, 8, i % 2 ? 60 : 30));
+    days.push_back(day(5, 0, gap % 2 ? 60 : 30));  // blue over red: the same pair, turned round
+    const auto fault = PackRules::CheckVariety(std::span(days).last(std::min<size_t>(days.size(), PackRules::kVarietyDays)));
+    EXPECT_EQ(fault.has_value(), gap < PackRules::kVarietyDays) << fault.value_or("");
+  }
+}
+
+TEST(PackRulesVariety, EveryHuePartShowsWithinAMonth) {
+  std::array<int32_t, LevelLook::kHueSectors> lastSeen{};
+  lastSeen.fill(10);
+  LevelLook look;
+  look.Sectors.fill(true);
+  look.Sectors[4] = false;
+  EXPECT_FALSE(PackRules::CheckMonth(lastSeen, look, 10 + PackRules::kMonthDays - 1));
+  const auto fault = PackRules::CheckMonth(lastSeen, look, 10 + PackRules::kMonthDays);
+  ASSERT_TRUE(fault);
+  EXPECT_NE(fault->find("120-150"), std::string::npos) << *fault;
+  look.Sectors[4] = true;
+  EXPECT_FALSE(PackRules::CheckMonth(lastSeen, look, 10 + PackRules::kMonthDays));
+}
+
+TEST(PackRulesVariety, HueFamiliesFollowTheNamedColours) {
+  struct Case {
+    ColorMath::Rgb8 c;
+    const char* family;
+  } cases[] = {
+      {{230, 30, 40}, "red"}, {{255, 140, 0}, "orange"}, {{250, 220, 40}, "yellow"}, {{40, 200, 60}, "green"},
+      {{0, 200, 200}, "teal"}, {{40, 90, 230}, "blue"}, {{140, 60, 220}, "violet"}, {{240, 80, 180}, "pink"},
+      {{128, 126, 130}, "grey"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(PackRules::HueFamilyName(PackRules::HueFamily(c.c)), c.family)
+        << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
 }
 
 TEST(PackRulesVariety, EndsAreMatchedTheCheaperWayRound) {

@@ -228,6 +228,29 @@ TEST_F(SdlDrawTest, LinksAreDrawnWhereTheHitTestFindsThem) {
   EXPECT_FALSE(s.SavePng(dir / "missing" / "x.png", error));
 }
 
+// A window presents a frame only when its draw list changed; a text that changes to another
+// of the same length (the countdown ticking) is such a change.
+TEST_F(SdlDrawTest, AWindowPresentsATextChangedToTheSameLength) {
+  auto& label = Element("Countdown", {10, 10, 200, 40}).AddComponent<Text>();
+  label.text = "00:00:01";
+  label.fontSize = 24;
+  sdl::SdlWindow window(runtime, fonts);
+  sdl::WindowOptions options;
+  options.width = 300;
+  options.height = 400;
+  std::string error;
+  ASSERT_TRUE(window.Open(options, error)) << error;
+  runtime.SetFrameSink(&window);
+  Step();
+  const uint64_t first = window.presented();
+  Step();
+  EXPECT_EQ(window.presented(), first) << "an unchanged frame is not presented again";
+  label.text = "00:00:02";
+  Step();
+  EXPECT_EQ(window.presented(), first + 1);
+  runtime.SetFrameSink(nullptr);
+}
+
 // The game's choice for software OpenGL holds only where the player made none.
 TEST(SdlWindowTest, SoftwareGlDrawsOnTheCallingThreadUnlessThePlayerChoseOtherwise) {
   const char* before = std::getenv("LP_NUM_THREADS");

@@ -1,0 +1,120 @@
+// AnswerView.cpp: the button after a loss and the answer column it lays out.
+#include "Game/AnswerView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Engine/GameEngine.h"
+#include "Game/Board/Board.h"
+#include "Game/Board/Tile.h"
+#include "Game/CanvasPlace.h"
+#include "Game/ScreenPositioner.h"
+#include "Game/Results/ResultState.h"
+#include "platform/Runtime.h"
+
+namespace Game {
+
+using Board::Tile;
+using Board::TileSide;
+
+bool AnswerView::PrefersDarkInk(platform::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.55f; }
+
+void AnswerView::Awake() { _gameEngine = Engine::GameEngine::Get(); }
+
+void AnswerView::Start() {
+  if (showButton) showButton->SetActive(false);
+  if (answer) answer->SetActive(false);
+}
+
+bool AnswerView::LostEndState() const {
+  if (board->model().Outcome() != Results::ResultState::Lost) return false;
+  // The end sequence is over once the left column has gone and the order rests in the centre.
+  const auto tiles = board->GetTiles();
+  return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->side == TileSide::Left || t->tweening; });
+}
+
+void AnswerView::Update() {
+  if (!board || !screenPositioner || !canvas) return;
+  if (!_offered && board->colorCount() > 0 && LostEndState()) _offered = true;
+  // Not under a dialog (the statistics open by themselves after a loss): it shows once the
+  // player can tap it.
+  const bool tappable = _offered && !_shown && !(_gameEngine && _gameEngine->GamePlayBlocked);
+  if (showButton && showButton->activeSelf() != tappable) showButton->SetActive(tappable);
+  if (tappable && showButton) {
+    // In the right column, which the end state leaves empty; placed every frame, since a lost
+    // puzzle opened again ends while the board still slides in.
+    if (auto* rt = showButton->GetComponent<platform::RectTransform>()) {
+      const platform::Rect r = screenPositioner->boardRect;
+      PlaceAtWorld(*rt, *canvas,
+                   board->transform().TransformPoint({r.xMax() - screenPositioner->tileWidth / 2, r.center().y, 0}));
+    }
+  }
+  if (_shown) Follow();
+}
+
+void AnswerView::OnShowAnswerClick() {
+  if (!_offered || _shown) return;
+  _shown = true;
+  if (showButton) showButton->SetActive(false);
+  Build();
+  Follow();
+}
+
+void AnswerView::Build() {
+  if (!answer) return;
+  answer->SetActive(true);
+  const auto tiles = board->GetTiles();
+  const float w = WorldToCanvasLength(*canvas, screenPositioner->tileWidth);
+  const float h = WorldToCanvasLength(*canvas, screenPositioner->tileHeight);
+  _answerRects.assign(static_cast<size_t>(board->colorCount()), nullptr);
+
+  auto number = [&](platform::GameObject& parent, int32_t colorNumber, platform::Color ground) {
+    platform::GameObject& o = parent.CreateChild("Number");
+    o.AddComponent<platform::RectTransform>().Stretch();
+    auto& t = o.AddComponent<platform::Text>();
+    t.text = std::to_string(colorNumber + 1);
+    t.fontSize = std::clamp(h * 0.55f, 24.0f, 48.0f);
+    t.bold = true;
+    t.wrap = false;
+    t.color = PrefersDarkInk(ground) ? darkInk : lightInk;
+  };
+  for (const Tile* t : tiles) {
+    if (t->side != TileSide::Right || !t->color) continue;
+    const int32_t n = t->color->colorNumber;
+    if (n < 0 || n >= board->colorCount()) continue;
+    // The answer: colour n in row n.
+    platform::GameObject& o = answer->CreateChild("Color " + std::to_string(n));
+    auto& rt = o.AddComponent<platform::RectTransform>();
+    rt.sizeDelta = {w * kAnswerWidth, h};  // a little narrower: a gap from the player's order
+    auto& image = o.AddComponent<platform::Image>();
+    image.color = t->color->color;
+    image.raycastTarget = false;
+    number(o, n, t->color->color);
+    _answerRects[static_cast<size_t>(n)] = &rt;
+  }
+  // The player's order: where each of its colours belongs.
+  for (Tile* t : tiles) {
+    if (t->side != TileSide::Right || !t->color) continue;
+    platform::GameObject& o = answer->CreateChild("Placed " + std::to_string(t->color->colorNumber));
+    auto& rt = o.AddComponent<platform::RectTransform>();
+    rt.sizeDelta = {w, h};
+    number(o, t->color->colorNumber, t->color->color);
+    _playerNumbers.emplace_back(t, &rt);
+  }
+}
+
+// The board slides away when the scene is left: the labels go with it.
+void AnswerView::Follow() {
+  for (size_t n = 0; n < _answerRects.size(); ++n) {
+    if (!_answerRects[n]) continue;
+    const platform::Vec2 p = screenPositioner->GetTilePosition(2, static_cast<int32_t>(n));
+    const float shift = (1 - kAnswerWidth) / 2 * screenPositioner->tileWidth;
+    PlaceAtWorld(*_answerRects[n], *canvas, board->transform().TransformPoint({p.x + shift, p.y, 0}));
+  }
+  for (auto& [tile, rt] : _playerNumbers) {
+    const platform::Vec2 p = screenPositioner->GetTilePosition(tile->x, tile->row);
+    PlaceAtWorld(*rt, *canvas, board->transform().TransformPoint({p.x, p.y, 0}));
+  }
+}
+
+}  // namespace Game

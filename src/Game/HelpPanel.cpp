@@ -1,0 +1,34 @@
+// HelpPanel.cpp: opening and closing the how-to-play panel.
+#include "Game/HelpPanel.h"
+
+#include "Engine/AudioController.h"
+#include "Engine/TimedLocks.h"
+#include "Game/TutorialGuide.h"
+#include "platform/Prefs.h"
+#include "platform/Runtime.h"
+
+namespace Game {
+
+void HelpPanel::Awake() {
+  BaseDialog::Awake();
+  _timedLocks = Engine::TimedLocks::Get();
+  auto* prefs = runtime().TryService<platform::Prefs>();
+  TintButtons(!prefs || prefs->GetInt(TutorialGuide::kShownKey, 0) != 0);
+}
+
+void HelpPanel::TintButtons(bool read) {
+  for (platform::Image* disc : buttonDiscs) disc->color = read ? readColor : unreadColor;
+}
+
+void HelpPanel::OnHelpClick() {
+  if (visible && !closing) return;
+  if (_timedLocks && !_timedLocks->CanLock("help", kLockSeconds)) return;
+  if (_audioController) _audioController->PlayClickUi();
+  TutorialGuide::MarkShown(runtime());  // read here, the tutorial need not show the steps again
+  TintButtons(true);
+  Show();
+}
+
+void HelpPanel::OnClose() { Close(); }
+
+}  // namespace Game
