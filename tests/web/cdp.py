@@ -61,22 +61,26 @@ class Chromium:
         try:
             self.page.close()
         finally:
-            self.process.terminate()
+            # The whole group: chromium's children outlive a wrapper that is ended alone.
+            self._signal_group(signal.SIGTERM)
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
-                self.process.kill()
+                self._signal_group(signal.SIGKILL)
                 self.process.wait()
             self.log.close()
             if not self.keep_profile:
                 shutil.rmtree(self.profile, ignore_errors=True)
 
-    def kill(self):
-        """Every chromium process at once, as a crash or a killed app would end them."""
+    def _signal_group(self, sig):
         try:
-            os.killpg(self.process.pid, signal.SIGKILL)
+            os.killpg(self.process.pid, sig)
         except ProcessLookupError:
             pass
+
+    def kill(self):
+        """Every chromium process at once, as a crash or a killed app would end them."""
+        self._signal_group(signal.SIGKILL)
         self.process.wait()
         self.log.close()
 

@@ -88,6 +88,7 @@ def main():
     server = PageServer(page_dir)
     rng = random.Random(20)
     stored = {}
+    browser = None
     try:
         for number in range(rounds + 1):
             browser = Chromium(log_path=out / "chromium.log", profile=profile)
@@ -107,6 +108,8 @@ def main():
             stored = g.results()
             play_until_killed(g, browser, rng)
     finally:
+        if browser and browser.process.poll() is None:
+            browser.kill()  # a failed round leaves no chromium behind
         server.stop()
         shutil.rmtree(profile, ignore_errors=True)
 
