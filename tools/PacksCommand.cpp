@@ -1,4 +1,4 @@
-// PacksCommand.cpp: packs generate|validate|show, the level-pack subcommands.
+// PacksCommand.cpp: packs generate|validate|color-vision|show, the level-pack subcommands.
 #include <fmt/format.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -121,6 +121,38 @@ void Validate(const PacksOptions& o) {
   if (!ok) throw CLI::RuntimeError(1);
 }
 
+// The colour-vision help measured: the smallest neighbour step under each simulated vision,
+// without and with the help, and how many levels keep the normal-vision guarantee.
+void ColorVisionTable(const PacksOptions& o) {
+  const platform::Resources resources(o.assets);
+  fmt::print("{:<10} {:>6}  {:>19}  {:>19}  {:>19}\n", "", "", "protanopia", "deuteranopia", "tritanopia");
+  fmt::print("{:<10} {:>6}  {:>9} {:>9}  {:>9} {:>9}  {:>9} {:>9}\n", "pack", "levels", "without", "with", "without",
+             "with", "without", "with");
+  std::vector<ColorVisionReport> reports;
+  for (LevelType t : SelectTypes(o.type)) {
+    const auto bytes = resources.LoadBytes(LevelTypeMethods::PackKey(t));
+    if (!bytes) throw std::runtime_error("missing pack " + resources.Resolve(LevelTypeMethods::PackKey(t)).string());
+    reports.push_back(PackValidator::MeasureColorVision(t, *bytes));
+    const ColorVisionReport& r = reports.back();
+    fmt::print("{:<10} {:>6}  {:>9.2f} {:>9.2f}  {:>9.2f} {:>9.2f}  {:>9.2f} {:>9.2f}\n", LevelTypeMethods::FileName(t),
+               r.LevelCount, r.SmallestWithout[0], r.SmallestWith[0], r.SmallestWithout[1], r.SmallestWith[1],
+               r.SmallestWithout[2], r.SmallestWith[2]);
+  }
+  fmt::print("\nlevels whose every step stays at least the normal-vision minimum, without -> with the help:\n");
+  for (const ColorVisionReport& r : reports) {
+    fmt::print("{:<10}", LevelTypeMethods::FileName(r.Type));
+    for (size_t k = 0; k < 3; ++k)
+      fmt::print("  {:>5.1f}% -> {:>5.1f}%", 100.0 * r.ApartWithout[k] / std::max(1, r.LevelCount),
+                 100.0 * r.ApartWith[k] / std::max(1, r.LevelCount));
+    fmt::print("   (min {} dE)\n", PackRules::MinNeighbourStep(LevelTypeMethods::ColorCount(r.Type)));
+    for (size_t k = 0; k < 3; ++k)
+      if (r.FirstLevelNotKeptApart[k] != 0)
+        fmt::print("{:<10}  {}: {} levels no shear keeps apart, the first is level {}\n", "",
+                   k == 0 ? "protanopia" : k == 1 ? "deuteranopia" : "tritanopia", r.LevelCount - r.ApartWith[k],
+                   r.FirstLevelNotKeptApart[k]);
+  }
+}
+
 void Show(const PacksOptions& o) {
   const LevelType t = ParseType(o.type);
   const platform::Resources resources(o.assets);
@@ -226,7 +258,7 @@ void Sheet(const PacksOptions& o) {
 void RegisterPacksCommand(CLI::App& app, const ToolContext& context) {
   auto options = std::make_shared<PacksOptions>();
   options->assets = context.defaultAssets.string();
-  CLI::App* packs = app.add_subcommand("packs", "Level packs: generate, validate, show, sheet");
+  CLI::App* packs = app.add_subcommand("packs", "Level packs: generate, validate, color-vision, show, sheet");
   packs->require_subcommand(1);
   auto addAssets = [&](CLI::App* cmd) {
     cmd->add_option("--assets", options->assets, "Assets directory holding Levels/")->capture_default_str();
@@ -244,6 +276,12 @@ void RegisterPacksCommand(CLI::App& app, const ToolContext& context) {
   validate->add_option("--type", options->type, "Level type id or name, or all")->capture_default_str();
   validate->add_option("--min-levels", options->minLevels, "Levels each pack must hold")->capture_default_str();
   validate->callback([options] { Validate(*options); });
+
+  CLI::App* vision = packs->add_subcommand(
+      "color-vision", "Smallest neighbour steps under simulated colour vision, without and with the help");
+  addAssets(vision);
+  vision->add_option("--type", options->type, "Level type id or name, or all")->capture_default_str();
+  vision->callback([options] { ColorVisionTable(*options); });
 
   CLI::App* show = packs->add_subcommand("show", "Print one level");
   addAssets(show);

@@ -1,6 +1,7 @@
 // RectTransformExtensions.cpp: anchor moves and anchor tweens on user-interface rectangles.
 #include "Extensions/RectTransformExtensions.h"
 
+#include "Engine/ViewSettings.h"
 #include "platform/Runtime.h"
 
 namespace Extensions {
@@ -29,14 +30,16 @@ void RectTransformExtensions::SetSizeDeltaY(RectTransform& rectTransform, float 
 Tween RectTransformExtensions::DOAnchorMinBy(RectTransform& rectTransform, Vec2 by, float duration) {
   RectTransform* rt = &rectTransform;
   return rectTransform.runtime().tweens().To<Vec2>(
-      [rt] { return rt->anchorMin; }, [rt](const Vec2& v) { rt->anchorMin = v; }, rt->anchorMin + by, duration,
+      [rt] { return rt->anchorMin; }, [rt](const Vec2& v) { rt->anchorMin = v; }, rt->anchorMin + by,
+      Engine::ViewSettings::Slide(duration),
       &rectTransform.gameObject());
 }
 
 Tween RectTransformExtensions::DOAnchorMaxBy(RectTransform& rectTransform, Vec2 by, float duration) {
   RectTransform* rt = &rectTransform;
   return rectTransform.runtime().tweens().To<Vec2>(
-      [rt] { return rt->anchorMax; }, [rt](const Vec2& v) { rt->anchorMax = v; }, rt->anchorMax + by, duration,
+      [rt] { return rt->anchorMax; }, [rt](const Vec2& v) { rt->anchorMax = v; }, rt->anchorMax + by,
+      Engine::ViewSettings::Slide(duration),
       &rectTransform.gameObject());
 }
 

@@ -2,6 +2,7 @@
 #include "Game/AnswerView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/GameEngine.h"
@@ -17,7 +18,12 @@ namespace Game {
 using Board::Tile;
 using Board::TileSide;
 
-bool AnswerView::PrefersDarkInk(platform::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.55f; }
+bool AnswerView::PrefersDarkInk(platform::Color c) {
+  // WCAG relative luminance: the ink that stands further from the ground wins. Dark ink's
+  // contrast (L + 0.05) / 0.05-ish beats white's 1.05 / (L + 0.05) above L = 0.179.
+  auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b) > 0.179f;
+}
 
 void AnswerView::Awake() { _gameEngine = Engine::GameEngine::Get(); }
 
@@ -87,9 +93,9 @@ void AnswerView::Build() {
     auto& rt = o.AddComponent<platform::RectTransform>();
     rt.sizeDelta = {w * kAnswerWidth, h};  // a little narrower: a gap from the player's order
     auto& image = o.AddComponent<platform::Image>();
-    image.color = t->color->color;
+    image.color = t->color->shown;  // as this player's colour-vision help shows it
     image.raycastTarget = false;
-    number(o, n, t->color->color);
+    number(o, n, t->color->shown);
     _answerRects[static_cast<size_t>(n)] = &rt;
   }
   // The player's order: where each of its colours belongs.
@@ -98,7 +104,7 @@ void AnswerView::Build() {
     platform::GameObject& o = answer->CreateChild("Placed " + std::to_string(t->color->colorNumber));
     auto& rt = o.AddComponent<platform::RectTransform>();
     rt.sizeDelta = {w, h};
-    number(o, t->color->colorNumber, t->color->color);
+    number(o, t->color->colorNumber, t->color->shown);
     _playerNumbers.emplace_back(t, &rt);
   }
 }

@@ -17,19 +17,24 @@ void ClickController::Awake() {
   _statsSender = StatsClient::StatsSender::Get();
 }
 
-void ClickController::Update() {
-  if (!board || board->blocked) return;
-  if (_gameEngine && _gameEngine->GamePlayBlocked) return;
-  if (dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy()) return;
-  if (!runtime().input().pointerDown()) return;
-  Click();
+bool ClickController::AcceptsInput() const {
+  if (!board || board->blocked) return false;
+  if (_gameEngine && _gameEngine->GamePlayBlocked) return false;
+  return !(dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy());
 }
 
-void ClickController::Click() {
+void ClickController::Update() {
+  if (!AcceptsInput() || !runtime().input().pointerDown()) return;
   // Every accepted press counts as play, on a slot or beside them.
   if (_statsSender) _statsSender->Playing();
   Board::Slot* slot = GetTouchedSlot();
   if (slot && slot->slotEnabled) board->PlaceAtSlot(*slot);
+}
+
+void ClickController::ChooseSlot(Board::Slot& slot) {
+  if (!AcceptsInput()) return;
+  if (_statsSender) _statsSender->Playing();
+  if (slot.slotEnabled) board->PlaceAtSlot(slot);
 }
 
 Board::Slot* ClickController::GetTouchedSlot() const {

@@ -21,19 +21,23 @@ class Board;
 class Slot;
 }  // namespace Board
 
-// Reached by nobody: it acts on its own every frame.
+// Acts on its own every frame for the pointer; the keyboard's board focus chooses through it.
 class ClickController : public platform::Component {
  public:
   // Set in the scene.
   Engine::Dialog::DialogBackdrop* dialogBackdrop = nullptr;
   Board::Board* board = nullptr;
 
+  // A tile is on offer and nothing covers the board.
+  bool AcceptsInput() const;
+  // The path of a tap on that slot: it counts as play and places when the slot is free.
+  void ChooseSlot(Board::Slot& slot);
+
  protected:
   void Awake() override;
   void Update() override;
 
  private:
-  void Click();
   Board::Slot* GetTouchedSlot() const;
   platform::Vec3 GetMouseWorldPoint() const;
 

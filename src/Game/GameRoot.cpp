@@ -1,6 +1,7 @@
 // GameRoot.cpp: the sideways slide of a container of the game scene.
 #include "Game/GameRoot.h"
 
+#include "Engine/ViewSettings.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
@@ -24,7 +25,7 @@ void GameRoot::MoveBy(float dx, platform::Ease ease) {
   _move = runtime()
               .tweens()
               .To<Vec3>([t] { return t->localPosition; }, [t](const Vec3& v) { t->localPosition = v; }, end,
-                        kSlideDuration, &gameObject())
+                        Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
               .SetEase(ease);
 }
 

@@ -1,6 +1,7 @@
 // AnchorSlide.cpp: one-axis anchor tweens.
 #include "MainMenu/AnchorSlide.h"
 
+#include "Engine/ViewSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
 
@@ -23,6 +24,7 @@ void AnchorSlide::Set(platform::RectTransform& rectTransform, float min, float m
 
 void AnchorSlide::By(platform::RectTransform& rectTransform, float by, float duration, platform::Ease ease) {
   Kill();
+  duration = Engine::ViewSettings::Slide(duration);
   platform::RectTransform* rt = &rectTransform;
   const Axis axis = _axis;
   auto& tweens = rectTransform.runtime().tweens();

@@ -1,6 +1,7 @@
 // Logo.cpp: the logo's slides and start-up animation.
 #include "MainMenu/Logo.h"
 
+#include "Engine/ViewSettings.h"
 #include "Extensions/RectTransformExtensions.h"
 #include "Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
@@ -53,7 +54,7 @@ void Logo::StartupAnimation() {
               .tweens()
               .To<platform::Vec2>([rt] { return rt->anchoredPosition; },
                                   [rt](const platform::Vec2& v) { rt->anchoredPosition = v; },
-                                  _anchoredPositionInitial, kMoveDuration, &gameObject())
+                                  _anchoredPositionInitial, Engine::ViewSettings::Slide(kMoveDuration), &gameObject())
               .SetEase(Ease::OutCubic)
               .SetDelay(kMoveDelay);
 }

@@ -16,6 +16,7 @@
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
+#include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
@@ -57,6 +58,22 @@ void MainMenuController::Update() {
   }
   AskForRateAndroid();
   if (runtime().input().backHeld()) OnBackClick();
+  OpenLevelByNumberKey();
+}
+
+void MainMenuController::OpenLevelByNumberKey() {
+  platform::Input& in = runtime().input();
+  const auto key = in.keyPressed();
+  if (!key || *key < platform::Key::Digit1 || *key > platform::Key::Digit7) return;
+  // Only where a tap could reach the buttons: not under a dialog, the about panel or before they show.
+  if ((_gameEngine && _gameEngine->GamePlayBlocked) || aboutPanel->IsVisible() ||
+      !levelButtons->gameObject().activeInHierarchy())
+    return;
+  const auto i = static_cast<size_t>(*key) - static_cast<size_t>(platform::Key::Digit1);
+  const auto& all = levelButtons->levelButtons();
+  if (i >= all.size()) return;
+  in.TakeKey(*key);
+  all[i]->OnClick();
 }
 
 bool MainMenuController::ConsentAsked() const {

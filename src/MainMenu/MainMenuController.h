@@ -85,6 +85,8 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);
+  // 1 to 7 open the level types in the menu's order, as a tap on their button does.
+  void OpenLevelByNumberKey();
   bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 

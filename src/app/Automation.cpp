@@ -15,6 +15,7 @@
 
 #include "app/CommandSource.h"
 #include "platform/Camera.h"
+#include "platform/ColorMap.h"
 #include "platform/FontMetrics.h"
 #include "platform/Log.h"
 #include "platform/RichText.h"
@@ -70,6 +71,20 @@ std::optional<int64_t> Integer(std::string_view w) {
 
 ParsedLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
 
+// The names of the navigation keys; "escape" is the back key, as on a keyboard.
+struct KeyName {
+  std::string_view name;
+  platform::Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"up", platform::Key::Up},          {"down", platform::Key::Down},     {"left", platform::Key::Left},
+    {"right", platform::Key::Right},    {"enter", platform::Key::Enter},   {"tab", platform::Key::Tab},
+    {"shift-tab", platform::Key::TabBack}, {"1", platform::Key::Digit1}, {"2", platform::Key::Digit2},
+    {"3", platform::Key::Digit3},       {"4", platform::Key::Digit4},      {"5", platform::Key::Digit5},
+    {"6", platform::Key::Digit6},       {"7", platform::Key::Digit7},
+};
+constexpr const char* kKeyUsage = "usage: key back|escape|up|down|left|right|enter|tab|shift-tab|1..7";
+
 // The rest of the line after the command word, trimmed: file names may hold spaces.
 std::string_view Rest(std::string_view line, std::string_view word) {
   size_t at = line.find(word) + word.size();
@@ -114,8 +129,16 @@ ParsedLine ParseCommand(std::string_view line) {
     c.kind = Command::Kind::TapObject;
     c.argument = std::string(path);
   } else if (name == "key") {
-    if (!arity(1) || w[1] != "back") return Error("usage: key back");
-    c.kind = Command::Kind::KeyBack;
+    if (!arity(1)) return Error(kKeyUsage);
+    if (w[1] == "back" || w[1] == "escape") {
+      c.kind = Command::Kind::KeyBack;
+    } else {
+      const auto* k = std::find_if(std::begin(kKeyNames), std::end(kKeyNames), [&](const KeyName& n) { return n.name == w[1]; });
+      if (k == std::end(kKeyNames)) return Error(kKeyUsage);
+      c.kind = Command::Kind::Key;
+      c.key = k->key;
+      c.argument = std::string(k->name);
+    }
   } else if (name == "screenshot") {
     std::string_view file = Rest(line, name);
     if (file.empty()) return Error("usage: screenshot FILE");
@@ -150,6 +173,7 @@ std::string FormatCommand(const Command& c) {
     case Command::Kind::Tap: return "tap " + ShortestText(c.point.x) + " " + ShortestText(c.point.y);
     case Command::Kind::TapObject: return "tap-object " + c.argument;
     case Command::Kind::KeyBack: return "key back";
+    case Command::Kind::Key: return "key " + c.argument;
     case Command::Kind::Screenshot: return "screenshot " + c.argument;
     case Command::Kind::Dump: return "dump";
     case Command::Kind::Quit: return "quit";
@@ -232,13 +256,21 @@ DrawOrder CanvasDrawOrder(platform::Runtime& runtime) {
   return order;
 }
 
-void DumpObject(const platform::GameObject& o, platform::Camera* cam, const DrawOrder& order, json& out) {
+// Colours as the screen shows them: through the theme's map, before a button's tint.
+void DumpObject(const platform::GameObject& o, platform::Camera* cam, const platform::ColorMap* map,
+                const DrawOrder& order, json& out) {
+  using platform::ColorUse;
+  using platform::Shown;
   if (!o.activeInHierarchy()) return;
   json j{{"name", o.name()}, {"path", o.Path()}};
   auto* rt = o.GetComponent<platform::RectTransform>();
   if (rt && rt->enabled() && rt->canvas()) j["rect"] = RectJson(rt->ScreenRect());
   if (auto* g = o.GetComponent<platform::Graphic>(); g && g->enabled()) {
-    j["color"] = ColorJson(g->shownColor());
+    auto* image = dynamic_cast<platform::Image*>(g);
+    const ColorUse use = image ? platform::ImageUse(image->icon != platform::Image::Icon::None,
+                                                    image->icon == platform::Image::Icon::Circle)
+                               : ColorUse::Ink;
+    j["color"] = ColorJson(Shown(map, g->color, use) * g->tint);
     if (auto it = order.graphics.find(g); it != order.graphics.end()) j["drawOrder"] = it->second;
     if (auto* t = dynamic_cast<platform::Text*>(g)) {
       j["text"] = t->text;
@@ -248,7 +280,7 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const Draw
       j["icon"] = IconName(image->icon);
   }
   if (auto* s = o.GetComponent<platform::SpriteRenderer>(); s && s->enabled()) {
-    j["color"] = ColorJson(s->color);
+    j["color"] = ColorJson(s->contentColor ? s->color : Shown(map, s->color, ColorUse::Ground));
     j["drawOrder"] = order.world;
     if (cam) {
       platform::Vec3 scale = o.transform().lossyScale();
@@ -258,13 +290,23 @@ void DumpObject(const platform::GameObject& o, platform::Camera* cam, const Draw
       j["rect"] = RectJson({c.x - w / 2, c.y - h / 2, w, h});
     }
   }
+  // A drawn line's box on screen (slot outlines, the keyboard's mark on the board).
+  if (auto* l = o.GetComponent<platform::LineRenderer>(); l && l->enabled() && cam && !l->points.empty() && !j.contains("rect")) {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const platform::Vec3& p : l->points) {
+      const platform::Vec2 q = cam->WorldToScreenPoint(l->useWorldSpace ? p : o.transform().TransformPoint(p));
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    j["rect"] = RectJson({x0, y0, x1 - x0, y1 - y0});
+    j["color"] = ColorJson(Shown(map, l->color, ColorUse::Ink));
+  }
   if (auto* b = o.GetComponent<platform::Button>()) j["interactable"] = b->interactable && b->enabled();
   if (auto* sl = o.GetComponent<platform::Slider>()) {
     j["value"] = sl->value();
     j["interactable"] = sl->interactable && sl->enabled();
   }
   out.push_back(std::move(j));
-  for (auto& ch : o.children()) DumpObject(*ch, cam, order, out);
+  for (auto& ch : o.children()) DumpObject(*ch, cam, map, order, out);
 }
 
 }  // namespace
@@ -277,14 +319,16 @@ std::string DumpJson(platform::Runtime& runtime, const FrameTiming* timing) {
   for (auto& s : runtime.scenes()) {
     scenes.push_back(s->name());
     json list = json::array();
-    for (auto& r : s->roots()) DumpObject(*r, cam, order, list);
+    for (auto& r : s->roots()) DumpObject(*r, cam, runtime.screen().colorMap, order, list);
     for (auto& o : list) {
       o["scene"] = s->name();
       objects.push_back(std::move(o));
     }
   }
   const platform::Screen& sc = runtime.screen();
-  json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)}};
+  json screen{{"width", sc.width}, {"height", sc.height}, {"safeArea", RectJson(sc.safeArea)},
+              {"textScale", sc.textScale}};
+  if (platform::Camera* c = cam) screen["background"] = ColorJson(platform::Shown(sc.colorMap, c->backgroundColor, platform::ColorUse::Ground));
   json doc{{"frame", runtime.time().frameCount}, {"time", runtime.time().time}, {"screen", screen},
            {"scenes", scenes}, {"objects", objects}};
   if (timing)
@@ -375,6 +419,10 @@ void Automation::Submit(std::string_view line) {
       _runtime.input().QueueBack();
       _runtime.input().QueueBackRelease();
       _framesLeft = kTapFrames;
+      break;
+    case Command::Kind::Key:
+      _runtime.input().QueueKey(c.key);
+      _framesLeft = 1;
       break;
     case Command::Kind::Screenshot: {
       std::string error;

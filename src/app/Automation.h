@@ -10,17 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Input.h"
 #include "platform/Runtime.h"
 
 namespace app {
 
 struct Command {
-  enum class Kind { Wait, Frames, Tap, TapObject, KeyBack, Screenshot, Dump, Quit };
+  enum class Kind { Wait, Frames, Tap, TapObject, KeyBack, Key, Screenshot, Dump, Quit };
   Kind kind = Kind::Dump;
   double seconds = 0;   // Wait
   int64_t frames = 0;   // Frames
   platform::Vec2 point; // Tap, screen pixels
-  std::string argument; // TapObject's path, Screenshot's file
+  std::string argument; // TapObject's path, Screenshot's file, Key's name
+  platform::Key key = platform::Key::Enter;  // Key
   bool operator==(const Command&) const = default;
 };
 

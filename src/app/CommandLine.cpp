@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "Game/Level/LevelTypeMethods.h"
+#include "platform/SystemPreferences.h"
 
 namespace app {
 
@@ -59,7 +60,7 @@ bool ParseRect(const std::string& s, platform::Rect& r) {
 
 // The flags as typed, before they are checked against each other.
 struct Flags {
-  std::string dataDir, window, now, script, control, safeArea, game;
+  std::string dataDir, window, now, script, control, safeArea, game, prefers;
   bool version = false;
   int adLatencyMs = 800;
   double adFillRate = 1.0;
@@ -80,6 +81,9 @@ void AddFlags(CLI::App& app, Flags& f, CommandLine& line) {
                  "Open a puzzle's game scene at start-up instead of the menu: a level type id, optionally "
                  ":LEVEL (default: today's), e.g. n12 or t15:40");
   app.add_flag("--version", f.version, "Print the version and quit");
+  app.add_option("--prefers", f.prefers,
+                 "Pretend the desktop's preferences, as a browser reports them: dark, light, reduced-motion, "
+                 "full-motion (comma-separated)");
   app.add_option("--telemetry-url", line.host.settings.TelemetryUrl,
                  "Telemetry server base URL, for testing (empty: telemetry off)")
       ->check(CheckBaseUrl);
@@ -101,6 +105,13 @@ std::string Check(const Flags& f, CommandLine& line) {
     line.safeArea = r;
   }
   if (!f.control.empty() && f.control != "-") return "--control: only - (standard input) is supported";
+  if (!f.prefers.empty()) {
+    auto p = platform::ParseSystemPreferences(f.prefers);
+    if (!p) return "--prefers: expected a comma-separated list of dark, light, reduced-motion, full-motion";
+    line.host.systemPreferences = *p;
+  } else if (!line.headless) {
+    line.host.systemPreferences = platform::DesktopPreferences();
+  }
   platform::LocalTime start{};
   if (!f.now.empty() && !platform::ParseLocalTime(f.now.c_str(), start)) return "--now: expected YYYY-MM-DDTHH:MM:SS";
   // Headless runs step the clock with the frames, from the system's time of start without --now.

@@ -68,6 +68,7 @@ void Host::SetServices() {
   _runtime.SetService(&_resources);
   _runtime.SetService(&_dataDirectory);
   _runtime.SetService(&_settings);
+  _runtime.SetService(&_options.systemPreferences);
   _runtime.SetService(&_platform->http());
   _timedHttp = std::make_unique<TimedHttp>(_platform->http());
   _runtime.AddFrameService(_timedHttp.get());  // replies complete at the start of each frame

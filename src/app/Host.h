@@ -27,6 +27,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/SystemPreferences.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "scenes/GameScene.h"
@@ -43,6 +44,8 @@ struct HostOptions {
   std::optional<platform::LocalTime> clockStart;
   // The local ad network; none: the run has no ad network at all.
   std::optional<platform::AdNetworkSettings> adNetwork = platform::AdNetworkSettings{};
+  // What the desktop (or --prefers) says about theme and motion, for the "system" choices.
+  platform::SystemPreferences systemPreferences;
 };
 
 struct StartOptions {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Camera.h"
+#include "platform/ColorMap.h"
 #include "platform/Geometry.h"
 #include "platform/RichText.h"
 #include "platform/Runtime.h"
@@ -65,7 +66,7 @@ class Builder {
   size_t _used = 0;
 };
 
-void AddWorld(Builder& out, const Camera& cam, const WorldItem& item) {
+void AddWorld(Builder& out, const Camera& cam, const WorldItem& item, const ColorMap* map) {
   const GameObject& o = item.component->gameObject();
   const float ppu = cam.PixelsPerUnit();
   if (auto* s = ComponentAs<SpriteRenderer>(item.component)) {
@@ -73,12 +74,13 @@ void AddWorld(Builder& out, const Camera& cam, const WorldItem& item) {
     Vec2 c = cam.WorldToScreenPoint(o.transform().position());
     float w = std::abs(s->size.x * scale.x) * ppu, h = std::abs(s->size.y * scale.y) * ppu;
     bool circle = s->shape == SpriteRenderer::Shape::Circle;
-    DrawCommand& d = out.Add(circle ? DrawCommand::Kind::Circle : DrawCommand::Kind::Rect, s->color, o.Path());
+    DrawCommand& d = out.Add(circle ? DrawCommand::Kind::Circle : DrawCommand::Kind::Rect,
+                             s->contentColor ? s->color : Shown(map, s->color, ColorUse::Ground), o.Path());
     d.rect = {c.x - w / 2, c.y - h / 2, w, h};
     d.radius = std::min(w, h) / 2;
   } else if (auto* l = ComponentAs<LineRenderer>(item.component)) {
     if (l->points.size() < 2) return;
-    DrawCommand& d = out.Add(DrawCommand::Kind::Polyline, l->color, o.Path());
+    DrawCommand& d = out.Add(DrawCommand::Kind::Polyline, Shown(map, l->color, ColorUse::Ink), o.Path());
     for (Vec3 p : l->points) d.points.push_back(cam.WorldToScreenPoint(l->useWorldSpace ? p : o.transform().TransformPoint(p)));
     Vec3 scale = o.transform().lossyScale();
     d.width = std::max(1.0f, l->width * (l->useWorldSpace ? 1 : std::abs(scale.x)) * ppu);
@@ -153,12 +155,12 @@ void AddIcon(Builder& out, Image::Icon icon, Rect r, Color c, const std::string&
   }
 }
 
-void AddLabel(Builder& out, const Text& label, const FontMetrics& metrics, const std::string& src) {
+void AddLabel(Builder& out, const Text& label, const FontMetrics& metrics, const std::string& src, const ColorMap* map) {
   const auto* rich = ComponentAs<RichText>(&label);
-  const Color base = label.shownColor();
+  const Color base = Shown(map, label.color, ColorUse::Ink) * label.tint;
   for (const TextRun& run : LayoutLabel(label, metrics)) {
     Color c = base;
-    if (rich && !run.Link.empty()) c = rich->linkColor * label.tint;
+    if (rich && !run.Link.empty()) c = Shown(map, rich->linkColor, ColorUse::Ink) * label.tint;
     DrawCommand& d = out.Add(DrawCommand::Kind::Text, c, src);
     d.rect = run.Box;
     d.text.assign(run.Text);
@@ -175,18 +177,20 @@ void AddLabel(Builder& out, const Text& label, const FontMetrics& metrics, const
   }
 }
 
-void AddGraphic(Builder& out, Graphic& g, const FontMetrics& metrics) {
+void AddGraphic(Builder& out, Graphic& g, const FontMetrics& metrics, const ColorMap* map) {
   RectTransform* rt = g.rectTransform();
   if (!rt) return;
-  const Color c = g.shownColor();
-  if (c.a <= 0) return;
+  if (g.shownColor().a <= 0) return;
   const std::string& src = g.gameObject().Path();
   if (auto* label = ComponentAs<Text>(&g)) {
-    AddLabel(out, *label, metrics, src);
+    AddLabel(out, *label, metrics, src, map);
     return;
   }
   auto* image = ComponentAs<Image>(&g);
   if (!image) return;
+  // Before the tint: a pressed or disabled button darkens its themed colour.
+  const Color c =
+      Shown(map, g.color, ImageUse(image->icon != Image::Icon::None, image->icon == Image::Icon::Circle)) * g.tint;
   Rect r = rt->ScreenRect();
   if (image->icon != Image::Icon::None) {
     AddIcon(out, image->icon, r, c, src);
@@ -229,6 +233,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   thread_local std::vector<WorldItem> items;
   thread_local std::vector<Canvas*> canvases;
   thread_local std::vector<Graphic*> graphics;
+  const ColorMap* map = runtime.screen().colorMap;
   Camera* cam = Camera::Main(runtime);
   canvases.clear();
   CollectCanvasGraphics(runtime, canvases);
@@ -237,12 +242,12 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
       if ((canvas->sortOrder < 0) != below) continue;
       graphics.clear();
       CollectGraphics(*canvas, graphics);
-      for (Graphic* g : graphics) AddGraphic(out, *g, metrics);
+      for (Graphic* g : graphics) AddGraphic(out, *g, metrics, map);
     }
   };
   drawCanvases(true);
   if (cam) {
-    list.clear = cam->backgroundColor;
+    list.clear = Shown(map, cam->backgroundColor, ColorUse::Ground);
     items.clear();
     for (auto& s : runtime.scenes())
       for (auto& r : s->roots()) CollectWorld(*r, items);
@@ -251,7 +256,7 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
       return a.hierarchy < b.hierarchy;
     });
-    for (const WorldItem& item : items) AddWorld(out, *cam, item);
+    for (const WorldItem& item : items) AddWorld(out, *cam, item, map);
   }
   drawCanvases(false);
 }

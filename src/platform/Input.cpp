@@ -1,4 +1,4 @@
-// Input.cpp: applies queued events, at most one press and one back press per frame.
+// Input.cpp: applies queued events, at most one press, one back press and one key per frame.
 #include "platform/Input.h"
 
 namespace platform {
@@ -6,13 +6,17 @@ namespace platform {
 void Input::BeginFrame() {
   _pointerDown = false;
   _backDown = false;
+  _key.reset();
+  bool keyThisFrame = false;
   if (_backReleaseDue) {
     _backHeld = false;
     _backReleaseDue = false;
   }
   while (!_events.empty()) {
     Event e = _events.front();
-    if ((e.kind == Event::Press && _pointerDown) || (e.kind == Event::Back && _backDown)) break;  // next frame
+    if ((e.kind == Event::Press && _pointerDown) || (e.kind == Event::Back && _backDown) ||
+        (e.kind == Event::KeyPress && keyThisFrame))
+      break;  // next frame
     _events.pop_front();
     switch (e.kind) {
       case Event::Press:
@@ -35,6 +39,10 @@ void Input::BeginFrame() {
           _backReleaseDue = true;
         else
           _backHeld = false;
+        break;
+      case Event::KeyPress:
+        _key = e.key;
+        keyThisFrame = true;
         break;
     }
   }

@@ -1,6 +1,10 @@
 // RichText.cpp: label layout in screen pixels and the link hit test.
 #include "platform/RichText.h"
 
+#include <algorithm>
+
+#include "platform/Runtime.h"
+
 namespace platform {
 
 struct Text::LayoutCache {
@@ -17,6 +21,28 @@ struct Text::LayoutCache {
   std::vector<TextRun> runs;
 };
 
+namespace {
+
+// Grown lines stay inside the box with a little air at the sides: no line wider, and from the
+// first line's top to the last line's glyphs no taller (the last line's spacing may hang out).
+bool Fits(const std::vector<TextRun>& runs, const Rect& box, const TextLayoutOptions& o) {
+  if (runs.empty()) return true;
+  constexpr float kSlack = 0.5f;  // pixels
+  const float room = box.width * 0.94f;
+  float top = runs.front().Box.y, bottom = top;
+  float lineLeft = runs.front().Box.x, lineTop = top;
+  for (const TextRun& r : runs) {
+    if (r.Box.x < box.x - kSlack || r.Box.x + r.Box.width > box.x + box.width + kSlack) return false;
+    if (r.Box.y != lineTop) lineLeft = r.Box.x, lineTop = r.Box.y;
+    if (r.Box.x + r.Box.width - lineLeft > room + kSlack) return false;
+    top = std::min(top, r.Box.y);
+    bottom = std::max(bottom, r.Box.y);
+  }
+  return bottom + o.PixelSize - top <= box.height + kSlack;
+}
+
+}  // namespace
+
 const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& metrics) {
   static const std::vector<TextRun> kNoRuns;
   RectTransform* rt = label.rectTransform();
@@ -24,7 +50,9 @@ const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& me
   if (!canvas) return kNoRuns;
   const bool rich = ComponentAs<RichText>(&label) != nullptr;
   const Rect rect = rt->ScreenRect();
-  const float pixelSize = label.fontSize * canvas->scaleFactor();
+  const float baseSize = label.fontSize * canvas->scaleFactor();
+  const float textScale = std::max(1.0f, label.runtime().screen().textScale);
+  const float pixelSize = baseSize * textScale;
   if (label._layout) {
     const Text::LayoutCache::Inputs& in = label._layout->inputs;
     // Compared field by field, so that a hit copies nothing.
@@ -48,6 +76,12 @@ const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& me
   if (label.bold)
     for (TextSpan& s : spans) s.Bold = true;
   std::vector<TextRun> runs = LayoutText(spans, rect, o, metrics);
+  // A larger text size takes the room its box has, and no more: it steps back towards the
+  // designed size until the lines fit (the designed size itself is kept whatever it needs).
+  for (float scale = textScale - 0.05f; scale > 1.0f - 1e-3f && !Fits(runs, rect, o); scale -= 0.05f) {
+    o.PixelSize = baseSize * std::max(1.0f, scale);
+    runs = LayoutText(spans, rect, o, metrics);
+  }
   if (!label._layout) label._layout = std::make_shared<Text::LayoutCache>();
   label._layout->inputs = Text::LayoutCache::Inputs{label.text,
                                    rect,

@@ -41,11 +41,15 @@ struct AsyncOperation {
 };
 
 // Screen facts the game adapts to.
+struct ColorMap;
+
 struct Screen {
   int width = 720;   // pixels
   int height = 1280;
   float dpi = 0;     // 0: not reported
   Rect safeArea{0, 0, 720, 1280};  // pixels, origin bottom-left
+  float textScale = 1;  // the player's text size: labels grow by it where their boxes leave room
+  const ColorMap* colorMap = nullptr;  // the theme's recolouring when drawn; none: as designed
 };
 
 // Draws one frame of the loaded scenes; set by the backend.

@@ -15,6 +15,7 @@ class MonotonicClock;
 class Prefs;
 class Resources;
 class ShareSheet;
+struct SystemPreferences;
 class UrlOpener;
 
 // Set by the host before the first scene is built; none is owned. An empty field is a facility
@@ -35,6 +36,7 @@ struct Services {
   AudioBackend* audio = nullptr;
   ShareSheet* shareSheet = nullptr;
   UrlOpener* urlOpener = nullptr;
+  SystemPreferences* systemPreferences = nullptr;  // none: the desktop says nothing
 };
 
 // Which field holds a facility of type T. A type without a field is no service: asking for it
@@ -60,6 +62,7 @@ TINTORIX_SERVICE_FIELD(FontMetrics, fontMetrics)
 TINTORIX_SERVICE_FIELD(AudioBackend, audio)
 TINTORIX_SERVICE_FIELD(ShareSheet, shareSheet)
 TINTORIX_SERVICE_FIELD(UrlOpener, urlOpener)
+TINTORIX_SERVICE_FIELD(SystemPreferences, systemPreferences)
 #undef TINTORIX_SERVICE_FIELD
 
 }  // namespace platform

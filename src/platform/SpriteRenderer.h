@@ -18,6 +18,7 @@ class SpriteRenderer : public Component {
   Color color{1, 1, 1, 1};
   Vec2 size{1, 1};       // world units before the object's scale
   int sortingOrder = 0;  // higher draws later (in front) among equal z
+  bool contentColor = false;  // shows content (a puzzle's colour): a theme never recolours it
 };
 
 // A line through points in the object's local space (or world space), open or closed.

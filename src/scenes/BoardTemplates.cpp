@@ -10,6 +10,7 @@ namespace scenes {
 void BuildTile(platform::GameObject& tile) {
   auto& background = tile.AddComponent<platform::SpriteRenderer>();
   background.shape = platform::SpriteRenderer::Shape::Rectangle;
+  background.contentColor = true;  // the puzzle's colour, in every theme
 
   platform::GameObject& markerObject = tile.CreateChild("Marker");
   auto& marker = markerObject.AddComponent<platform::SpriteRenderer>();

@@ -3,13 +3,14 @@
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "scenes/Palette.h"
 
 namespace scenes {
 
 // Colours and widths of the templates; the tile background takes the level's colour.
 // The marker sits on the tile's left edge, half on the ground: dark, so that both halves read
-// as one dot on any tile and on the light ground.
-inline constexpr platform::Color kTileMarkerColor{0.149f, 0.165f, 0.192f, 1};
+// as one dot on any tile and on the light ground; the dark theme lightens it for its dark ground.
+inline constexpr platform::Color kTileMarkerColor = palette::kMarker;
 inline constexpr platform::Color kSlotOutlineColor{0.62f, 0.62f, 0.6f, 1};
 // Centred 0.02 inside the tile area, so its outer edge nearly meets the tile's.
 inline constexpr float kSlotOutlineWidth = 0.03f;

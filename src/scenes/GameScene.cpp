@@ -13,6 +13,7 @@
 #include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/LockMarkers.h"
+#include "Game/BoardKeys.h"
 #include "Game/ClickController.h"
 #include "Game/GameController.h"
 #include "Game/GameSaver/GameSaver.h"
@@ -233,8 +234,9 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-90, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
+  // A white "?": readable on the dark disc once read and on the accent before, in both themes.
   b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-90 - kIconButton - 10, 0}, kIconButton,
-                                  palette::kText, palette::kHeader);
+                                  palette::kText, palette::kOnAccent);
 }
 
 // The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
@@ -409,7 +411,8 @@ void BuildCountBadge(GameObject& canvasObject, Built& b) {
 void BuildAnswerView(GameObject& canvasObject, Built& b) {
   auto& view = BoardLayer<Game::AnswerView>(canvasObject, "AnswerView", b);
   auto& holder = view.gameObject();
-  view.darkInk = palette::kText;
+  // Inks on the puzzle's own colours: outside the palette, so that no theme recolours them.
+  view.darkInk = palette::kInkOnContent;
   view.lightInk = palette::kOnAccent;
 
   auto& answer = holder.CreateChild("Answer");
@@ -578,6 +581,15 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
   click.board = &board;
   click.dialogBackdrop = b.backdrop;
+  auto& keys = scene.CreateRoot("BoardKeys").AddComponent<Game::BoardKeys>();
+  keys.board = &board;
+  keys.clickController = &click;
+  // On the board, so that it slides with it; in front of the slots' outlines.
+  auto& mark = board.gameObject().CreateChild("KeyFocus").AddComponent<platform::LineRenderer>();
+  mark.loop = true;
+  mark.color = palette::kFocus;
+  mark.sortingOrder = 5;
+  keys.mark = &mark;
   auto& waitIndicator = BuildWaitIndicator(scene);
 
   auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>();

@@ -36,6 +36,7 @@
 #include "Game/HelpPanel.h"
 #include "scenes/HelpPanelBuild.h"
 #include "scenes/Palette.h"
+#include "scenes/SettingsSection.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -279,8 +280,10 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
       {LevelType::Time18, "18", "colors", {column(2), 0.16f}, {column(2) + third, 0.38f}},
   };
   // A line across the column: a group's caption, or (right-aligned) what its figures mean.
+  // The caption keeps the left part and the legend the right, so that larger text cannot run one into the other.
+  const float split = left + 0.55f * (right - left);
   auto line = [&](const char* name, const char* text, float y0, float y1, float size, bool caption) -> GameObject& {
-    GameObject& c = InColumn(o, name, {left, y0}, {right, y1});
+    GameObject& c = InColumn(o, name, {caption ? left : split, y0}, {caption ? split : right, y1});
     auto& t = c.AddComponent<Text>();
     t.text = text;
     t.fontSize = size;
@@ -403,6 +406,7 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.fillRect = fill.GetComponent<platform::RectTransform>();
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
+  y = BuildViewSettingsRows(body, y, kGap, kInset, kButtonHeight);
 
   const float closeRow = kGap + kButtonHeight + kPadding;
   dialog.heightWithoutAdsSettings = y + closeRow;

@@ -10,14 +10,17 @@
 #include "Engine/Ad/LocalAdCard.h"
 #include "Engine/AudioController.h"
 #include "Engine/Colors/Colors.h"
+#include "Engine/Colors/Theme.h"
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/MainThreadExecutor.h"
 #include "Engine/Scenes/ScenesManager.h"
 #include "Engine/TimedLocks.h"
 #include "Engine/Ui/DragThresholdRecalculator.h"
+#include "Engine/Ui/KeyboardFocus.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
+#include "Engine/ViewSettings.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
@@ -30,6 +33,16 @@
 namespace scenes {
 
 namespace {
+
+// A full-screen canvas of its own above everything the content scenes draw.
+platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
+  auto& root = scene.CreateRoot(name);
+  root.AddComponent<platform::RectTransform>();
+  auto& canvas = root.AddComponent<platform::Canvas>();
+  canvas.sortOrder = sortOrder;
+  canvas.screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;  // the whole reference fits
+  return root;
+}
 
 void AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
@@ -54,6 +67,11 @@ void AddTelemetry(platform::Scene& scene) {
   scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
+void AddViewSettings(platform::Scene& scene) {
+  // Before everything that draws or animates: they read it when they wake.
+  scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
+}
+
 void AddAudio(platform::Scene& scene) {
   auto& root = scene.CreateRoot(Engine::AudioController::kObjectName);
   auto& audio = root.AddComponent<Engine::AudioController>();
@@ -68,12 +86,41 @@ void AddScreenAdaptation(platform::Scene& scene) {
   auto& safeArea = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
   safeArea.Override = false;
 
-  scene.CreateRoot(Engine::Colors::Colors::kObjectName).AddComponent<Engine::Colors::Colors>().Default =
-      palette::kDefaultScheme;
+  auto& colors = scene.CreateRoot(Engine::Colors::Colors::kObjectName);
+  colors.AddComponent<Engine::Colors::Colors>().Default = palette::kDefaultScheme;
+  colors.AddComponent<Engine::Colors::Theme>().dark = palette::DarkMap();
 
   auto& events = scene.CreateRoot("EventSystem");
   events.AddComponent<platform::EventSystem>().pixelDragThreshold = 10;
   events.AddComponent<Engine::Ui::DragThresholdRecalculator>();
+}
+
+// The ring drawn around the control that has the keyboard's focus: four bars outside its
+// edges, above every content scene but below the ad cover.
+void AddKeyboardFocus(platform::Scene& scene) {
+  auto& root = OverlayCanvas(scene, Engine::Ui::KeyboardFocus::kObjectName, 900);
+  auto& focus = root.AddComponent<Engine::Ui::KeyboardFocus>();
+  constexpr float kWidth = 7;  // canvas units
+  auto& ring = root.CreateChild("Ring");
+  focus.ring = &ring.AddComponent<platform::RectTransform>();
+  focus.ringGap = 6;
+  struct Edge {
+    const char* name;
+    platform::Vec2 anchorMin, anchorMax, pivot, size;
+  };
+  const Edge edges[] = {
+      {"Top", {0, 1}, {1, 1}, {0.5f, 0}, {2 * kWidth, kWidth}},
+      {"Bottom", {0, 0}, {1, 0}, {0.5f, 1}, {2 * kWidth, kWidth}},
+      {"Left", {0, 0}, {0, 1}, {1, 0.5f}, {kWidth, 0}},
+      {"Right", {1, 0}, {1, 1}, {0, 0.5f}, {kWidth, 0}},
+  };
+  for (const Edge& e : edges) {
+    auto& o = ring.CreateChild(e.name);
+    auto& rt = ui::Rect(o, e.anchorMin, e.anchorMax, {}, e.size);
+    rt.pivot = e.pivot;
+    ui::Fill(o, palette::kFocus).raycastTarget = false;
+  }
+  ring.SetActive(false);
 }
 
 void AddApplicationRoot(platform::Scene& scene) {
@@ -82,24 +129,11 @@ void AddApplicationRoot(platform::Scene& scene) {
   scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>().scenesManager = &scenesManager;
 }
 
-// A full-screen canvas of its own above everything the content scenes draw.
-platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, int sortOrder) {
-  auto& root = scene.CreateRoot(name);
-  root.AddComponent<platform::RectTransform>();
-  auto& canvas = root.AddComponent<platform::Canvas>();
-  canvas.sortOrder = sortOrder;
-  canvas.screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;  // the whole reference fits
-  return root;
-}
-
 using ui::Stretched;
-
-// The ad card's own ink: it is drawn over any scene, so it does not follow the palette.
-constexpr platform::Color kAdCardText{0.12f, 0.12f, 0.16f, 1};
 
 platform::Text& Label(platform::GameObject& parent, const char* name, const char* text, platform::Vec2 anchorMin,
                       platform::Vec2 anchorMax, float fontSize, bool bold) {
-  return ui::Label(parent, name, text, anchorMin, anchorMax, fontSize, kAdCardText, bold);
+  return ui::Label(parent, name, text, anchorMin, anchorMax, fontSize, palette::kAdCardText, bold);
 }
 
 // The local network's interstitial: "Advertisement", a house message, the close button.
@@ -108,7 +142,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   auto& presenter = root.AddComponent<Engine::Ad::LocalAdCard>();
   auto& card = Stretched(root, "Card");
   card.AddComponent<Engine::Ui::SafeAreaAdjuster>();  // its close button clear of a notch
-  card.AddComponent<platform::Image>().color = {0.97f, 0.96f, 0.92f, 1};
+  card.AddComponent<platform::Image>().color = palette::kAdCard;
   Label(card, "Title", "Advertisement", {0.05f, 0.86f}, {0.95f, 0.94f}, 56, true);
   Label(card, "Message", "Tintorix\nA new color puzzle every day.\nTell a friend!", {0.06f, 0.45f}, {0.94f, 0.75f}, 56, false);
   presenter.personalisationLabel =
@@ -121,7 +155,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   rt.sizeDelta = {140, 140};  // 44 pt and more
   auto& icon = close.AddComponent<platform::Image>();
   icon.icon = platform::Image::Icon::Cross;
-  icon.color = {0.3f, 0.3f, 0.35f, 1};
+  icon.color = palette::kAdCardIcon;
   presenter.closeButton = &close.AddComponent<platform::Button>();
   presenter.card = &card;
 }
@@ -153,10 +187,12 @@ void AddAds(platform::Scene& scene) {
 void BuildStartScene(platform::Scene& scene) {
   AddMainLoopServices(scene);
   AddStores(scene);
+  AddViewSettings(scene);
   AddLevelClock(scene);
   AddTelemetry(scene);
   AddAudio(scene);
   AddScreenAdaptation(scene);
+  AddKeyboardFocus(scene);
   AddApplicationRoot(scene);
   AddAds(scene);  // after the root: the ad provider and the displayer look it up when they wake
 }

@@ -28,6 +28,8 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
       {"  tap 10 20.5  ", Command::Kind::Tap},  {"tap-object Canvas/Button", Command::Kind::TapObject},
       {"key back", Command::Kind::KeyBack},     {"screenshot out dir/a b.png", Command::Kind::Screenshot},
       {"dump", Command::Kind::Dump},            {"quit\r", Command::Kind::Quit},
+      {"key escape", Command::Kind::KeyBack},   {"key up", Command::Kind::Key},
+      {"key shift-tab", Command::Kind::Key},    {"key 7", Command::Kind::Key},
   };
   for (auto& c : good) {
     auto p = ParseCommand(c.line);
@@ -37,8 +39,10 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
   EXPECT_EQ(ParseCommand("screenshot out dir/a b.png").command->argument, "out dir/a b.png");
   EXPECT_DOUBLE_EQ(ParseCommand("wait 0.5").command->seconds, 0.5);
   EXPECT_EQ(ParseCommand("tap 10 20.5").command->point, (Vec2{10, 20.5f}));
+  EXPECT_EQ(ParseCommand("key tab").command->key, Key::Tab);
+  EXPECT_EQ(ParseCommand("key 3").command->key, Key::Digit3);
   for (const char* bad : {"wait", "wait -1", "wait nan", "wait 1e9", "wait 2s", "frames 1.5", "frames -2",
-                          "frames 99999999999", "tap 1", "tap a b", "tap 1 2 3", "tap-object", "key", "key home",
+                          "frames 99999999999", "tap 1", "tap a b", "tap 1 2 3", "tap-object", "key", "key home", "key 8", "key 0", "key up down", "key UP",
                           "screenshot", "dump now", "hop", "TAP 1 2",
                           // beyond the float range: the point would be infinite
                           "tap 1e39 0", "tap 0 -3.5e38"}) {
@@ -53,7 +57,7 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
 TEST(ParseCommandTest, EveryAcceptedCommandPrintsBackToItself) {
   for (const char* line : {"wait 0.1", "wait 86400", "frames 0", "frames 10000000", "tap 0.1 719.99",
                            "tap -3.4e38 1e-45", "tap-object Canvas/Button", "key back",
-                           "screenshot out dir/a b.png", "screenshot \rodd", "dump", "quit"}) {
+                           "key enter", "key shift-tab", "key 1", "screenshot out dir/a b.png", "screenshot \rodd", "dump", "quit"}) {
     auto p = ParseCommand(line);
     ASSERT_TRUE(p.command) << line << ": " << p.error;
     std::string printed = app::FormatCommand(*p.command);

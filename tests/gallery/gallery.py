@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """gallery.py: every screen of the game at every size, as screenshots and as a layout check.
 
-  gallery.py TINTORIX OUTDIR [--check] [--no-shots] [--screens A,B] [--sizes S,T] [--jobs N]
+  gallery.py TINTORIX OUTDIR [--check] [--no-shots] [--screens A,B] [--variants] [--sizes S,T] [--only K,L]
+             [--jobs N]
 
 Drives the game through its automation interface into each screen of screens.SCREENS at each
 size of screens.SIZES, each run in a fresh data directory; writes OUTDIR/<screen>-<size>.png,
 OUTDIR/<screen>-<size>.json (the dump) and OUTDIR/index.html, a table to look at them side by
-side. Every dump goes through layout.check; with --check a failure ends the run non-zero.
+side. Every dump goes through layout.check (--only keeps the failures of those kinds); with
+--check a failure ends the run non-zero.
 """
 import argparse
 import html
@@ -19,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import layout  # noqa: E402
-from screens import NOW, SCREENS, SIZES, prepare  # noqa: E402
+from screens import NOW, SCREENS, SIZES, VARIANTS, prepare  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from driver import Game  # noqa: E402
@@ -81,8 +83,11 @@ def main():
     ap.add_argument("--screens", help="comma-separated screen names (default: all)")
     ap.add_argument("--sizes", help="comma-separated sizes (default: all)")
     ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--only", help="comma-separated kinds of failure to report (default: all)")
+    ap.add_argument("--variants", action="store_true",
+                    help="only the screens in another theme, text size or colour vision")
     a = ap.parse_args()
-    screens = [s for s in SCREENS if not a.screens or s.name in a.screens.split(",")]
+    screens = [s for s in (VARIANTS if a.variants else SCREENS) if not a.screens or s.name in a.screens.split(",")]
     sizes = [z for z in SIZES if not a.sizes or z.name in a.sizes.split(",")]
     a.out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(a.jobs) as pool:
@@ -94,6 +99,10 @@ def main():
                 failures += j.result()
             except Exception:  # noqa: BLE001
                 failures.append("gallery: " + traceback.format_exc())
+    if a.only:
+        kinds = a.only.split(",")
+        failures = [f for f in failures if f.startswith("gallery:") or ": the game did not reach" in f
+                    or any(f": {k}: " in f for k in kinds)]
     if not a.no_shots:
         write_index(a.out, screens, sizes, failures)
     for f in failures:

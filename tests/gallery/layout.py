@@ -9,12 +9,14 @@ The checks:
   unsafe     a text or anything interactive outside the safe area or the screen
   target     a tap target smaller than 44 pt
   small      text smaller than 11 pt
+  contrast   text whose colour stands less than 4.5:1 from the ground it is drawn on
 Only the top layer counts: whatever lies under the top-most full-screen veil (a dialog's
 backdrop, an ad's ground) is context, dimmed on purpose.
 """
 
 MIN_TARGET_PT = 44
 MIN_TEXT_PT = 11
+MIN_CONTRAST = 4.5  # WCAG AA for body text; asked of every text here, large or not
 INK = 0.8           # share of a line's pixel size that glyphs cover, centred in the line box
 TOLERANCE = 1.0     # pixels: rounding, never a visible fault
 
@@ -164,7 +166,54 @@ def check(doc, size):
     for t in texts:
         if t["fontPx"] < MIN_TEXT_PT * size.scale - 0.05:
             fail("small", f"{label(t)} ({text_of(t)}): {t['fontPx'] / size.scale:.1f} pt")
+
+    # contrast: the text's colour over everything drawn below its lines' middle, composed
+    back = sc.get("background", [0, 0, 0, 1])
+    for t in texts:
+        c = t["color"]
+        if c[3] < 0.6:
+            continue  # fading in or out, or a disabled control's label
+        for line in visible[id(t)]:
+            mid = ((line[0] + line[2]) / 2, (line[1] + line[3]) / 2)
+            if not (0 <= mid[0] < sc["width"] and 0 <= mid[1] < sc["height"]):
+                continue  # parked off the screen
+            ground = back[:3]
+            for g in drawn:
+                # Filled shapes are grounds, a disc among them; other icons are marks, not grounds.
+                if g["drawOrder"] >= t["drawOrder"] or "text" in g or "rect" not in g:
+                    continue
+                if "icon" in g and g["icon"] != "circle":
+                    continue
+                x0, y0, x1, y1 = icon_rect(g) if "icon" in g else rect(g["rect"])
+                if x0 <= mid[0] <= x1 and y0 <= mid[1] <= y1:
+                    ground = over(g["color"], ground)
+            ratio = contrast(over(c, ground), ground)
+            if ratio < MIN_CONTRAST:
+                fail("contrast", f"{label(t)} ({text_of(t)}): {ratio:.2f}:1 on {hex_of(ground)}")
+                break
     return failures
+
+
+def over(c, ground):
+    """Colour c (RGBA, 0..1) laid over an opaque ground."""
+    a = c[3]
+    return [c[i] * a + ground[i] * (1 - a) for i in range(3)]
+
+
+def luminance(rgb):
+    def lin(v):
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def hex_of(rgb):
+    return "#" + "".join(f"{round(v * 255):02x}" for v in rgb[:3])
 
 
 def text_of(o):

@@ -183,7 +183,7 @@ TODAY = ";".join([f"n12,{LEVEL},f,41000,3,5,9,12", f"n15,{LEVEL},l,90000,4,3,5,8
                   f"n18,{LEVEL},s,20000,1,6"])
 ANSWERED = {"ads_status": 4}  # consent answered: no dialog over the menu
 
-SCREENS = [
+BASE_SCREENS = [
     Screen("first-launch", "First launch: the consent dialog", first_launch),
     Screen("menu", "Menu, nothing played today", menu, prefs=ANSWERED),
     Screen("menu-results", "Menu, today's puzzles won, lost and started", menu, prefs=ANSWERED,
@@ -218,6 +218,24 @@ SCREENS = [
     Screen("interstitial", "An interstitial before a puzzle", interstitial,
            prefs={"ads_status": 4, "times_run": 5, "rate_ask_again": 0}, results=HISTORY),
 ]
+
+
+def variant(screen, suffix, title, prefs):
+    """The same screen with more stored settings."""
+    return Screen(f"{screen.name}-{suffix}", f"{screen.title} ({title})", screen.steps, {**screen.prefs, **prefs},
+                  screen.results, screen.game, screen.args)
+
+
+COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green help", puzzle,
+                       prefs={**ANSWERED, "color_vision": 1}, game="n18"),
+                Screen("puzzle-n18-blue-yellow", "Puzzle n18 with the blue-yellow help", puzzle,
+                       prefs={**ANSWERED, "color_vision": 2}, game="n18")]
+
+# Every screen, then every screen in the dark theme and with the largest text, and a puzzle
+# under each colour-vision help.
+VARIANTS = ([variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
+            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+SCREENS = BASE_SCREENS + VARIANTS
 
 
 def prepare(screen, data_dir):

@@ -35,6 +35,32 @@ TEST(Palette, EveryTextOnItsGroundMeetsAA) {
   }
 }
 
+TEST(Palette, EveryTextOnItsGroundMeetsAAInTheDarkThemeToo) {
+  using scenes::palette::DarkGround;
+  using scenes::palette::DarkInk;
+  for (const auto& pair : scenes::palette::kTextPairs)
+    EXPECT_GE(ContrastRatio(DarkInk(pair.text), DarkGround(pair.ground)), 4.5) << pair.name;
+  // The focus ring is no text, but it must stand out (3:1) from every ground it surrounds a control on.
+  for (Color ground : {scenes::palette::kBackground, scenes::palette::kSurface, scenes::palette::kHeader}) {
+    EXPECT_GE(ContrastRatio(scenes::palette::kFocus, ground), 3.0);
+    EXPECT_GE(ContrastRatio(DarkGround(scenes::palette::kFocus), DarkGround(ground)), 3.0);
+  }
+}
+
+TEST(Palette, TheDarkMapNeverMapsADarkColourAgain) {
+  // Colours written while playing may already be dark ones; mapping them again would be wrong.
+  const platform::ColorMap& map = scenes::palette::DarkMap();
+  for (const auto* pairs : {&map.grounds, &map.inks}) {
+    const platform::ColorUse use = pairs == &map.grounds ? platform::ColorUse::Ground : platform::ColorUse::Ink;
+    for (const auto& p : *pairs) {
+      const Color again = map.Map(p.to, use);
+      EXPECT_EQ(again.r, p.to.r);
+      EXPECT_EQ(again.g, p.to.g);
+      EXPECT_EQ(again.b, p.to.b);
+    }
+  }
+}
+
 TEST(Palette, FinishedAndLostDifferInLightnessNotOnlyInHue) {
   const auto& s = scenes::palette::kDefaultScheme.levelButton;
   // Under red-green colour blindness the hues merge; the lightness gap keeps them apart.

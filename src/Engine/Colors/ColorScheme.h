@@ -12,7 +12,7 @@ struct LevelButtonColors {
   platform::Color lost;
 };
 
-// Carried for the board's buttons; nothing reads them yet.
+// Carried for the board's buttons; the settings dialog shows its chosen choices as enabled.
 struct BoardButtonColors {
   platform::Color enabledBackground;
   platform::Color enabledLabel;

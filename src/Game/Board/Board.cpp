@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "Engine/ViewSettings.h"
 #include "Game/Board/BoardHeader.h"
 #include "Game/Board/BoardReports.h"
 #include "Game/Board/Slot.h"
 #include "Game/Board/Tile.h"
+#include "Game/Board/ViewedColors.h"
 #include "Game/Level/LevelData.h"
 #include "Game/ScreenPositioner.h"
 #include "platform/GameObject.h"
@@ -38,9 +40,11 @@ void Board::SaveGame() const {
 
 void Board::LoadLevel(const Level::LevelData& levelData) {
   _model = BoardModel(levelData);
+  const std::vector<platform::Color> shown = ViewedColors(levelData.Colors);
   // The model starts with tile i of colour i; tile and slot alternate in the scene's order.
   for (int32_t i = 0; i < _model.colorCount(); ++i) {
-    _colors.push_back(std::make_shared<TileColor>(i, levelData.Colors[static_cast<size_t>(i)]));
+    const auto k = static_cast<size_t>(i);
+    _colors.push_back(std::make_shared<TileColor>(i, levelData.Colors[k], shown[k]));
     _tiles.push_back(CreateTile(_colors.back(), TileSide::Left, 0, _model.tiles()[static_cast<size_t>(i)].row));
     _slots.push_back(CreateSlot(2, i));
   }
@@ -191,7 +195,8 @@ void Board::SlideToRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; },
-                 _initialPosition.x + screenPositioner->worldWidth, kSlideDuration, &gameObject())
+                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(kSlideDuration),
+                 &gameObject())
       .SetEase(platform::Ease::InCubic);
 }
 
@@ -202,7 +207,7 @@ void Board::SlideFromRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; }, _initialPosition.x,
-                 kSlideDuration, &gameObject())
+                 Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
       .SetEase(platform::Ease::OutCubic);
 }
 

@@ -1,6 +1,7 @@
 // Tile.cpp: tile drawing, placement marker and the slide, fade, fill and grow animations.
 #include "Game/Board/Tile.h"
 
+#include "Engine/ViewSettings.h"
 #include "Game/ScreenPositioner.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
@@ -32,7 +33,7 @@ void Tile::Awake() {
 }
 
 void Tile::Start() {
-  if (backgroundSprite && color) backgroundSprite->color = color->color;
+  if (backgroundSprite && color) backgroundSprite->color = color->shown;
   InitPositionAndSize();
 }
 
@@ -67,7 +68,8 @@ void Tile::StartSlide(float end, float duration, bool becomesLeft) {
   _becomesLeft = becomesLeft;
   _tween = runtime()
                .tweens()
-               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, duration, &gameObject())
+               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, Engine::ViewSettings::Slide(duration),
+                    &gameObject())
                .SetEase(Ease::InOutCubic);
 }
 
@@ -151,7 +153,7 @@ Sequence Tile::FillY() {
   platform::Transform* t = &transform();
   Tween tween = runtime()
                     .tweens()
-                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, kFillDuration,
+                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, Engine::ViewSettings::Slide(kFillDuration),
                               &gameObject())
                     .SetEase(Ease::InOutCubic);
   while (IsActiveAndPlaying(tween)) co_await NextFrame{};
@@ -167,7 +169,8 @@ void Tile::GrowToFullSize() {
   tweening = true;
   _tween = runtime()
                .tweens()
-               .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f, kGrowDuration,
+               .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f,
+                          Engine::ViewSettings::Slide(kGrowDuration),
                           &gameObject())
                .SetEase(Ease::InCubic);
   StartSequence(FollowGrow());

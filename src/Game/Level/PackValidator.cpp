@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "Game/Level/ColorVision.h"
+#include "Game/Level/ColorVisionHelp.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelTypeMethods.h"
 
@@ -96,6 +98,39 @@ PackReport PackValidator::Validate(LevelType levelType, std::span<const uint8_t>
     report.SmallestStep = 0;
     report.SmallestStepUnder.fill(0);
   }
+  return report;
+}
+
+ColorVisionReport PackValidator::MeasureColorVision(LevelType levelType, std::span<const uint8_t> pack) {
+  using ColorVisionHelp::Help;
+  ColorVisionReport report;
+  report.Type = levelType;
+  const size_t recordSize = static_cast<size_t>(LevelTypeMethods::RecordSize(levelType));
+  report.LevelCount = static_cast<int32_t>(pack.size() / recordSize);
+  report.SmallestWithout.fill(std::numeric_limits<double>::infinity());
+  report.SmallestWith.fill(std::numeric_limits<double>::infinity());
+  for (int32_t level = 1; level <= report.LevelCount; ++level) {
+    const LevelData data = LevelLoader::Decode(levelType, pack, level);
+    std::vector<ColorMath::Rgb8> colors;
+    for (const auto& col : data.Colors) colors.push_back(PackRules::ToRgb8(col));
+    const double need = PackRules::MinNeighbourStep(static_cast<int32_t>(colors.size()));
+    for (Help help : {Help::RedGreen, Help::BlueYellow}) {
+      const std::vector<ColorMath::Rgb8> shown = ColorVisionHelp::Show(colors, help);
+      for (ColorVision vision : ColorVisionHelp::Served(help)) {
+        const auto k = static_cast<size_t>(vision) - 1;  // the index in kColorVisionDeficiencies
+        const double without = ColorVisionHelp::SmallestStepSeen(colors, vision);
+        const double with = ColorVisionHelp::SmallestStepSeen(shown, vision);
+        report.SmallestWithout[k] = std::min(report.SmallestWithout[k], without);
+        report.SmallestWith[k] = std::min(report.SmallestWith[k], with);
+        report.ApartWithout[k] += without >= need ? 1 : 0;
+        if (with >= need)
+          ++report.ApartWith[k];
+        else if (report.FirstLevelNotKeptApart[k] == 0)
+          report.FirstLevelNotKeptApart[k] = level;
+      }
+    }
+  }
+  if (report.LevelCount == 0) report.SmallestWithout = report.SmallestWith = {};
   return report;
 }
 

@@ -36,9 +36,24 @@ struct PackReport {
   bool Ok() const { return FaultCount == 0; }
 };
 
+// The smallest neighbour step of every level as each simulated deficiency sees it, shown as
+// the level is and through the colour-vision help that serves that deficiency.
+struct ColorVisionReport {
+  LevelType Type = LevelType::Tutorial8;
+  int32_t LevelCount = 0;
+  // Protanopia, deuteranopia, tritanopia: the smallest step over the pack (CIEDE2000).
+  std::array<double, 3> SmallestWithout{}, SmallestWith{};
+  // Levels whose smallest step stays below the normal-vision guarantee (MinNeighbourStep)
+  // whatever shear the help picks: no transform keeps their steps apart. The first such level.
+  std::array<int32_t, 3> ApartWithout{}, ApartWith{};  // levels that meet the guarantee
+  std::array<int32_t, 3> FirstLevelNotKeptApart{};     // 0 when none
+};
+
 class PackValidator {
  public:
   static PackReport Validate(LevelType levelType, std::span<const uint8_t> pack, int32_t minLevels);
+  // A few milliseconds a level: the help tries each of its shears.
+  static ColorVisionReport MeasureColorVision(LevelType levelType, std::span<const uint8_t> pack);
 };
 
 }  // namespace Game::Level

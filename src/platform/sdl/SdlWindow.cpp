@@ -24,8 +24,45 @@ SdlWindow::~SdlWindow() {
   _painter.reset();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
+  for (SDL_GameController* pad : _pads) SDL_GameControllerClose(pad);
+  if (_padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+namespace {
+
+// The navigation key of a keyboard key, if it has one.
+std::optional<Key> KeyOf(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_UP: case SDLK_w: return Key::Up;
+    case SDLK_DOWN: case SDLK_s: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: return Key::Enter;
+    case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::TabBack : Key::Tab;
+    default: break;
+  }
+  if (k.sym >= SDLK_1 && k.sym <= SDLK_7) return static_cast<Key>(static_cast<int>(Key::Digit1) + (k.sym - SDLK_1));
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_7)
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (k.sym - SDLK_KP_1));
+  return std::nullopt;
+}
+
+// A pad's buttons: the d-pad moves, A chooses, the shoulders step through buttons (B is back).
+std::optional<Key> PadKeyOf(uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Tab;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::TabBack;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
 
 bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
   UseCallingThreadForSoftwareGl();
@@ -36,6 +73,11 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   _videoStarted = true;
+  // Pads are optional: without the subsystem the game plays by keyboard and pointer.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    _padsStarted = true;
+  else
+    Log().info("no game controllers: {}", SDL_GetError());
   int w = o.width, h = o.height;
   if (w <= 0 || h <= 0) {
     SDL_Rect usable{0, 0, 720, 1280};
@@ -142,9 +184,28 @@ void SdlWindow::PumpEvents() {
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.QueueBack();
+        // A held arrow repeats; a held Enter does not choose twice.
+        if (auto key = KeyOf(e.key.keysym); key && (!e.key.repeat || *key <= Key::Right)) in.QueueKey(*key);
         break;
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.QueueBackRelease();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) _pads.push_back(pad);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(_pads, [&](SDL_GameController* pad) {
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+          SDL_GameControllerClose(pad);
+          return true;
+        });
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) in.QueueBack();
+        if (auto key = PadKeyOf(e.cbutton.button)) in.QueueKey(*key);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) in.QueueBackRelease();
         break;
       default: break;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -78,6 +79,8 @@ class SdlWindow final : public FrameSink {
   uint64_t _noticeUntil = 0;  // SDL ticks
   SDL_FingerID _finger = 0;
   bool _fingerDown = false;
+  bool _padsStarted = false;
+  std::vector<SDL_GameController*> _pads;  // opened as they are plugged in
 };
 
 }  // namespace platform::sdl
