@@ -1,10 +1,13 @@
 // Automation.cpp: command parsing, the screen dump and the command driver.
 #include "app/Automation.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -42,8 +45,20 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 std::optional<double> Number(std::string_view w) {
   double v = 0;
+#if defined(__EMSCRIPTEN__)
+  // This libc++ has no floating-point from_chars: strtod, held to what from_chars accepts
+  // (no sign but '-', no space, no hexadecimal).
+  const std::string text(w);
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.'))
+    return std::nullopt;
+  if (text.find_first_of("xX") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+#else
   auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
   if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+#endif
   return v;
 }
 
@@ -141,8 +156,12 @@ ParsedLine ParseCommand(std::string_view line) {
 namespace {
 // Shortest text that reads back as exactly this value.
 std::string ShortestText(double v) {
+#if defined(__EMSCRIPTEN__)
+  return fmt::format("{}", v);  // also the shortest that reads back; this libc++ lacks to_chars for double
+#else
   char buf[32];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+#endif
 }
 }  // namespace
 

@@ -8,8 +8,6 @@
 #include <iostream>
 
 #include "Game/Level/LevelTypeMethods.h"
-#include "app/HeadlessPlatform.h"
-#include "app/WindowPlatform.h"
 #include "platform/SystemPreferences.h"
 
 namespace app {
@@ -164,23 +162,6 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
   line.host.assetsDir = platform::FindAssetsDirectory(argv[0]);
   line.host.adNetwork = platform::AdNetworkSettings{std::chrono::milliseconds(f.adLatencyMs), f.adFillRate, 1};
   return line;
-}
-
-std::unique_ptr<Platform> MakePlatform(const CommandLine& line) {
-  if (line.headless) {
-    HeadlessPlatform::Options o;
-    if (line.width > 0) o.width = line.width;
-    if (line.height > 0) o.height = line.height;
-    o.safeArea = line.safeArea;
-    o.fontsFrom = line.host.assetsDir;
-    o.realtime = line.realtime;
-    return std::make_unique<HeadlessPlatform>(o);
-  }
-  platform::sdl::WindowOptions o;
-  o.width = line.width;
-  o.height = line.height;
-  o.safeArea = line.safeArea;
-  return std::make_unique<WindowPlatform>(o, line.host.assetsDir);
 }
 
 }  // namespace app

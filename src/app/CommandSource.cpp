@@ -78,6 +78,19 @@ CommandSource CommandSource::FromStream(std::istream& in) {
   return s;
 }
 
+CommandSource CommandSource::Open() { return CommandSource(); }
+
+void CommandSource::Push(std::string line) {
+  std::lock_guard lock(_shared->mutex);
+  _shared->lines.push_back(std::move(line));
+  _shared->ready.notify_one();
+}
+
+bool CommandSource::ready() {
+  std::lock_guard lock(_shared->mutex);
+  return !_shared->lines.empty();
+}
+
 std::optional<std::string> CommandSource::Next(bool wait) {
   std::unique_lock lock(_shared->mutex);
   if (wait) _shared->ready.wait(lock, [&] { return !_shared->lines.empty() || _shared->ended; });

@@ -1,5 +1,6 @@
-// CommandSource.h: where automation commands come from: a script file read at start, or
-// standard input read on its own thread so that a window keeps drawing between lines.
+// CommandSource.h: where automation commands come from: a script file read at start,
+// standard input read on its own thread so that a window keeps drawing between lines, or the
+// lines a browser page hands in.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +25,12 @@ class CommandSource {
   // Lines of a stream as they arrive (the reading thread outlives nothing it touches). A line
   // longer than kMaxLineBytes comes cut to kMaxLineBytes + 1 bytes, for the driver to refuse.
   static CommandSource FromStream(std::istream& in);
+  // Lines handed in by Push as they come (a browser page's automation calls); it never ends.
+  static CommandSource Open();
+  // Queues a line of an Open source.
+  void Push(std::string line);
+  // Lines queued and not yet taken.
+  bool ready();
 
   CommandSource(CommandSource&&) noexcept;
   CommandSource& operator=(CommandSource&&) noexcept;

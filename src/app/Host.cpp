@@ -1,6 +1,7 @@
 // Host.cpp: the services in the order they depend on each other, the scenes and the frame loop.
 #include "app/Host.h"
 
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -45,6 +46,7 @@ Host::Host(HostOptions options, std::unique_ptr<Platform> platform)
 
 Host::~Host() {
   if (_timedHttp) _runtime.RemoveFrameService(_timedHttp.get());
+  if (_adNetwork) _runtime.RemoveFrameService(_adNetwork.get());
 }
 
 bool Host::Open(std::string& error) {
@@ -70,7 +72,10 @@ void Host::SetServices() {
   _runtime.SetService(&_platform->http());
   _timedHttp = std::make_unique<TimedHttp>(_platform->http());
   _runtime.AddFrameService(_timedHttp.get());  // replies complete at the start of each frame
-  if (_adNetwork) _runtime.SetService(_adNetwork.get());
+  if (_adNetwork) {
+    _runtime.SetService(_adNetwork.get());
+    _runtime.AddFrameService(_adNetwork.get());  // events of a network without a worker fire here
+  }
   if (auto* monotonic = _platform->monotonicClock()) _runtime.SetService<platform::MonotonicClock>(monotonic);
   if (_manualClock) {
     _runtime.SetService<platform::DeviceClock>(&*_manualClock);
@@ -97,63 +102,91 @@ void Host::Start(const StartOptions& options) {
 }
 
 void Host::Run(const LoopOptions& options) {
-  std::optional<Automation> automation;
+  HostLoop loop(*this, options);
+  while (loop.Continue()) {
+    if (const auto rest = loop.RestSeconds()) {
+      _platform->WaitForEvents(*rest);
+      loop.Rested();
+    }
+    loop.Step();
+    loop.WaitForNextFrame();
+  }
+}
+
+// --- HostLoop ---------------------------------------------------------------------------
+
+HostLoop::HostLoop(Host& host, const LoopOptions& options)
+    : _host(host),
+      _runtime(host.runtime()),
+      _platform(host.platform()),
+      _options(options),
+      _window(_platform.frameSink() != nullptr),
+      _pacing({.paced = _platform.paced(), .fixedSteps = !_window, .mayRest = _window && _platform.canRest()},
+              _runtime.time().targetFrameRate, _clock) {
   if (options.commands) {
-    automation.emplace(
-        _runtime, [this](const std::filesystem::path& file, std::string& error) {
-          return _platform->SaveScreenshot(_runtime, file, error);
+    _automation.emplace(
+        _runtime,
+        [this](const std::filesystem::path& file, std::string& error) {
+          return _platform.SaveScreenshot(_runtime, file, error);
         },
         *options.out);
   }
-  const bool window = _platform->frameSink() != nullptr;
-  SteadyPacingClock clock;
-  FramePacing pacing({.paced = _platform->paced(), .fixedSteps = !window, .mayRest = window && _platform->canRest()},
-                     _runtime.time().targetFrameRate, clock);
-  int64_t frame = 0;
-  while (!_runtime.quitRequested()) {
-    if (automation) {
-      // Headless time stands still between commands; a window keeps drawing while it waits.
-      while (!automation->busy() && !_runtime.quitRequested()) {
-        auto line = options.commands->Next(!window);
-        if (!line) break;
-        automation->Submit(*line);
-      }
-      if (!automation->busy() && options.commands->finished()) break;
-    } else if (!window && frame >= options.frames) {
-      break;
-    }
-    if (options.frames > 0 && frame >= options.frames) break;
+}
 
-    if (const auto rest = pacing.RestSeconds(_runtime.input().HasQueuedEvents())) {
-      _platform->WaitForEvents(*rest);
-      pacing.Rested();
-    }
-    _platform->PumpEvents();
-    if (_runtime.input().HasQueuedEvents()) pacing.InputArrived();
-    const FramePacing::Step step = pacing.BeginStep();
-    _platform->SetDrawing(step.draw);
-    const auto stepStart = SteadyClock::now();
-    const uint64_t presentedBefore = _platform->presented();
-    _runtime.Step(step.deltaSeconds);
-    const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
-    const bool presented = _platform->presented() != presentedBefore;
-    // Start-up cost as the player feels it; the benchmarks read this line.
-    if (frame == 0)
-      platform::Log().info("first frame after {:.1f} ms",
-                           std::chrono::duration<double, std::milli>(SteadyClock::now() - options.startedAt).count());
-    ++frame;
-    pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
-    if (automation) {
-      automation->RecordFrameWallTime(stepSeconds, _timedHttp->TakeSeconds(), presented);
-      automation->AfterFrame(step.deltaSeconds);
-      // A finished command is answered at once; the time still owed is counted from the last step.
-      if (!automation->busy()) pacing.ForgetOwedSteps();
-    }
-    _platform->SetDrawing(true);
-    pacing.WaitForNextFrame(_runtime.time().targetFrameRate);
-  }
-  _platform->Close();
+HostLoop::~HostLoop() {
+  _platform.Close();
   _runtime.SetFrameSink(nullptr);
 }
+
+bool HostLoop::Continue() {
+  if (_runtime.quitRequested()) return false;
+  if (_automation) {
+    // Headless time stands still between commands; a window keeps drawing while it waits.
+    while (!_automation->busy() && !_runtime.quitRequested()) {
+      auto line = _options.commands->Next(!_window);
+      if (!line) break;
+      _automation->Submit(*line);
+    }
+    if (!_automation->busy() && _options.commands->finished()) return false;
+  } else if (!_window && _frame >= _options.frames) {
+    return false;
+  }
+  return !(_options.frames > 0 && _frame >= _options.frames);
+}
+
+std::optional<double> HostLoop::RestSeconds() { return _pacing.RestSeconds(_runtime.input().HasQueuedEvents()); }
+
+void HostLoop::Rested() { _pacing.Rested(); }
+
+void HostLoop::Step() {
+  _platform.PumpEvents();
+  if (_runtime.input().HasQueuedEvents()) _pacing.InputArrived();
+  const FramePacing::Step step = _pacing.BeginStep();
+  _platform.SetDrawing(step.draw);
+  const auto stepStart = SteadyClock::now();
+  const uint64_t presentedBefore = _platform.presented();
+  _runtime.Step(step.deltaSeconds);
+  const double stepSeconds = std::chrono::duration<double>(SteadyClock::now() - stepStart).count();
+  const bool presented = _platform.presented() != presentedBefore;
+  // Start-up cost as the player feels it; the benchmarks read this line.
+  if (_frame == 0)
+    platform::Log().info("first frame after {:.1f} ms",
+                         std::chrono::duration<double, std::milli>(SteadyClock::now() - _options.startedAt).count());
+  ++_frame;
+  _pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
+  if (_automation) {
+    _automation->RecordFrameWallTime(stepSeconds, _host.TakeNetworkSeconds(), presented);
+    _automation->AfterFrame(step.deltaSeconds);
+    // A finished command is answered at once; the time still owed is counted from the last step.
+    if (!_automation->busy()) _pacing.ForgetOwedSteps();
+  }
+  _platform.SetDrawing(true);
+}
+
+void HostLoop::WaitForNextFrame() { _pacing.WaitForNextFrame(_runtime.time().targetFrameRate); }
+
+bool HostLoop::catchingUp() const { return _pacing.owedSteps() > 0; }
+
+double Host::TakeNetworkSeconds() { return _timedHttp ? _timedHttp->TakeSeconds() : 0.0; }
 
 }  // namespace app

@@ -6,6 +6,8 @@
 //   if (!host.Open(error)) ...;            // data directory, services, window, scenes
 //   host.Start();                          // the start scene (a harness may swap scenes first)
 //   host.Run(loop);                        // or step host.runtime() by hand, as tests do
+// A platform whose frames come from outside (a browser's animation frame) drives a HostLoop
+// itself, one frame per callback.
 // What differs between platforms is behind app::Platform (Platform.h).
 #pragma once
 
@@ -17,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "app/Automation.h"
+#include "app/FramePacing.h"
 #include "app/Platform.h"
 #include "platform/AdNetwork.h"
 #include "platform/BuildSettings.h"
@@ -83,6 +87,8 @@ class Host {
   // The device clock a test or --now steps; none when the system's clock runs.
   platform::ManualDeviceClock* manualClock() { return _manualClock ? &*_manualClock : nullptr; }
   platform::AdNetwork* adNetwork() { return _adNetwork.get(); }
+  // Seconds the HTTP client's polls took since the previous call.
+  double TakeNetworkSeconds();
 
  private:
   class TimedHttp;
@@ -102,6 +108,43 @@ class Host {
   std::unique_ptr<TimedHttp> _timedHttp;
   platform::Runtime _runtime;
   platform::CurrentRuntime _current{_runtime};  // the one runtime of this run, for the Get() lookups
+};
+
+// The frame loop of a run, one piece at a time. Host::Run is
+//   while (loop.Continue()) { if (rest) { wait; loop.Rested(); } loop.Step(); loop.WaitForNextFrame(); }
+// and a browser page runs the same pieces from its animation frames, resting by pausing them.
+class HostLoop {
+ public:
+  HostLoop(Host& host, const LoopOptions& options);
+  ~HostLoop();  // the platform's last word; the frame sink is let go
+  HostLoop(const HostLoop&) = delete;
+  HostLoop& operator=(const HostLoop&) = delete;
+
+  // Takes the commands that are ready; false when the run is over (quit, frames done,
+  // commands ended).
+  bool Continue();
+  // The seconds the loop may sleep before its next step (the picture stands still), or none;
+  // after such a sleep, Rested.
+  std::optional<double> RestSeconds();
+  void Rested();
+  // Input, one step, the automation's bookkeeping.
+  void Step();
+  // Sleeps to the frame cap, unless the next frame rests or catches up.
+  void WaitForNextFrame();
+  // Steps are still owed for a rest: they run back to back, only the last one drawn.
+  bool catchingUp() const;
+  int64_t frames() const { return _frame; }
+
+ private:
+  Host& _host;
+  platform::Runtime& _runtime;
+  Platform& _platform;
+  LoopOptions _options;
+  bool _window;
+  SteadyPacingClock _clock;
+  FramePacing _pacing;
+  std::optional<Automation> _automation;
+  int64_t _frame = 0;
 };
 
 }  // namespace app

@@ -104,7 +104,7 @@ bool InterstitialAd::destroyed() const {
 
 AdNetwork::AdNetwork(AdNetworkSettings settings) : _settings(settings), _random(settings.seed) {
   _settings.fillRate = std::clamp(_settings.fillRate, 0.0, 1.0);
-  _worker = std::thread([this] { Run(); });
+  if (_settings.worker) _worker = std::thread([this] { Run(); });
 }
 
 AdNetwork::~AdNetwork() {
@@ -113,7 +113,7 @@ AdNetwork::~AdNetwork() {
     _stop = true;
   }
   _wake.notify_all();
-  _worker.join();
+  if (_worker.joinable()) _worker.join();
 }
 
 void AdNetwork::Initialize(std::function<void()> onComplete) {
@@ -162,6 +162,7 @@ std::vector<AdRequest> AdNetwork::requests() const {
 
 bool AdNetwork::WaitIdle(std::chrono::milliseconds timeout) {
   std::unique_lock guard(_lock);
+  if (!_settings.worker) return _tasks.empty() && !_running;  // nobody else would empty it
   return _idle.wait_for(guard, timeout, [this] { return _tasks.empty() && !_running; });
 }
 
@@ -203,19 +204,29 @@ void AdNetwork::Run() {
       _wake.wait_until(guard, due);
       continue;
     }
-    auto work = std::move(const_cast<Task&>(_tasks.top()).work);
-    _tasks.pop();
-    _running = true;
-    guard.unlock();
-    try {
-      work();
-    } catch (const std::exception& e) {
-      Log().error("ad network: event handler failed: {}", e.what());
-    }
-    guard.lock();
-    _running = false;
+    RunFirst(guard);
     if (_tasks.empty()) _idle.notify_all();
   }
+}
+
+void AdNetwork::PollFrame() {
+  if (_settings.worker) return;
+  std::unique_lock guard(_lock);
+  while (!_stop && !_tasks.empty() && Clock::now() >= _tasks.top().due) RunFirst(guard);
+}
+
+void AdNetwork::RunFirst(std::unique_lock<std::mutex>& guard) {
+  auto work = std::move(const_cast<Task&>(_tasks.top()).work);
+  _tasks.pop();
+  _running = true;
+  guard.unlock();
+  try {
+    work();
+  } catch (const std::exception& e) {
+    Log().error("ad network: event handler failed: {}", e.what());
+  }
+  guard.lock();
+  _running = false;
 }
 
 }  // namespace platform

@@ -17,6 +17,9 @@
 // is the player's act on the device, no network answer). Without a presenter an ad closes by
 // itself after the latency.
 //
+// Without a worker (settings.worker = false, for a platform without threads to spare, such as
+// a browser page) every event fires instead from PollFrame, on the main loop, once it is due.
+//
 // Lifetime: the network's destructor stops and joins the worker and drops pending events. It
 // may outlive the runtime (it should: presenters unregister when they are destroyed); handlers
 // must not reach objects that can die before it without a guard of their own.
@@ -34,6 +37,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/FrameService.h"
 
 namespace platform {
 
@@ -59,6 +64,7 @@ struct AdNetworkSettings {
   std::chrono::milliseconds latency{800};  // from a load (or a dismiss) to its event
   double fillRate = 1.0;                   // share of loads that deliver an ad, 0 to 1
   uint32_t seed = 1;                       // the fill draw is seeded, so runs repeat
+  bool worker = true;                      // false: events fire from PollFrame instead
 };
 
 class AdNetwork;
@@ -112,10 +118,10 @@ class AdPresenter {
   virtual void Present(const std::shared_ptr<InterstitialAd>& ad) = 0;
 };
 
-class AdNetwork {
+class AdNetwork final : public FrameService {
  public:
   explicit AdNetwork(AdNetworkSettings settings = {});
-  ~AdNetwork();
+  ~AdNetwork() override;
   AdNetwork(const AdNetwork&) = delete;
   AdNetwork& operator=(const AdNetwork&) = delete;
 
@@ -134,6 +140,8 @@ class AdNetwork {
   bool WaitIdle(std::chrono::milliseconds timeout);
   // Requests seen so far, in order (for the card and for checks).
   std::vector<AdRequest> requests() const;
+  // Without a worker: fires the events that are due. With one: nothing.
+  void PollFrame() override;
 
  private:
   friend class InterstitialAd;
@@ -149,6 +157,8 @@ class AdNetwork {
   void Post(std::function<void()> work, std::chrono::milliseconds delay);
   bool DrawFill();
   void Run();
+  // Runs the first task with the lock released around it.
+  void RunFirst(std::unique_lock<std::mutex>& guard);
 
   mutable std::mutex _lock;  // guards everything below
   std::condition_variable _wake;

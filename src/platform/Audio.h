@@ -1,7 +1,9 @@
 // Audio.h: audio sources and the backend that plays them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -13,6 +15,10 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   virtual void Play(const std::string& clip, float volume) = 0;
 };
+
+// The "click" clip: a short decaying sine, as 16-bit samples at `rate` Hz on `channels`
+// channels (interleaved).
+std::vector<int16_t> MakeClickSamples(int rate, int channels);
 
 class AudioSource : public Component {
  public:

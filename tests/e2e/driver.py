@@ -306,6 +306,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", str(len(body)))
+        self.send_header("Access-Control-Allow-Origin", "*")  # the browser build asks from its page's origin
         self.end_headers()
         self.wfile.write(body)
 

@@ -164,3 +164,33 @@ TEST(AdNetworkTest, DestroyingTheNetworkWithPendingEventsJoinsCleanly) {
 }
 
 }  // namespace
+
+// A page has no thread to spare: without a worker, events wait for the main loop's poll.
+TEST(AdNetworkTest, WithoutAWorkerEventsFireFromThePollOnTheCallingThread) {
+  AdNetwork network({0ms, 1.0, 1, /*worker=*/false});
+  Recorder rec;
+  auto ad = network.CreateInterstitial("unit");
+  rec.Attach(*ad);
+  // A handler may load again from inside the poll (the game reloads after a close).
+  ad->onAdClosed = [&] {
+    rec.Add("closed");
+    ad->Load(AdRequest{});
+  };
+  ad->Load(AdRequest{});
+  EXPECT_TRUE(rec.Events().empty()) << "nothing fires before the poll";
+  EXPECT_FALSE(network.WaitIdle(0ms)) << "the load is still due";
+  network.PollFrame();
+  ASSERT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
+  ad->Show();  // no presenter: the ad closes by itself
+  network.PollFrame();
+  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed", "loaded"}))
+      << "a load posted by a handler with no latency fires in the same poll";
+  for (auto id : rec.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_TRUE(network.WaitIdle(0ms));
+
+  network.SetLatency(1h);
+  ad->Show();
+  network.PollFrame();
+  EXPECT_EQ(rec.Events().size(), 3u) << "an event not yet due waits";
+  EXPECT_FALSE(network.WaitIdle(10ms)) << "and waiting for it returns instead of hanging";
+}

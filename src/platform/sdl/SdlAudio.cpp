@@ -6,23 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/Log.h"
 
 namespace platform::sdl {
-
-std::vector<int16_t> SdlAudio::MakeClick(int rate, int channels) {
-  constexpr float kSeconds = 0.012f, kHz = 1800, kDecay = 400;  // 12 ms, dies out fast
-  const int frames = static_cast<int>(rate * kSeconds);
-  std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
-  for (int i = 0; i < frames; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    float v = std::sin(2 * std::numbers::pi_v<float> * kHz * t) * std::exp(-kDecay * t) * 0.6f;
-    for (int c = 0; c < channels; ++c) out[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v * 32767);
-  }
-  return out;
-}
 
 SdlAudio::SdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -40,7 +27,7 @@ SdlAudio::SdlAudio() {
   Mix_QuerySpec(&rate, &format, &channels);
   if (format != AUDIO_S16SYS) Log().warn("the mixer runs in format {:#x}; the click may sound wrong", format);
   Clip& click = _clips["click"];
-  click.samples = MakeClick(rate, channels);
+  click.samples = MakeClickSamples(rate, channels);
   click.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(click.samples.data()),
                                   static_cast<Uint32>(click.samples.size() * sizeof(int16_t)));
   if (!click.chunk) Log().warn("cannot make the click sound: {}", Mix_GetError());

@@ -23,9 +23,6 @@ class SdlAudio final : public AudioBackend {
   bool open() const { return _open; }
   void Play(const std::string& clip, float volume) override;
 
-  // A short decaying sine, as 16-bit samples at `rate` Hz on `channels` channels.
-  static std::vector<int16_t> MakeClick(int rate, int channels);
-
  private:
   struct Clip {
     Mix_Chunk* chunk = nullptr;

@@ -129,6 +129,11 @@ void SdlWindow::UpdateScreen() {
   _dirty = true;
 }
 
+void SdlWindow::SetSafeArea(std::optional<Rect> safeArea) {
+  _safeArea = safeArea;
+  if (_renderer) UpdateScreen();
+}
+
 Vec2 SdlWindow::ToPixels(float wx, float wy) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(_window, &ww, &wh);

@@ -45,6 +45,9 @@ class SdlWindow final : public FrameSink {
   // Whether sleeping between frames keeps input prompt: the video driver can wait for events,
   // or has no input of its own (offscreen, dummy).
   bool canRest() const { return _canRest; }
+  // The part of the window clear of notches and rounded corners (pixels, origin bottom-left);
+  // nullopt: the whole window. A page follows its phone's insets with this.
+  void SetSafeArea(std::optional<Rect> safeArea);
   // A notice drawn over everything for `seconds` of real time.
   void ShowNotice(const std::string& text, double seconds = 1.5);
 

@@ -269,7 +269,7 @@ TEST(SdlWindowTest, SoftwareGlDrawsOnTheCallingThreadUnlessThePlayerChoseOtherwi
 }
 
 TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
-  auto click = sdl::SdlAudio::MakeClick(44100, 2);
+  auto click = MakeClickSamples(44100, 2);
   ASSERT_GT(click.size(), 200u);
   EXPECT_GT(std::abs(click[20]) + std::abs(click[22]) + std::abs(click[24]), 1000);
   EXPECT_LT(std::abs(click[click.size() - 2]), std::abs(click[40]) / 4 + 50) << "the click decays";

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# web_deps.sh: installs the Debian packages of the browser build and builds SDL2, FreeType and
+# SDL2_ttf for WebAssembly from Debian's own source packages, once per version.
+#
+# The libraries land in ${XDG_CACHE_HOME:-~/.cache}/tintorix-web/<name>-<version>-<key>/, outside
+# the clone, so that every clone and every CI run reuses them. The last line printed is the
+# folder to put on CMAKE_PREFIX_PATH (all three libraries are installed into one prefix).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# --- Debian packages
+packages=(emscripten chromium python3-websocket python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# emcc's JavaScript optimiser needs Debian's acorn even where `node` is another build.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+# The source version of a Debian binary package this machine would install.
+source_version() {  # binary-package -> "source version"
+  apt-cache show --no-all-versions "$1" | awk -F': ' '
+    /^Package:/ {pkg=$2} /^Source:/ {src=$2} /^Version:/ {ver=$2}
+    END { if (src == "") src = pkg; sub(/ .*/, "", src); print src, ver }'
+}
+read -r sdl_src sdl_ver < <(source_version libsdl2-dev)
+read -r ft_src ft_ver < <(source_version libfreetype-dev)
+read -r ttf_src ttf_ver < <(source_version libsdl2-ttf-dev)
+emcc_ver=$(emcc -dumpversion 2>/dev/null || echo unknown)
+recipe=1  # raise when the build flags below change, so that old caches are not reused
+
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/tintorix-web"
+key="sdl2-${sdl_ver}_freetype-${ft_ver}_ttf-${ttf_ver}_emcc-${emcc_ver}_r${recipe}"
+prefix="$cache/$key"
+mkdir -p "$cache"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# One build at a time per cache; a second caller waits, then finds it done.
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work=$(mktemp -d "$cache/build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# Installed in place; only the marker written last makes it a cache entry.
+stage="$prefix"
+rm -rf "$stage"
+
+# --- the Debian source packages, through a private apt setup: the system's own Debian entries
+# for this suite with `deb-src` as their type, so the system's apt configuration stays as it is.
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+apt_dir="$work/apt"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial"
+python3 - "$codename" "$apt_dir" <<'EOF'
+import glob, os, re, sys
+codename, out = sys.argv[1], sys.argv[2]
+lines, stanzas = [], []
+# One-line entries: "deb [options] URI suite components..."
+for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    if not os.path.isfile(path):
+        continue
+    for line in open(path, encoding="utf-8", errors="replace"):
+        words = line.split("#", 1)[0].split()
+        if not words or words[0] != "deb":
+            continue
+        rest = words[1:]
+        opts = []
+        if rest and rest[0].startswith("["):
+            while rest and not rest[0].endswith("]"):
+                opts.append(rest.pop(0))
+            opts.append(rest.pop(0))
+        if len(rest) >= 2 and rest[1].split("-")[0].split("/")[0] == codename:
+            lines.append(" ".join(["deb-src"] + opts + rest))
+# deb822 entries: paragraphs of "Field: value" lines.
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    text = open(path, encoding="utf-8", errors="replace").read()
+    for para in re.split(r"\n\s*\n", text):
+        fields, order = {}, []
+        last = None
+        for line in para.splitlines():
+            if line.startswith("#") or not line.strip():
+                continue
+            if line[0] in " \t" and last:
+                fields[last] += "\n" + line
+                continue
+            name, _, value = line.partition(":")
+            last = name.strip()
+            fields[last] = value.strip()
+            order.append(last)
+        if "deb" not in fields.get("Types", "").split() or fields.get("Enabled", "yes") == "no":
+            continue
+        suites = [s for s in fields.get("Suites", "").split() if s.split("-")[0].split("/")[0] == codename]
+        if not suites:
+            continue
+        fields["Types"], fields["Suites"] = "deb-src", " ".join(suites)
+        stanzas.append("\n".join(f"{k}: {fields[k]}" for k in order))
+with open(os.path.join(out, "sources.list"), "w") as f:
+    f.write("\n".join(lines) + "\n")
+with open(os.path.join(out, "sources.list.d", "debian.sources"), "w") as f:
+    f.write("\n\n".join(stanzas) + "\n")
+if not lines and not stanzas:
+    sys.exit(f"no Debian '{codename}' entry in the apt sources to take the source packages from")
+EOF
+apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+             -o "APT::Sandbox::User=root")
+echo "== fetching the source packages ($sdl_src $sdl_ver, $ft_src $ft_ver, $ttf_src $ttf_ver)" >&2
+apt-get "${apt_private[@]}" -qq update >&2
+mkdir -p "$work/src"
+(cd "$work/src" && apt-get "${apt_private[@]}" -qq source --download-only \
+  "$sdl_src=$sdl_ver" "$ft_src=$ft_ver" "$ttf_src=$ttf_ver" >&2)
+unpack() {  # source-name version -> directory
+  local dsc
+  dsc=$(ls "$work/src/$1_${2#*:}.dsc")
+  dpkg-source --no-check -x "$dsc" "$work/src/$1" >/dev/null
+  echo "$work/src/$1"
+}
+
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage"
+        -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" -DBUILD_SHARED_LIBS=OFF)
+build() {  # name source-dir cmake-args...
+  local name=$1 src=$2
+  shift 2
+  echo "== building $name for WebAssembly" >&2
+  emcmake cmake -S "$src" -B "$work/build-$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 \
+    && ninja -C "$work/build-$name" install >>"$work/$name.log" 2>&1 \
+    || { tail -40 "$work/$name.log" >&2; echo "building $name failed" >&2; exit 1; }
+}
+build sdl2 "$(unpack "$sdl_src" "$sdl_ver")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build freetype "$(unpack "$ft_src" "$ft_ver")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+build sdl2_ttf "$(unpack "$ttf_src" "$ttf_ver")" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
+
+touch "$prefix/.complete"
+echo "$prefix"

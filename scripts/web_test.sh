@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# web_test.sh: builds the browser build and plays it in headless chromium (tests/web), then
+# kills the browser at random moments of play and checks the files it finds again.
+# Usage: scripts/web_test.sh [OUTDIR]   (screenshots and chromium's log; default build/web-test)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/web-test}"
+scripts/web.sh
+rm -rf "$out"
+# Debian's python3: python3-websocket is installed for it.
+/usr/bin/python3 tests/web/web_e2e.py build/web "$out"
+# The player's files through browsers killed at random moments.
+/usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"

@@ -1,0 +1,180 @@
+// main_web.cpp: the browser build's main(): the page's parameters as flags, the host on the
+// page's platform, and its frame loop run from the browser's animation frames.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/CommandSource.h"
+#include "app/Host.h"
+#include "app/WebPlatform.h"
+#include "platform/Log.h"
+
+namespace {
+
+// Where the page puts things: the packed assets, and the IndexedDB-backed folder (web/pre.js).
+const char* const kAssets = "/assets";
+const char* const kData = "/data";
+
+// clang-format off
+EM_JS(void, page_answer, (const char* line), {
+  var resolve = tintorixPage.commands.waiting.shift();
+  if (resolve) resolve(UTF8ToString(line));
+});
+EM_JS(void, page_first_frame, (), {
+  window.tintorix.firstFrameMs = performance.now();
+  var loading = document.getElementById("loading");
+  if (loading) loading.remove();
+  if (tintorixPage.commands.ready) tintorixPage.commands.ready();
+});
+EM_JS(void, page_stopped, (), {
+  tintorixPage.flushNow();
+  window.tintorix.stopped = true;
+});
+// clang-format on
+
+// Answer lines go back to the page, each to the promise of its command.
+class PageAnswers final : public std::streambuf {
+ protected:
+  int overflow(int c) override {
+    if (c == '\n') {
+      page_answer(_line.c_str());
+      _line.clear();
+    } else if (c != EOF) {
+      _line.push_back(static_cast<char>(c));
+    }
+    return c;
+  }
+
+ private:
+  std::string _line;
+};
+
+// The run of the page: the host and its loop, alive until the tab closes.
+class PageRun {
+ public:
+  PageRun(app::CommandLine line, std::chrono::steady_clock::time_point startedAt)
+      : _line(std::move(line)),
+        _host(_line.host, std::make_unique<app::WebPlatform>(app::WebPlatform::Options{_line.safeArea},
+                                                             _line.host.assetsDir)),
+        _startedAt(startedAt) {}
+
+  bool Open(std::string& error) {
+    if (!_host.Open(error)) return false;
+    _host.Start(_line.start);
+    _loop.emplace(_host, app::LoopOptions{.commands = &_commands, .out = &_answers, .startedAt = _startedAt});
+    return true;
+  }
+
+  // One animation frame: the steps due, or a rest until input, a command or the timer.
+  void Frame() {
+    if (!_loop->Continue()) return Stop();
+    if (const auto rest = _loop->RestSeconds(); rest && !_commands.ready()) return Rest(*rest);
+    do {
+      _loop->Step();
+    } while (_loop->catchingUp() && _loop->Continue());
+    if (!_announced && _host.platform().presented() > 0) {
+      _announced = true;
+      page_first_frame();
+    }
+  }
+
+  // The page's wake-up call: a resting loop runs again at the next animation frame.
+  void Wake() {
+    if (!_resting) return;
+    _resting = false;
+    emscripten_clear_timeout(_restTimer);
+    _loop->Rested();
+    emscripten_resume_main_loop();
+  }
+
+  void Push(std::string line) {
+    _commands.Push(std::move(line));
+    Wake();
+  }
+
+ private:
+  void Rest(double seconds) {
+    _resting = true;
+    emscripten_pause_main_loop();
+    _restTimer = emscripten_set_timeout([](void* self) { static_cast<PageRun*>(self)->Wake(); }, seconds * 1000, this);
+  }
+
+  void Stop() {
+    emscripten_cancel_main_loop();
+    _loop.reset();  // the platform's last word
+    page_stopped();
+  }
+
+  app::CommandLine _line;
+  app::Host _host;
+  std::chrono::steady_clock::time_point _startedAt;
+  app::CommandSource _commands = app::CommandSource::Open();
+  PageAnswers _answerBuffer;
+  std::ostream _answers{&_answerBuffer};
+  std::optional<app::HostLoop> _loop;
+  bool _resting = false, _announced = false;
+  long _restTimer = 0;
+};
+
+PageRun* g_run = nullptr;  // the page's one run, never destroyed: closing the tab ends it
+
+// The page's parameters (already limited by the page to the testing ones) as the game's flags;
+// a bad one is reported and the page plays without them.
+std::optional<app::CommandLine> ParsePage(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string dataFlag = "--data-dir", data = kData;
+  args.push_back(dataFlag.data());
+  args.push_back(data.data());
+  std::ostringstream out, err;
+  int exitCode = 0;
+  auto line = app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err, exitCode);
+  if (!line) {
+    platform::Log().warn("page parameters ignored: {}{}", out.str(), err.str());
+    char* plain[] = {argv[0], dataFlag.data(), data.data()};
+    line = app::ParseCommandLine(3, plain, out, err, exitCode);
+  }
+  if (line) {
+    line->host.assetsDir = kAssets;
+    // A page has no thread to spare: the local ad network answers from the frame loop.
+    if (line->host.adNetwork) line->host.adNetwork->worker = false;
+  }
+  return line;
+}
+
+}  // namespace
+
+extern "C" {
+// Input, a network reply or the page becoming visible.
+EMSCRIPTEN_KEEPALIVE void tintorix_wake() {
+  if (g_run) g_run->Wake();
+}
+// window.tintorix.command(line): the line is run as the desktop's --control - runs it.
+EMSCRIPTEN_KEEPALIVE void tintorix_command(const char* line) {
+  if (g_run) g_run->Push(line);
+}
+}
+
+int main(int argc, char** argv) {
+  const auto startedAt = std::chrono::steady_clock::now();
+  EM_ASM(window.tintorix.mainMs = performance.now());  // the page's figures split start-up here
+  auto line = ParsePage(argc, argv);
+  if (!line) return 1;
+  g_run = new PageRun(std::move(*line), startedAt);
+  std::string error;
+  if (!g_run->Open(error)) {
+    platform::Log().error("cannot start: {}", error);
+    return 1;
+  }
+  emscripten_set_main_loop([] { g_run->Frame(); }, 0, false);
+  return 0;
+}
