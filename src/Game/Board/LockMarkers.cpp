@@ -16,29 +16,36 @@ namespace Game::Board {
 namespace {
 constexpr platform::Color kGround{1, 1, 1, 1};
 constexpr platform::Color kInk{0.149f, 0.165f, 0.192f, 1};  // the placed marker's dark
+// The lock stands on the puzzle's own colours, so it keeps its light disc and dark glyph in
+// every theme: its sprites are content, and the shackle's line takes a shade of the ink that no
+// theme maps.
+constexpr platform::Color kShackle{0.149f, 0.165f, 0.2f, 1};
 
 bool InColumn(const Tile& t) { return std::fabs(t.x) < 0.01f || std::fabs(t.x - 2) < 0.01f; }
 }  // namespace
 
 void LockMarkers::BuildLock(platform::GameObject& mark, float w, float h) {
-  mark.transform().localPosition = {-0.5f * w, 0, -2};
+  mark.transform().localPosition = {-0.5f * w + 0.45f * h, 0, -2};  // where the placed dot stands
   // A ringed light disc, unlike the solid dark dot of a tile placed in this attempt.
   auto& ring = mark.AddComponent<platform::SpriteRenderer>();
   ring.shape = platform::SpriteRenderer::Shape::Circle;
   ring.size = {0.66f * h, 0.66f * h};
   ring.color = kInk;
+  ring.contentColor = true;
   ring.sortingOrder = 3;
   auto& disc = mark.CreateChild("Disc").AddComponent<platform::SpriteRenderer>();
   disc.shape = platform::SpriteRenderer::Shape::Circle;
   disc.size = {0.54f * h, 0.54f * h};
   disc.transform().localPosition = {0, 0, -0.05f};
   disc.color = kGround;
+  disc.contentColor = true;
   disc.sortingOrder = 3;
 
   auto& body = mark.CreateChild("Body").AddComponent<platform::SpriteRenderer>();
   body.size = {0.28f * h, 0.2f * h};
   body.transform().localPosition = {0, -0.07f * h, -0.1f};
   body.color = kInk;
+  body.contentColor = true;
   body.sortingOrder = 4;
 
   // The shackle: an arch over the body.
@@ -52,7 +59,7 @@ void LockMarkers::BuildLock(platform::GameObject& mark, float w, float h) {
   shackle.points.push_back({-r, base, 0});
   shackle.transform().localPosition = {0, 0, -0.1f};  // in front of the disc, like the body
   shackle.width = 0.05f * h;
-  shackle.color = kInk;
+  shackle.color = kShackle;
   shackle.sortingOrder = 4;
 }
 

@@ -51,7 +51,7 @@ void Tile::InitPositionAndSize() {
   if (circleSprite) {
     auto& marker = circleSprite->transform();
     marker.localScale = {0.5f * h, 0.5f * h, 1};
-    marker.localPosition = {-0.5f * w, 0, -1};  // centred on the left edge, in front
+    marker.localPosition = {-0.5f * w + 0.45f * h, 0, -1};  // inside the left edge, in front: no screen edge cuts it
   }
 }
 
