@@ -15,12 +15,10 @@ Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 import os
 import subprocess
 import sys
-import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Failure, Game, check, read_results, saved_game, wait_offer, write_prefs  # noqa: E402
+from driver import Failure, Game, check, read_results, run_scenarios, saved_game, wait_offer, write_prefs  # noqa: E402
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -184,23 +182,5 @@ def two_copies(exe, work, out):
 SCENARIOS = {f.__name__: f for f in (full_disk, two_copies)}
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} TINTORIX [OUTDIR]")
-    name, exe = sys.argv[1], sys.argv[2]
-    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix=f"tintorix-e2e-{name}-"))
-    out.mkdir(parents=True, exist_ok=True)
-    started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="tintorix-e2e-") as work:
-        try:
-            SCENARIOS[name](exe, Path(work), out)
-        except Failure as e:
-            for log in Path(work).glob("*.log"):
-                print(f"--- {log.name}:\n" + log.read_text()[-4000:], file=sys.stderr)
-            print(f"FAIL: {e}", file=sys.stderr)
-            sys.exit(1)
-    print(f"{name}: passed in {time.monotonic() - started:.1f} s; screenshots in {out}")
-
-
 if __name__ == "__main__":
-    main()
+    run_scenarios(SCENARIOS)
