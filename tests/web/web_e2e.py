@@ -223,6 +223,14 @@ def main():
         asked = [p for p in server.httpd.requests[before:] if p != "/sw.js"]
         check(not asked, f"nothing of the game was asked of the stopped server: {asked}")
         check(not [line for line in page.console() if "could not start" in line], "no start-up failure")
+
+        # --- a browser set to dark and reduced motion: the "system" choices follow it
+        page.call("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": "dark"},
+                                                           {"name": "prefers-reduced-motion", "value": "reduce"}])
+        open_page(page, url)
+        d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
+        ground = d.by_path["MainMenu:Ground/Background"]["color"][0]
+        check(ground < 0.15, f"the browser's dark preference is drawn: the menu's ground is dark ({ground:.2f})")
     finally:
         browser.close()
         server.stop()
