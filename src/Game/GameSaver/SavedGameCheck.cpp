@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "Game/Board/BoardModel.h"
+
 namespace Game::GameSaver {
 using Board::TileSide;
 using Results::ResultState;
 
 namespace {
-constexpr int32_t kAttempts = 4;
+constexpr int32_t kAttempts = Board::BoardModel::kAttempts;
 
 // The tiles by side and row, once each; the reason when a tile falls outside the board.
 struct Columns {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Game/Board/BoardModel.h"
 #include "Game/Results/Result.h"
 
 namespace Game::Results {
@@ -29,7 +30,7 @@ class ResultsSerializer {
   // Every record that reads, for a damaged file; `damaged` gets the text of each that does not.
   static std::vector<Result> DeserializeReadable(std::string_view data, std::vector<std::string>& damaged);
 
-  static constexpr size_t kMaxCounts = 4;  // one per attempt
+  static constexpr size_t kMaxCounts = Board::BoardModel::kAttempts;  // one per attempt
 
   // Decimal 32-bit integer with optional sign and surrounding white space; throws
   // std::invalid_argument otherwise.
