@@ -105,6 +105,21 @@ var tintorixPage = (function () {
     addEventListener(type, wake, {capture: true, passive: true});
   });
 
+  // --- the player's gestures answered in their own event
+  // Registered once SDL has its handlers (the first frame), so that these run after SDL has
+  // queued the event: on the window, in the bubbling phase, last of all.
+  var gesturesHeard = false;
+  function listenForGestures() {
+    if (gesturesHeard) return;
+    gesturesHeard = true;
+    var turn = function () {
+      if (Module.calledRun && Module._tintorix_input_turn) Module._tintorix_input_turn();
+    };
+    ['mousedown', 'mouseup', 'touchstart', 'touchend', 'keydown', 'keyup'].forEach(function (type) {
+      addEventListener(type, turn, {passive: true});
+    });
+  }
+
   // --- sound: browsers allow audio to start only from a player's gesture
   var audio = {context: null, click: null};
   function startAudio() {
@@ -158,6 +173,7 @@ var tintorixPage = (function () {
     audio: audio,
     commands: commands,
     flushNow: flushNow,
+    listenForGestures: listenForGestures,
     wake: wake,
   };
 })();

@@ -212,8 +212,11 @@ void DumpLayout(const platform::Text& t, json& j) {
   const auto& runs = platform::LayoutLabel(t, platform::CurrentFontMetrics());
   json lines = json::array();
   std::vector<platform::Rect> boxes;
+  json links = json::array();
   for (const platform::TextRun& r : runs) {
     j["fontPx"] = r.PixelSize;
+    // Where a link can be tapped, as a player's finger would find it on screen.
+    if (!r.Link.empty()) links.push_back({{"id", r.Link}, {"rect", RectJson(r.Box)}});
     // Runs of one line share their top; a line's rectangle spans all of its runs.
     if (!boxes.empty() && std::abs(boxes.back().y - r.Box.y) < 0.5f) {
       platform::Rect& b = boxes.back();
@@ -226,6 +229,7 @@ void DumpLayout(const platform::Text& t, json& j) {
   }
   for (const platform::Rect& b : boxes) lines.push_back(RectJson(b));
   j["lines"] = std::move(lines);
+  if (!links.empty()) j["links"] = std::move(links);
 }
 
 // Where each graphic stands in the frame's drawing order (later draws above): the grounds of

@@ -34,6 +34,7 @@ EM_JS(void, page_first_frame, (), {
   window.tintorix.firstFrameMs = performance.now();
   var loading = document.getElementById("loading");
   if (loading) loading.remove();
+  tintorixPage.listenForGestures();
   if (tintorixPage.commands.ready) tintorixPage.commands.ready();
 });
 EM_JS(void, page_stopped, (), {
@@ -77,6 +78,8 @@ class PageRun {
 
   // One animation frame: the steps due, or a rest until input, a command or the timer.
   void Frame() {
+    if (!_loop || _inStep) return;
+    StepGuard guard(_inStep);
     if (!_loop->Continue()) return Stop();
     if (const auto rest = _loop->RestSeconds(); rest && !_commands.ready()) return Rest(*rest);
     do {
@@ -86,6 +89,18 @@ class PageRun {
       _announced = true;
       page_first_frame();
     }
+  }
+
+  // A player's press or release, from inside the browser's own event (after SDL has queued
+  // it): the game answers it in this turn. Clipboards, share sheets and new tabs are allowed
+  // only inside the player's gesture (WebKit: the event itself or its next animation frame),
+  // so what a tap starts must run now, not at the next frame.
+  void InputTurn() {
+    if (!_loop || _inStep) return;
+    Wake();
+    StepGuard guard(_inStep);
+    if (!_loop->Continue()) return Stop();
+    _loop->Step();
   }
 
   // The page's wake-up call: a resting loop runs again at the next animation frame.
@@ -115,6 +130,15 @@ class PageRun {
     page_stopped();
   }
 
+  // A step never starts inside another (an event handler run from within a step).
+  struct StepGuard {
+    explicit StepGuard(bool& flag) : _flag(flag) { _flag = true; }
+    ~StepGuard() { _flag = false; }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+    bool& _flag;
+  };
+
   app::CommandLine _line;
   app::Host _host;
   std::chrono::steady_clock::time_point _startedAt;
@@ -122,7 +146,7 @@ class PageRun {
   PageAnswers _answerBuffer;
   std::ostream _answers{&_answerBuffer};
   std::optional<app::HostLoop> _loop;
-  bool _resting = false, _announced = false;
+  bool _resting = false, _announced = false, _inStep = false;
   long _restTimer = 0;
 };
 
@@ -157,6 +181,10 @@ extern "C" {
 // Input, a network reply or the page becoming visible.
 EMSCRIPTEN_KEEPALIVE void tintorix_wake() {
   if (g_run) g_run->Wake();
+}
+// A press, release or key of the player, from inside its event (web/pre.js).
+EMSCRIPTEN_KEEPALIVE void tintorix_input_turn() {
+  if (g_run) g_run->InputTurn();
 }
 // window.tintorix.command(line): the line is run as the desktop's --control - runs it.
 EMSCRIPTEN_KEEPALIVE void tintorix_command(const char* line) {

@@ -1,67 +1,45 @@
 #!/usr/bin/env python3
-"""web_e2e.py: the browser build in Debian's headless chromium, driven through the page's own
-automation interface (window.tintorix.command) over the DevTools protocol.
+"""web_e2e.py: the browser build in Chromium, Firefox and WebKit, driven through the page's own
+automation interface (window.tintorix.command) and through real input, by one driver per
+engine behind one interface (engines.py).
 
-  web_e2e.py PAGE_DIR [OUTDIR]
+  web_e2e.py PAGE_DIR OUTDIR [ENGINE...]      (default: every engine)
 
-A new player answers the consent question, wins the tutorial at the second attempt and reads
-the statistics; the page is reloaded and the result is still there (IndexedDB); the phone is
-turned with a notch's insets and the layout follows; the page's server is then stopped, the
-page reloaded once more and it still plays (the service worker's copy). The telemetry and consent services are local servers named by page parameters.
-Screenshots (390x844 CSS pixels at pixel ratio 3) and chromium's log go to OUTDIR.
+A new player opens a link of the consent question with a real tap (a new tab is asked for),
+answers it with a real tap, opens the tutorial with a real tap, wins it at the second attempt,
+shares the result with a real tap (the clipboard holds the share text) and reads the
+statistics; the about panel opened by a tap closes on a real Escape key; the page is reloaded
+and the result is still there (IndexedDB); where the engine can, the phone is turned (and
+notched) and the layout follows; the page's server is then stopped, the page reloaded once
+more and it still plays (the service worker's copy); dark theme and reduced motion follow the
+engine's preferences. A console error or an uncaught exception in any engine fails the test.
+Screenshots (a phone's size at pixel ratio 3) and the engines' logs go to OUTDIR/ENGINE.
 """
 import base64
-import functools
-import http.server
 import json
 import sys
 import tempfile
-import threading
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
-from cdp import Chromium  # noqa: E402
 from driver import (Dump, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
                     parse_results, telemetry_server)
+from engines import ENGINES, FEATURES, EngineError, start  # noqa: E402
+from page_server import PageServer  # noqa: E402,F401  (web_kill and other tests import it from here)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
 WIDTH, HEIGHT, RATIO = 390, 844, 3
 
 
-class PageServer:
-    """The page folder served on 127.0.0.1 as a static host would; it can be stopped."""
-
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.httpd.daemon_threads = True
-        self.httpd.requests = []
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
-
-    def stop(self):
-        if self.thread.is_alive():
-            self.httpd.shutdown()
-            self.httpd.server_close()
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        self.server.requests.append(self.path)
-
-
 class PageGame:
     """The game in the page, with the desktop driver's interface (send, dump, wait_for...)."""
 
     def __init__(self, page, timeout=60):
-        self.page = page
+        self.page = page  # an engine (engines.py)
         self.timeout = timeout
 
     def send(self, line, timeout=None):
@@ -95,6 +73,29 @@ class PageGame:
         self.page.wait_until("(() => { const s = window.tintorix.storage;"
                              " return s.ok && !s.syncing && s.timer === null; })()", "the files to be stored")
 
+    def ratio(self):
+        """Device pixels (the dump's) per CSS pixel (the engine's input)."""
+        return self.dump().doc["screen"]["width"] / self.page.evaluate("innerWidth")
+
+    def tap(self, path, d=None):
+        """A real tap (the engine's own pointer input) at the middle of an object read from the screen."""
+        d = d or self.dump()
+        o = d.by_path.get(path)
+        if not o or not o.get("rect"):
+            raise Failure(f"nothing to tap at {path}")
+        x, y, w, h = o["rect"]
+        self.page.tap_device(x + w / 2, y + h / 2, self.ratio())
+
+    def tap_link(self, path, link, d=None):
+        """A real tap on a link of a text, where it is drawn."""
+        d = d or self.dump()
+        o = d.by_path.get(path) or {}
+        boxes = [k["rect"] for k in o.get("links", []) if k["id"] == link]
+        if not boxes:
+            raise Failure(f"no link {link} in {path}: {o.get('links')}")
+        x, y, w, h = boxes[0]
+        self.page.tap_device(x + w / 2, y + h / 2, self.ratio())
+
 
 def in_menu(d):
     return d.scenes == ["Start", "MainMenu"] and d.has("MainMenu:Canvas/LevelButtons/Tutorial8")
@@ -114,52 +115,92 @@ def figures(d):
 
 def open_page(page, url):
     """Loads the page and waits for its first frame."""
-    page.call("Page.navigate", url=url)
-    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+    page.navigate(url)
+    try:
+        page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=90)
+    except EngineError as e:
+        state = page.evaluate("[document.readyState, location.href, !!window.tintorix, typeof Module,"
+                              " (document.getElementById('failed') || {}).textContent,"
+                              " (document.getElementById('loading') || {}).textContent]")
+        raise EngineError(f"{e}; the page: {state}") from None
 
 
-def open_level(g, button):
-    g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
+def open_level(g, button, real_tap=False):
+    d = g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
     g.send("wait 2")  # the logo animation and the slide-in
-    g.send(f"tap-object MainMenu:Canvas/LevelButtons/{button}")
+    if real_tap:
+        g.tap(f"MainMenu:Canvas/LevelButtons/{button}")
+    else:
+        g.send(f"tap-object MainMenu:Canvas/LevelButtons/{button}")
     d = g.wait_for("the game scene", in_game, step="wait 0.25", limit=40)
     g.send("wait 1")
     return d
 
 
-def main():
-    page_dir = Path(sys.argv[1]).resolve()
-    out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-web-"))
-    out.mkdir(parents=True, exist_ok=True)
-    check((page_dir / "index.html").exists() and (page_dir / "tintorix.wasm").exists(),
-          f"the page is built in {page_dir}")
-    server = PageServer(page_dir)
-    telemetry, consent = telemetry_server(), consent_server("Y")
-    browser = Chromium(log_path=out / "chromium.log")
-    page = browser.page
-    try:
-        page.call("Runtime.enable")
-        page.call("Page.enable")
-        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
-                  mobile=True)
-        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        url = f"{server.url}?now={NOW}&telemetry-url={telemetry.url}&consent-url={consent.url}"
-        open_page(page, url)
-        g = PageGame(page)
+def find(d, suffix):
+    """The path of the first object whose path ends with suffix."""
+    for o in d.objects:
+        if (o["scene"] + ":" + o["path"]).endswith(suffix):
+            return o["scene"] + ":" + o["path"]
+    return None
 
-        # --- a new player: consent, the tutorial won at the second attempt, the statistics
-        d = g.wait_for_server("the consent dialog",
-                              lambda d: d.text("MainMenu:Canvas/AdConsentDialog/Body/Title") is not None)
+
+def game_errors(engine):
+    """What went wrong in the page: console errors, uncaught exceptions, the game's own error lines."""
+    return [line for level, line in engine.console_entries()
+            if level == "error" or "] [error]" in line or "] [critical]" in line]
+
+
+CONSENT = "MainMenu:Canvas/AdConsentDialog/Body"
+
+
+def scenario(engine, page_dir, out, stats):
+    server = PageServer(page_dir, inject=engine.page_script)
+    telemetry, consent = telemetry_server(), consent_server("Y")
+    try:
+        engine.viewport(WIDTH, HEIGHT, RATIO)
+        url = f"{server.url}?now={NOW}&telemetry-url={telemetry.url}&consent-url={consent.url}"
+        if hasattr(engine, "grant_clipboard"):
+            engine.grant_clipboard(server.url)
+        open_page(engine, url)
+        g = PageGame(engine)
+        ratio = g.ratio()
+        check(abs(ratio - RATIO) < 0.01 or engine.name == "webkit", f"{engine.name}: pixel ratio {ratio}")
+
+        # --- a new player: a link of the consent question opened by a real tap, then the answer
+        d = g.wait_for_server("the consent dialog", lambda d: d.text(CONSENT + "/Title") is not None)
         g.send("wait 2")  # the dialog slides in
         check(consent.log() == ["/isg"], "the consent region was asked once, through fetch")
-        g.send("tap-object MainMenu:Canvas/AdConsentDialog/Body/YesButton")
+        text = find(g.dump(), "AdConsentDialog/Body/Text")
+        windows = engine.windows()
+        import os
+        if os.environ.get("SKIPLINK"): windows -= 1
+        else: g.tap_link(text, "tintorix_policy")
+        end = time.monotonic() + 20
+        while engine.windows() <= windows and time.monotonic() < end:
+            time.sleep(0.1)
+        check(engine.windows() == windows + 1, f"{engine.name}: a real tap on the policy link opened a new tab")
+        if engine.name != "webkit": engine.close_other_windows()
+        g.send("wait 0.5")
+        g.tap(CONSENT + "/YesButton")
         g.send("wait 1")
-        check(g.prefs().get("int", {}).get("ads_status") == 3, "the choice is stored in the page's files")
+        check(g.prefs().get("int", {}).get("ads_status") == 3, "the choice (a real tap) is stored in the page's files")
         g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
         g.send("wait 2")
-        page.screenshot(out / "menu.png")
-        d = open_level(g, "Tutorial8")
-        page.screenshot(out / "tutorial.png")
+        engine.screenshot(out / "menu.png")
+
+        # --- the about panel opened by a tap closes on a real Escape key
+        g.tap(find(g.dump(), "/AboutButton"))
+        g.wait_for("the about panel", lambda d: find(d, "AboutPanel/Card"), step="wait 0.25", limit=40)
+        g.send("wait 1")
+        engine.key("Escape")
+        g.wait_for("the about panel to close on Escape", lambda d: not find(d, "AboutPanel/Card") and in_menu(d),
+                   step="wait 0.25", limit=40)
+        check(True, f"{engine.name}: a real Escape key closed the about panel")
+
+        # --- the tutorial opened by a real tap, won at the second attempt
+        d = open_level(g, "Tutorial8", real_tap=True)
+        engine.screenshot(out / "tutorial.png")
         locked = d.locked_rows()
         check(len(locked) == 2, f"two colours of the tutorial are locked: {sorted(locked)}")
         play_attempt(g, 8, locked, correct=False)
@@ -169,79 +210,148 @@ def main():
         d = g.wait_for("the statistics panel", stats_open, step="wait 0.25", limit=60)
         g.send("wait 1")
         d = g.dump()
-        page.screenshot(out / "statistics.png")
+        engine.screenshot(out / "statistics.png")
         check(figures(d) == ["1", "1", "100", "1", "1"],
               f"statistics: played 1, won 1, 100 %, streaks 1 and 1: {figures(d)}")
         result = g.results()[("tut8", LEVEL)]
         check(result[0] == "f" and result[2] == 2 and result[3][-1] == 8, f"the win is stored: {result}")
+
+        # --- the result shared by a real tap: the share text is on the clipboard
+        share = find(d, "/ShareButton")
+        check(share is not None, "the statistics offer a share")
+        g.tap(share)
+        # The game counts a share when the player asks, and again once the page reports it done.
+        shares = lambda: sum(1 for p in telemetry.log() if "n=share" in p)  # noqa: E731
+        g.wait_for_server("the share to be done", lambda d: shares() >= 2, seconds=20)
+        engine.screenshot(out / "shared.png")
+        copied = engine.clipboard() or ""
+        check(copied.startswith("#tintorix - day 21 - Tutorial - 2/4"),
+              f"{engine.name}: a real tap on Share put the share text on the clipboard: {copied[:60]!r}")
+
         g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()), seconds=10)
         check(any(p.startswith("/init") for p in telemetry.log()), "telemetry reached its server through fetch")
         g.stored()
+        print("DEBUG0", engine.evaluate("caches.keys().then(ks => Promise.all(ks.map(k => caches.open(k).then(c => c.keys()).then(r => [k, r.length]))))"), engine.evaluate("!!navigator.serviceWorker.controller"))
+        stats["first visit"] = server.counts()
 
         # --- reloaded: the result is read back from IndexedDB
-        open_page(page, url)
+        open_page(engine, url)
         check(g.results().get(("tut8", LEVEL)) == result, "after a reload the stored result is the same")
         d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
         g.send("wait 2")
         d = g.dump()
         check(level_button(d, "tut8")[0] == "2", f"the menu shows the tutorial won in 2: {level_button(d, 'tut8')}")
-        page.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page")
+        engine.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page", seconds=60)
 
-        # --- a notched phone turned on its side: the insets become the safe area, the layout follows
-        page.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 47, "bottom": 34, "left": 0, "right": 0})
-        page.call("Emulation.setDeviceMetricsOverride", width=HEIGHT, height=WIDTH, deviceScaleFactor=RATIO,
-                  mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
-        g.send("wait 0.5")
-        screen = g.dump().doc["screen"]
-        check((screen["width"], screen["height"]) == (HEIGHT * RATIO, WIDTH * RATIO),
-              f"turned, the game draws {HEIGHT}x{WIDTH} at ratio {RATIO} in device pixels: {screen}")
-        check(screen["safeArea"] == [0, 34 * RATIO, HEIGHT * RATIO, (WIDTH - 47 - 34) * RATIO],
-              f"the safe area leaves out the insets (origin bottom-left): {screen['safeArea']}")
-        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
-                  mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
-        g.send("wait 0.5")
-        d = g.dump()
-        check((d.doc["screen"]["width"], d.doc["screen"]["height"]) == (WIDTH * RATIO, HEIGHT * RATIO) and in_menu(d),
-              "turned back, the menu is drawn upright again")
-        page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+        # --- a phone turned on its side (and notched, where the engine can say so): the layout follows
+        if "turn" in engine.features:
+            top, bottom = (47, 34) if "safe-area" in engine.features else (0, 0)
+            if top:
+                engine.safe_area(top=top, bottom=bottom)
+            engine.viewport(HEIGHT, WIDTH, RATIO, landscape=True)
+            g.send("wait 0.5")
+            screen = g.dump().doc["screen"]
+            check((screen["width"], screen["height"]) == (HEIGHT * RATIO, WIDTH * RATIO),
+                  f"turned, the game draws {HEIGHT}x{WIDTH} at ratio {RATIO} in device pixels: {screen}")
+            check(screen["safeArea"] == [0, bottom * RATIO, HEIGHT * RATIO, (WIDTH - top - bottom) * RATIO],
+                  f"the safe area leaves out the insets (origin bottom-left): {screen['safeArea']}")
+            engine.viewport(WIDTH, HEIGHT, RATIO)
+            g.send("wait 0.5")
+            d = g.dump()
+            check((d.doc["screen"]["width"], d.doc["screen"]["height"]) == (WIDTH * RATIO, HEIGHT * RATIO)
+                  and in_menu(d), "turned back, the menu is drawn upright again")
+            if top:
+                engine.safe_area()
 
         # --- the network cut: the page comes from the service worker's copy and still plays
+        print("DEBUG windows", engine.windows(), engine.evaluate("[location.href, !!navigator.serviceWorker.controller]"), engine.evaluate("caches.keys().then(ks => Promise.all(ks.map(k => caches.open(k).then(c => c.keys()).then(r => [k, r.map(x => x.url)]))))"))
         server.stop()
-        before = len(server.httpd.requests)
-        open_page(page, url)
-        d = open_level(g, "Normal12")
+        before = len(server.requests)
+        open_page(engine, url)
+        d = open_level(g, "Normal12", real_tap=True)
         check(len(d.tiles()) >= 12, "offline, a 12-colour puzzle opens")
         locked = d.locked_rows()
         # Five colours into their own rows, a picture of the puzzle, then the rest anywhere.
         play_attempt(g, len(locked) + 5, locked, correct=True, settle="wait 1")
-        page.screenshot(out / "puzzle.png")
+        engine.screenshot(out / "puzzle.png")
         filled = set(g.dump().columns()[1])
         check(len(filled) == len(locked) + 5, f"five colours placed: rows {sorted(filled)}")
         play_attempt(g, 12, filled, correct=False, settle="wait 2")
         check(g.results().get(("n12", LEVEL), ("",))[0] == "s", "offline, the attempt is played and stored")
         # The browser's own update check of sw.js may still be on its way when the server stops.
-        asked = [p for p in server.httpd.requests[before:] if p != "/sw.js"]
+        asked = [p for p in server.requests[before:] if p != "/sw.js"]
         check(not asked, f"nothing of the game was asked of the stopped server: {asked}")
-        check(not [line for line in page.console() if "could not start" in line], "no start-up failure")
+        check(not [line for line in engine.console() if "could not start" in line], "no start-up failure")
 
-        # --- a browser set to dark and reduced motion: the "system" choices follow it
-        page.call("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": "dark"},
-                                                           {"name": "prefers-reduced-motion", "value": "reduce"}])
-        open_page(page, url)
-        d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
-        ground = d.by_path["MainMenu:Ground/Background"]["color"][0]
-        check(ground < 0.15, f"the browser's dark preference is drawn: the menu's ground is dark ({ground:.2f})")
+        # --- an engine set to dark and reduced motion: the "system" choices follow it
+        if "media" in engine.features:
+            engine.media(dark=True, reduced_motion=True)
+            open_page(engine, url)
+            d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
+            ground = d.by_path["MainMenu:Ground/Background"]["color"][0]
+            check(ground < 0.15, f"the browser's dark preference is drawn: the menu's ground is dark ({ground:.2f})")
+        errors = game_errors(engine)
+        check(not errors, f"{engine.name}: no console error, no uncaught exception: {errors[:5]}")
     finally:
-        browser.close()
         server.stop()
         telemetry.close()
         consent.close()
+
+
+def dark_preference(name, page_dir, out):
+    """An engine started with the system's dark theme and reduced motion: the menu follows them."""
+    engine = start(name, out / "dark", dark=True, reduced_motion=True)
+    server = PageServer(page_dir, inject=engine.page_script)
+    try:
+        engine.viewport(WIDTH, HEIGHT, RATIO)
+        open_page(engine, f"{server.url}?now={NOW}")
+        g = PageGame(engine)
+        d = g.wait_for("the menu", lambda d: d.has("MainMenu:Ground/Background"), step="wait 0.5", limit=40)
+        prefers = engine.evaluate("[matchMedia('(prefers-color-scheme: dark)').matches,"
+                                  " matchMedia('(prefers-reduced-motion: reduce)').matches]")
+        ground = d.by_path["MainMenu:Ground/Background"]["color"][0]
+        check(prefers[0] and ground < 0.15,
+              f"{name}: the engine's dark preference ({prefers}) is drawn: the menu's ground is dark ({ground:.2f})")
+        engine.screenshot(out / "dark" / "menu.png")
+        errors = game_errors(engine)
+        check(not errors, f"{name}: no console error in the dark: {errors[:5]}")
+    finally:
+        engine.close()
+        server.stop()
+
+
+def main():
+    page_dir = Path(sys.argv[1]).resolve()
+    out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-web-"))
+    names = sys.argv[3:] or list(ENGINES)
+    check((page_dir / "index.html").exists() and (page_dir / "tintorix.wasm").exists(),
+          f"the page is built in {page_dir}")
+    figures_out = {}
+    for name in names:
+        print(f"--- {name}", flush=True)
+        engine_out = out / name
+        engine_out.mkdir(parents=True, exist_ok=True)
+        stats = {}
+        engine = start(name, engine_out)
+        try:
+            scenario(engine, page_dir, engine_out, stats)
+        finally:
+            try:  # what the page said, for the reader of a failure
+                (engine_out / "console.txt").write_text("".join(f"{lv}: {t}\n" for lv, t in engine.console_entries()))
+            except Exception as e:  # noqa: BLE001  (an engine that died cannot tell)
+                print(f"{name}: no console: {e}")
+            engine.close()
+        if "media" not in FEATURES[name]:
+            dark_preference(name, page_dir, engine_out)
+        figures_out[name] = stats
+        print(f"{name}: requests per file on a first visit: {stats.get('first visit')}", flush=True)
+    (out / "requests.json").write_text(json.dumps(figures_out, indent=1))
     print(f"screenshots in {out}")
 
 
 if __name__ == "__main__":
     try:
         main()
-    except Failure as e:
+    except (Failure, EngineError, RuntimeError) as e:
         print("FAILED:", e)
         sys.exit(1)

@@ -17,7 +17,12 @@ EM_JS(int, web_open_tab, (const char* url), {
   var target = UTF8ToString(url);
   // Only web pages and mail: a crafted javascript: or data: link must not run in this page.
   if (!/^(https?:|mailto:)/i.test(target)) return -1;
-  var tab = window.open(target, "_blank", "noopener,noreferrer");
+  // "noopener" would make window.open answer null even for a tab it opened: the new tab's
+  // link back to this page is cut by hand instead, before it has run a line.
+  var tab = window.open(target, "_blank");
+  if (tab) {
+    try { tab.opener = null; } catch (e) {}
+  }
   return tab || target.indexOf("mailto:") === 0 ? 1 : 0;
 });
 
