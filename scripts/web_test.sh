@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# web_test.sh: builds the browser build and plays it in headless chromium (tests/web), then
-# kills the browser at random moments of play and checks the files it finds again.
-# Usage: scripts/web_test.sh [OUTDIR]   (screenshots and chromium's log; default build/web-test)
+# web_test.sh: builds the browser build and plays it in Chromium, Firefox and WebKit (tests/web,
+# one driver per engine behind one interface), then kills the browser at random moments of play
+# and checks the files it finds again.
+# Usage: scripts/web_test.sh [OUTDIR]   (screenshots and the engines' logs; default build/web-test)
+#   TINTORIX_WEB_ENGINES="chromium firefox" limits the engines (default: all three).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/web-test}"
 scripts/web.sh
+scripts/web_engines.sh
 rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
-/usr/bin/python3 tests/web/web_e2e.py build/web "$out"
+read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
+/usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"

@@ -512,6 +512,12 @@ class WebKitEngine(Engine):
         env.pop("WAYLAND_DISPLAY", None)
         if dark:
             env["GTK_THEME"] = "Adwaita:dark"
+        # GTK's settings of its own: animations off is WebKitGTK's reduced-motion preference.
+        self.config = Path(tempfile.mkdtemp(prefix="tintorix-webkit-config-"))
+        (self.config / "gtk-3.0").mkdir()
+        (self.config / "gtk-3.0" / "settings.ini").write_text(
+            f"[Settings]\ngtk-enable-animations={'false' if reduced_motion else 'true'}\n")
+        env["XDG_CONFIG_HOME"] = str(self.config)
         try:
             self.port = free_port()
             self.process = subprocess.Popen(
@@ -634,6 +640,7 @@ class WebKitEngine(Engine):
     def _shutdown(self):
         _end_group(self.process)
         self.x.close()
+        shutil.rmtree(self.config, ignore_errors=True)
         if not self.log.closed:
             self.log.close()
 

@@ -171,16 +171,6 @@ def scenario(engine, page_dir, out, stats):
         d = g.wait_for_server("the consent dialog", lambda d: d.text(CONSENT + "/Title") is not None)
         g.send("wait 2")  # the dialog slides in
         check(consent.log() == ["/isg"], "the consent region was asked once, through fetch")
-        text = find(g.dump(), "AdConsentDialog/Body/Text")
-        windows = engine.windows()
-        import os
-        if os.environ.get("SKIPLINK"): windows -= 1
-        else: g.tap_link(text, "tintorix_policy")
-        end = time.monotonic() + 20
-        while engine.windows() <= windows and time.monotonic() < end:
-            time.sleep(0.1)
-        check(engine.windows() == windows + 1, f"{engine.name}: a real tap on the policy link opened a new tab")
-        if engine.name != "webkit": engine.close_other_windows()
         g.send("wait 0.5")
         g.tap(CONSENT + "/YesButton")
         g.send("wait 1")
@@ -188,15 +178,6 @@ def scenario(engine, page_dir, out, stats):
         g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
         g.send("wait 2")
         engine.screenshot(out / "menu.png")
-
-        # --- the about panel opened by a tap closes on a real Escape key
-        g.tap(find(g.dump(), "/AboutButton"))
-        g.wait_for("the about panel", lambda d: find(d, "AboutPanel/Card"), step="wait 0.25", limit=40)
-        g.send("wait 1")
-        engine.key("Escape")
-        g.wait_for("the about panel to close on Escape", lambda d: not find(d, "AboutPanel/Card") and in_menu(d),
-                   step="wait 0.25", limit=40)
-        check(True, f"{engine.name}: a real Escape key closed the about panel")
 
         # --- the tutorial opened by a real tap, won at the second attempt
         d = open_level(g, "Tutorial8", real_tap=True)
@@ -231,7 +212,6 @@ def scenario(engine, page_dir, out, stats):
         g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()), seconds=10)
         check(any(p.startswith("/init") for p in telemetry.log()), "telemetry reached its server through fetch")
         g.stored()
-        print("DEBUG0", engine.evaluate("caches.keys().then(ks => Promise.all(ks.map(k => caches.open(k).then(c => c.keys()).then(r => [k, r.length]))))"), engine.evaluate("!!navigator.serviceWorker.controller"))
         stats["first visit"] = server.counts()
 
         # --- reloaded: the result is read back from IndexedDB
@@ -264,7 +244,6 @@ def scenario(engine, page_dir, out, stats):
                 engine.safe_area()
 
         # --- the network cut: the page comes from the service worker's copy and still plays
-        print("DEBUG windows", engine.windows(), engine.evaluate("[location.href, !!navigator.serviceWorker.controller]"), engine.evaluate("caches.keys().then(ks => Promise.all(ks.map(k => caches.open(k).then(c => c.keys()).then(r => [k, r.map(x => x.url)]))))"))
         server.stop()
         before = len(server.requests)
         open_page(engine, url)
@@ -282,6 +261,29 @@ def scenario(engine, page_dir, out, stats):
         asked = [p for p in server.requests[before:] if p != "/sw.js"]
         check(not asked, f"nothing of the game was asked of the stopped server: {asked}")
         check(not [line for line in engine.console() if "could not start" in line], "no start-up failure")
+
+        # --- the about panel opened by a tap: its policy link opens a tab on a real tap (WebKit
+        # lets a page open one only inside the tap), and a real Escape key closes the panel.
+        # Last: WebKitGTK was seen to lose the service worker's copy when a tab opens during the
+        # worker's install.
+        open_page(engine, url)
+        g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
+        g.send("wait 2")
+        g.tap(find(g.dump(), "/AboutButton"))
+        g.wait_for("the about panel", lambda d: find(d, "AboutPanel/Card"), step="wait 0.25", limit=40)
+        g.send("wait 1")
+        windows = engine.windows()
+        g.tap_link(find(g.dump(), "AboutPanel/Card/Text"), "policy")
+        end = time.monotonic() + 20
+        while engine.windows() <= windows and time.monotonic() < end:
+            time.sleep(0.1)
+        check(engine.windows() == windows + 1, f"{engine.name}: a real tap on the policy link opened a new tab")
+        engine.close_other_windows()
+        engine.screenshot(out / "about.png")
+        engine.key("Escape")
+        g.wait_for("the about panel to close on Escape", lambda d: not find(d, "AboutPanel/Card") and in_menu(d),
+                   step="wait 0.25", limit=40)
+        check(True, f"{engine.name}: a real Escape key closed the about panel")
 
         # --- an engine set to dark and reduced motion: the "system" choices follow it
         if "media" in engine.features:
@@ -310,7 +312,7 @@ def dark_preference(name, page_dir, out):
         prefers = engine.evaluate("[matchMedia('(prefers-color-scheme: dark)').matches,"
                                   " matchMedia('(prefers-reduced-motion: reduce)').matches]")
         ground = d.by_path["MainMenu:Ground/Background"]["color"][0]
-        check(prefers[0] and ground < 0.15,
+        check(prefers == [True, True] and ground < 0.15,
               f"{name}: the engine's dark preference ({prefers}) is drawn: the menu's ground is dark ({ground:.2f})")
         engine.screenshot(out / "dark" / "menu.png")
         errors = game_errors(engine)

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """web_kill.py: the player's files in the browser survive a killed browser, at any moment.
 
-  web_kill.py PAGE_DIR [ROUNDS] [OUTDIR]
+  web_kill.py PAGE_DIR [ROUNDS] [OUTDIR] [ENGINE]      (chromium by default, or firefox)
 
-Each round starts chromium on the same profile, opens the page, checks the files it finds
+Each round starts the engine on the same profile, opens the page, checks the files it finds
 (every one readable, no file set aside as damaged, nothing that had reached IndexedDB before
 the round lost), then plays: places tiles of today's puzzles, each placement a write, and
-kills every chromium process at once at a random moment in the middle of it.
+kills every process of the engine at once at a random moment in the middle of it. (WebKit's
+automation sessions keep no profile between starts, so it has no round to survive.)
 """
 import json
 import random
@@ -19,7 +20,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
-from cdp import Chromium  # noqa: E402
+from engines import start  # noqa: E402
 from driver import BUTTONS, Failure, check, wait_offer  # noqa: E402
 from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu, open_page  # noqa: E402
 
@@ -84,6 +85,7 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 6
     out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix="tintorix-web-kill-"))
     out.mkdir(parents=True, exist_ok=True)
+    engine_name = sys.argv[4] if len(sys.argv) > 4 else "chromium"
     profile = Path(tempfile.mkdtemp(prefix="tintorix-kill-profile-"))
     server = PageServer(page_dir)
     rng = random.Random(20)
@@ -91,25 +93,25 @@ def main():
     browser = None
     try:
         for number in range(rounds + 1):
-            browser = Chromium(log_path=out / "chromium.log", profile=profile)
-            page = browser.page
-            page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
-                      mobile=True)
-            open_page(page, f"{server.url}?now={NOW}&ad-fill-rate=0")  # no interstitial in the way
-            g = PageGame(page)
-            page.wait_until("window.tintorix.storage.ok", "the stored files to be read")
+            browser = start(engine_name, out, profile=profile)
+            browser.viewport(WIDTH, HEIGHT, RATIO)
+            open_page(browser, f"{server.url}?now={NOW}&ad-fill-rate=0")  # no interstitial in the way
+            g = PageGame(browser)
+            browser.wait_until("window.tintorix.storage.ok", "the stored files to be read")
             results = check_files(g, stored)
             print(f"round {number}: {len(files_of(g))} files, results {sorted(results)}", flush=True)
             if number == rounds:
                 browser.close()
+                browser = None
                 break
             # What IndexedDB holds now must be there after the kill.
             g.stored()
             stored = g.results()
             play_until_killed(g, browser, rng)
+            browser = None
     finally:
-        if browser and browser.process.poll() is None:
-            browser.kill()  # a failed round leaves no chromium behind
+        if browser is not None:
+            browser.kill()  # a failed round leaves no browser behind
         server.stop()
         shutil.rmtree(profile, ignore_errors=True)
 
@@ -117,6 +119,6 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except Failure as e:
+    except (Failure, RuntimeError) as e:
         print("FAILED:", e)
         sys.exit(1)
