@@ -26,6 +26,12 @@
 namespace game_scene_test {
 namespace {
 
+// The counts the board shows, as a vector for comparing.
+std::vector<int32_t> Shown(const Game::Board::Board& b) {
+  const auto s = b.shownCorrectColors();
+  return {s.begin(), s.end()};
+}
+
 using Game::Level::LevelType;
 using Game::Results::Result;
 using Game::Results::ResultState;
@@ -101,9 +107,9 @@ TEST_F(GameSceneTest, ASavedGameOfTheSameLevelContinuesAtItsAttemptAfterTheLoadP
   ASSERT_TRUE(Active("Board"));
   auto* board = runtime.FindComponent<Game::Board::Board>("Board");
   EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "3 / 4");
-  EXPECT_EQ(board->attemptIdx, 2);
-  EXPECT_EQ(board->correctColors, (std::vector<int32_t>{4, 7}));
-  EXPECT_EQ(board->timeMsec, 21000);
+  EXPECT_EQ(board->model().attemptIdx(), 2);
+  EXPECT_EQ(Shown(*board), (std::vector<int32_t>{4, 7}));
+  EXPECT_EQ(board->model().timeMsec(), 21000);
   Seconds(0.25f);
   EXPECT_TRUE(board->blocked) << "no offer before 0.3 s";
   EXPECT_EQ(board->offeredTile(), nullptr);
