@@ -10,7 +10,7 @@
 #include "Game/Board/BoardModel.h"
 #include "Game/Board/TileColor.h"
 #include "Game/Board/TileSide.h"
-#include "Game/GameSaver/SavedGameBoard.h"
+#include "Game/GameSaver/SavedGame.h"
 #include "Game/Results/ResultState.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -39,7 +39,7 @@ class Tile;
 // to the game flow. Its one counter of its own is how many judged counts it shows yet (a judged
 // attempt's count appears once the pause after it is over). Every sequence of the board keeps
 // `blocked` true, so input reaches the board only while a tile is offered.
-class Board : public platform::Component, public GameSaver::SavedGameBoard {
+class Board : public platform::Component {
  public:
   using Template = std::function<void(platform::GameObject&)>;
 
@@ -70,9 +70,10 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
 
   // The board as it stands, as the saved-game store writes it (level number 0).
   GameSaver::SavedGame CaptureSavedGame() const { return _model.ToSavedGame(0); }
-  // Throws std::out_of_range, leaving the board as it was, when a saved tile names a colour or
-  // row the level does not have.
-  void LoadSavedGame(const GameSaver::SavedGame& savedGame) override;
+  // Rebuilds counters, time and tiles from a game that passed the saved-game check (the game
+  // controller restores only what GameSaver::Find returns). Throws std::out_of_range, leaving
+  // the board as it was, when a saved tile names a colour or row the level does not have.
+  void LoadSavedGame(const GameSaver::SavedGame& savedGame);
 
   // The rules' state: what the last move decided, ahead of the animations.
   const BoardModel& model() const { return _model; }

@@ -272,11 +272,18 @@ TEST_F(BoardTest, TapsDoNothingWhileTheBoardTurns) {
   EXPECT_FALSE(board->blocked) << "no stale tap reached the new attempt";
 }
 
+// The player's way back into a puzzle: the saver's checked find, then the board.
+bool Restore(Game::GameSaver::GameSaver& saver, Game::Board::Board& board, int level) {
+  auto found = saver.Find(LevelType::Normal12, level, TestLevel12());
+  if (!found.game) return false;
+  board.LoadSavedGame(*found.game);
+  return true;
+}
+
 TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause) {
   testing_support::TempDir dir;
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
-  saver.board = board;
   recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
 
   Begin();
@@ -297,11 +304,10 @@ TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause
   platform::Destroy(board->gameObject());
   Frame();
   board = &NewBoard();
-  saver.board = board;
   clickController->board = board;
   board->LoadLevel(TestLevel12());
-  EXPECT_FALSE(saver.LoadGame(LevelType::Normal12, 45)) << "an earlier day's game is ignored";
-  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  EXPECT_FALSE(Restore(saver, *board, 45)) << "an earlier day's game is ignored";
+  ASSERT_TRUE(Restore(saver, *board, 46));
   EXPECT_EQ(board->CaptureSavedGame(), before);
   EXPECT_TRUE(board->blocked);
   EXPECT_EQ(FreeRows().size(), 7u);  // the two placed in this attempt and the locked ones are off
@@ -321,7 +327,6 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   testing_support::TempDir dir;
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
-  saver.board = board;
   recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
   Begin();
   PlayAttempt(Correct);
@@ -332,9 +337,8 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   Frame();
   recorder.reports.clear();
   board = &NewBoard();
-  saver.board = board;
   board->LoadLevel(TestLevel12());
-  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  ASSERT_TRUE(Restore(saver, *board, 46));
   board->GameOverAfterLoad(ResultState::Finished);
   for (Tile* t : Side(TileSide::Right)) EXPECT_FLOAT_EQ(t->x, 1);  // at once, no slide
   FramesUntil([&] { return recorder.Count("gameover") == 1; });
