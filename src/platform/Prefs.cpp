@@ -116,11 +116,11 @@ std::string Prefs::ToText() const {
 
 bool Prefs::Save() {
   if (_file.empty()) return true;
-  if (auto err = WriteFileAtomically(_file, ToText())) {
-    Log().error("cannot save preferences: {}", *err);
-    return false;
-  }
-  return true;
+  return _retry.Record(WriteFileAtomically(_file, ToText()), "the preferences " + _file.string());
+}
+
+void Prefs::RetryIfDue(float unscaledDeltaTime) {
+  if (_retry.Due(unscaledDeltaTime)) Save();
 }
 
 }  // namespace platform
