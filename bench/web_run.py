@@ -48,7 +48,11 @@ def first_visit(server, url, ready):
     settle(server)
     total, _ = server.sent()
     browser.close()
-    return before, by_path, total
+    asked = {}
+    for path in server.requests:
+        name = path.split("?", 1)[0]
+        asked[name] = asked.get(name, 0) + 1
+    return before, by_path, total, {name: n for name, n in asked.items() if n > 1}
 
 
 def settle(server, quiet=0.5):
@@ -155,7 +159,7 @@ def main():
     for path in args.bare.iterdir():
         if path.suffix in make_page.COMPRESSIBLE:
             make_page.precompress(path, path.read_bytes())
-    before, by_path, total = first_visit(game_server, game_url, game_ready)
+    before, by_path, total, twice = first_visit(game_server, game_url, game_ready)
     bare_server.reset_counts()
     browser, _ = open_fresh(bare_server.url, bare_ready)
     settle(bare_server)
@@ -170,7 +174,14 @@ def main():
     for name, size in sorted(by_file.items(), key=lambda kv: -kv[1]):
         print(f"  {name:40} {size / 1e6:6.3f} MB")
     print(f"  {'before the first puzzle':40} {before / 1e6:6.3f} MB   target under 1 MB   bare page {bare_sent / 1e6:.3f} MB")
+    # What a host or a browser without brotli would send: the gzip copies of the same files.
+    files = {e["path"]: e for e in json.loads((args.page / "files.json").read_text())["files"]}
+    gzip_only = sum((args.page / (n + ".gz")).stat().st_size if "gzip" in files.get(n, {}).get("encodings", [])
+                    else (args.page / n).stat().st_size
+                    for n in {p.split("?", 1)[0].lstrip("/") or "index.html" for p in by_path} if (args.page / n).is_file())
+    print(f"  {'the same files, gzip where brotli is not':40} {gzip_only / 1e6:6.3f} MB (bodies only)")
     print(f"  {'with the background (all level packs)':40} {total / 1e6:6.3f} MB")
+    print(f"  files asked for more than once: {twice or 'none'}")
 
     warmed = "!!(window.tintorix && window.tintorix.offline)"
     (game_cold, cold_all), (game_warm, warm_all) = first_frames(game_url, game_ready, "window.tintorix.firstFrameMs",
