@@ -137,6 +137,31 @@ def first_frames(url, ready, value, runs, warmed=None):
     return (statistics.median(cold), cold), (statistics.median(warm), warm)
 
 
+def history_first_frames(url, ready, runs, counts):
+    """Warm first frames with a stored history of each size: written into the page's files,
+    stored in IndexedDB, then the page opened again (median of R runs)."""
+    sys.path.insert(0, str(HERE))
+    from run import write_history  # noqa: E402
+    import tempfile
+    out = {}
+    with tempfile.TemporaryDirectory() as d:
+        for count in counts:
+            text = ""
+            if count:
+                text = (write_history(Path(d) / str(count), count) / "results.txt").read_text()
+            times = []
+            for _ in range(runs):
+                browser, page = open_fresh(url, ready)
+                page.evaluate(f"(() => {{ FS.writeFile('/data/results.txt', {json.dumps(text)}); return 1; }})()")
+                PageGame(page).stored()
+                page.call("Page.navigate", url=url)
+                page.wait_until(ready, "the first frame with a history", seconds=60)
+                times.append(page.evaluate("window.tintorix.firstFrameMs"))
+                browser.close()
+            out[count] = statistics.median(times)
+    return out
+
+
 def rest_cpu(browser, seconds):
     before = cpu_by_kind(browser.process.pid)
     time.sleep(seconds)
@@ -196,6 +221,12 @@ def main():
     (main_ms, _), _ = first_frames(game_url, game_ready, "window.tintorix.mainMs", 1)
     print(f"  the game's main() starts at {main_ms:.0f} ms (one cold run): the files loaded, WebAssembly compiled,"
           f" the stored files read")
+
+    counts = (0, 25_500, 250_000)
+    history = history_first_frames(game_url, game_ready, args.runs, counts)
+    print(f"first frame (warm) with a stored history, median of {args.runs} (target within 100 ms of none):")
+    for count in counts:
+        print(f"  {count:>7,} results: {history[count]:4.0f} ms  (+{history[count] - history[0]:.0f} ms over none)")
 
     # At rest: the game on its menu (the first start's consent question answered), the bare page as it is.
     browser, page = open_fresh(game_url, game_ready)
