@@ -212,10 +212,11 @@ def no_store_in_page(phone, consent):
     check("About" in texts or "Tintorix" in texts, "the about card is open")
     check("store" not in texts.lower(), f"the about card names no store: {texts[:300]!r}")
     phone.save("about.png")
-    # A tap beside the card closes it, as the other panels do.
-    panel = [o for o in d.objects if o["path"].startswith("Canvas/AboutPanel") and o.get("rect")]
-    check(panel, "the about panel's objects are on screen")
-    phone.g.send(f"tap {WIDTH * RATIO // 2} {8 * RATIO}")
+    # A tap beside the card (under it, where the level buttons stood) closes it.
+    card = d.by_path.get("MainMenu:Canvas/AboutPanel/Card")
+    check(card is not None and card.get("rect"), "the about card is on screen")
+    x, y, w, h = card["rect"]
+    phone.g.send(f"tap {round(x + w / 2)} {round(y + h + 30 * RATIO)}")
     phone.g.send("wait 1")
     d = phone.g.dump()
     check(not any(o["path"].startswith("Canvas/AboutPanel/") and o.get("interactable") for o in d.objects),
@@ -223,7 +224,7 @@ def no_store_in_page(phone, consent):
 
 
 SCENARIOS = {f.__name__: f for f in (countdown_ticks_at_rest, rotation_draws_at_once, board_follows_turns,
-                                     hostile_commands)}
+                                     hostile_commands, no_store_in_page)}
 
 
 def main():
