@@ -188,15 +188,31 @@ var tintorixPage = (function () {
 
   // --- the automation interface
   var commands = {waiting: [], ready: null};
+  var maxLineBytes = 64 * 1024;  // the game's own limit; a longer line never reaches its memory
   function command(line) {
     line = String(line);
     var trimmed = line.trim();
     if (trimmed === '' || trimmed.charAt(0) === '#') return Promise.resolve('');
+    // Counted before any copy: the length in code units bounds the UTF-8 bytes from below.
+    if (line.length > maxLineBytes || lengthBytesUTF8(line) > maxLineBytes)
+      return Promise.resolve('error: the line is longer than ' + maxLineBytes + ' bytes');
     return new Promise(function (resolve) {
       // Answers come back in the order of the lines (the game answers each once).
       var send = function () {
+        if (window.tintorix.stopped) return resolve('error: the game has stopped');
+        // The bytes with their length, on the heap: a NUL inside the line is the game's to refuse.
+        var size = lengthBytesUTF8(line);
+        var bytes = _malloc(size + 1);
+        stringToUTF8(line, bytes, size + 1);
         commands.waiting.push(resolve);
-        Module.ccall('tintorix_command', null, ['string'], [line]);
+        try {
+          Module._tintorix_command(bytes, size);
+        } catch (e) {
+          if (commands.waiting[commands.waiting.length - 1] === resolve) commands.waiting.pop();
+          resolve('error: the game failed (' + String(e && e.message || e) + ')');
+        } finally {
+          _free(bytes);
+        }
       };
       if (window.tintorix.firstFrameMs) send(); else window.tintorix.ready.then(send);
     });
