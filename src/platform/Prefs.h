@@ -32,9 +32,9 @@ class Prefs {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Writes the store to its file; false when that failed (a full disk): the values stay in
-  // memory and the write is tried again, as the results' and saved games' are (WriteRetry),
-  // until one works. A run of failures is logged once.
+  // Writes the store to its file, unless the file already holds these values; false when that
+  // failed (a full disk): the values stay in memory and the write is tried again, as the
+  // results' and saved games' are (WriteRetry), until one works. A run of failures is logged once.
   bool Save();
   // A failed write again once it is due; the runtime calls it every frame with the frame's delta.
   void RetryIfDue(float unscaledDeltaTime);
@@ -56,6 +56,7 @@ class Prefs {
   std::map<std::string, int> _ints;
   std::map<std::string, float> _floats;
   std::map<std::string, std::string> _strings;
+  std::optional<std::string> _stored;  // the text the file holds, as read or last written
   WriteRetry _retry;
 };
 
