@@ -21,7 +21,7 @@
 
 namespace {
 
-// Where the page puts things: the packed assets, and the IndexedDB-backed folder (web/pre.js).
+// Where the page puts things: the game's files (fonts, level packs), and the IndexedDB-backed folder (web/pre.js).
 const char* const kAssets = "/assets";
 const char* const kData = "/data";
 
@@ -32,6 +32,7 @@ EM_JS(void, page_answer, (const char* line), {
 });
 EM_JS(void, page_first_frame, (), {
   window.tintorix.firstFrameMs = performance.now();
+  Module.canvas.classList.remove("waiting");  // drawn at last: the page's ground gives way to it
   var loading = document.getElementById("loading");
   if (loading) loading.remove();
   if (tintorixPage.commands.ready) tintorixPage.commands.ready();
