@@ -288,6 +288,18 @@ def saved_game(data_dir, level_id):
     return read_json(Path(data_dir) / f"gamesave-{PACK_NAMES[level_id]}.json")
 
 
+def ended_outcome(save, colors, attempts=4):
+    """What a saved game's board says of its puzzle: "f" (won) or "l" (lost) once every tile is
+    placed and the last attempt was judged so, else None (a puzzle to restore)."""
+    if save is None or not save.get("correctColors"):
+        return None
+    if any(t["side"] == "l" and not t["placed"] for t in save["tiles"]):
+        return None
+    if save["correctColors"][-1] == colors:
+        return "f"
+    return "l" if save["attemptIdx"] == attempts - 1 else None
+
+
 def write_prefs(data_dir, ints=None, floats=None, strings=None):
     Path(data_dir, "prefs.json").write_text(json.dumps({"int": ints or {}, "float": floats or {},
                                                         "string": strings or {}}))
