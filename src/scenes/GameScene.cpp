@@ -554,9 +554,9 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   board.gameController = &controller;
   board.topHeader = b.header;
   board.screenPositioner = &positioner;
+  positioner.board = &board.gameObject();
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
-  saver.board = &board;
   auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();
   locks.board = &board;
   locks.screenPositioner = &positioner;
