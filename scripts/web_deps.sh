@@ -36,9 +36,14 @@ read -r sdl_src sdl_ver < <(source_version libsdl2-dev)
 read -r ft_src ft_ver < <(source_version libfreetype-dev)
 read -r ttf_src ttf_ver < <(source_version libsdl2-ttf-dev)
 emcc_ver=$(emcc -dumpversion 2>/dev/null || echo unknown)
-# The cache is keyed by content: the three versions, the compiler's and this script's own text
-# (the build recipe below), so that a changed flag never reuses an old build.
-recipe=$(sha256sum "$self" | cut -c1-12)
+# SDL's configure runs some 160 checks, each a compile and a link of seconds; their answers for
+# exactly this SDL and this emcc, when the repository has them, are given instead.
+checks="$PWD/scripts/web_checks/sdl2-${sdl_ver}_emcc-${emcc_ver}.cmake"
+sdl_checks=()
+[ -f "$checks" ] && sdl_checks=(-C "$checks")
+# The cache is keyed by content: the three versions, the compiler's, this script's own text (the
+# build recipe below) and the checks' answers, so that a changed flag never reuses an old build.
+recipe=$(cat "$self" "${sdl_checks[@]:1}" | sha256sum | cut -c1-12)
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tintorix-web"
 key="sdl2-${sdl_ver}_freetype-${ft_ver}_ttf-${ttf_ver}_emcc-${emcc_ver}_${recipe}"
@@ -157,7 +162,7 @@ ttf_dir=$(unpack "$ttf_src" "$ttf_ver")
 # (and the clipboard and URL opening of its misc part); FreeType for TrueType fonts without the
 # compressed-font and colour-glyph helpers. SDL and FreeType build side by side (their
 # configure steps are mostly serial); SDL2_ttf, which needs both, after them.
-build sdl2 "$sdl_dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+build sdl2 "$sdl_dir" "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF \
   -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF &
 sdl_job=$!

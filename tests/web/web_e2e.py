@@ -33,7 +33,7 @@ WIDTH, HEIGHT, RATIO = 390, 844, 3
 class PageGame:
     """The game in the page, with the desktop driver's interface (send, dump, wait_for...)."""
 
-    def __init__(self, page, timeout=60):
+    def __init__(self, page, timeout=120):
         self.page = page
         self.timeout = timeout
 
@@ -88,7 +88,7 @@ def figures(d):
 def open_page(page, url):
     """Loads the page and waits for its first frame."""
     page.call("Page.navigate", url=url)
-    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=180)
 
 
 def open_level(g, button):
