@@ -12,6 +12,7 @@ the old one; the visit after runs the new build, with the player's files exactly
 Chromium runs with its background networking on: without it the page never asks for a new
 worker. Every wait is on a condition, never on the wall clock.
 """
+import json
 import shutil
 import subprocess
 import sys
@@ -34,9 +35,30 @@ CACHES = "caches.keys().then((k) => k.filter((n) => n.startsWith('tintorix-')).s
 
 
 def player_files(g):
-    """Every file of the player's data folder and its bytes, as the game sees them."""
+    """Every file of the player's data folder and its bytes, as the game sees them; of the
+    preferences, all but the count of starts, which every start raises."""
     names = g.page.evaluate("FS.readdir('/data').filter((n) => n !== '.' && n !== '..')")
-    return {name: g.read("/data/" + name) for name in sorted(names)}
+    files = {name: g.read("/data/" + name) for name in sorted(names)}
+    if files.get("prefs.json"):
+        prefs = json.loads(files["prefs.json"])
+        prefs["int"].pop("times_run", None)
+        files["prefs.json"] = prefs
+    return files
+
+
+def place(g, n):
+    """The next offered tile into its own row, once its saved game is written and stored."""
+    n = wait_offer(g, n)
+    placed = lambda: json.loads(g.read("/data/gamesave-tutorial8.json") or b'{"placementIdx": -1}')["placementIdx"]
+    before = placed()
+    g.send(f"tap-object Board/Slot {n}")
+    g.wait_for("the placement's saved game", lambda d: placed() != before, step="frames 2", limit=300)
+    g.stored()
+    return n
+
+
+def differences(before, after):
+    return {k: (before.get(k), after.get(k)) for k in set(before) | set(after) if before.get(k) != after.get(k)}
 
 
 def make_page(folder, assets, version):
@@ -68,9 +90,7 @@ def main():
         d = open_level(g, "Tutorial8")
         n = None
         for _ in range(3):
-            n = wait_offer(g, n)
-            g.send(f"tap-object Board/Slot {n}")
-            g.send("frames 2")
+            n = place(g, n)
         page.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page")
         old_caches = page.evaluate(CACHES)
         check(len(old_caches) == 1, f"the old build's one cache: {old_caches}")
@@ -87,10 +107,7 @@ def main():
         d = g.dump()
         check(in_game(d) and g.page.evaluate(GENERATOR) == old_version,
               "the open tab goes on playing the old build")
-        n = wait_offer(g, n)
-        g.send(f"tap-object Board/Slot {n}")
-        g.send("frames 2")
-        g.stored()
+        n = place(g, n)
         before = player_files(g)
 
         # --- the next visit: the browser finds the new worker, which takes over with its own cache
@@ -100,14 +117,16 @@ def main():
         page.wait_until("navigator.serviceWorker.ready.then((r) => !!r.active && !r.installing && !r.waiting)",
                         "the new worker to be in charge")
         g.wait_for("the menu", in_menu, step="wait 0.5", limit=80)
-        check(player_files(g) == before, "the player's files are unchanged by the update")
+        changed = differences(before, player_files(g))
+        check(not changed, f"the player's files are unchanged by the update: {changed}")
 
         # --- the visit after runs the new build, from the new worker's copy
         open_page(page, url)
         running = page.evaluate(GENERATOR)
         check(running == f"tintorix {new_version}", f"the new build runs: {running!r}")
         d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=80)
-        check(player_files(g) == before, "the player's files are the same in the new build")
+        changed = differences(before, player_files(g))
+        check(not changed, f"the player's files are the same in the new build: {changed}")
         d = open_level(g, "Tutorial8")
         check(in_game(d), "the puzzle left midway opens in the new build")
         page.screenshot(out / "updated.png")
