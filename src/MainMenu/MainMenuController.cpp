@@ -13,7 +13,7 @@
 #include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
@@ -87,7 +87,7 @@ void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
-  AskForRateManager& manager = _gameEngine->askForRateManager();
+  Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
   manager.DontAskAgainInThisSession();
