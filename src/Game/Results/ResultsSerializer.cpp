@@ -130,7 +130,7 @@ std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
 bool ResultsSerializer::IsAnotherVersions(std::string_view record) {
   std::vector<std::string_view> fields;
   Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
-  if (fields.size() < 5 || fields[0].empty() || fields[2].size() != 1) return false;
+  if (fields.size() < 5 || fields[0].empty() || (fields[2] != "s" && fields[2] != "f" && fields[2] != "l")) return false;
   for (char c : fields[0])
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   try {

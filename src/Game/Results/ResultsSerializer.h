@@ -31,7 +31,8 @@ class ResultsSerializer {
   static std::vector<Result> DeserializeReadable(std::string_view data, std::vector<std::string>& damaged);
 
   // A record in the file's shape that this version does not read: a kind it does not know
-  // (lower-case letters and digits), or more counts than it keeps. Another version wrote it.
+  // (lower-case letters and digits), or more counts than it keeps, with one of the three
+  // states. Another version wrote it.
   static bool IsAnotherVersions(std::string_view record);
 
   static constexpr size_t kMaxCounts = Board::BoardModel::kAttempts;  // one per attempt

@@ -128,7 +128,7 @@ TEST_F(ResultsManagerTest, AdsNeedSevenFinishedGamesOfAnyTypes) {
 }
 
 TEST_F(ResultsManagerTest, AnUnreadableFileIsMovedAsideAndLoggedNeverOverwritten) {
-  const char* bad[] = {"x_12,1,f,0,1,12", "n12,1,ww,0,1,12", "n12,1,f,0;n12,2,f", "", "n12,1,f,zero,1,12"};
+  const char* bad[] = {"x_12,1,f,0,1,12", "n12,1,w,0,1,12", "n12,1,f,0;n12,2,f", "", "n12,1,f,zero,1,12"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     for (auto& p : AsideFiles()) fs::remove(p);
