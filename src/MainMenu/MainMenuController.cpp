@@ -10,9 +10,10 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
@@ -20,6 +21,7 @@
 #include "MainMenu/LevelButtons.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
+#include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -47,6 +49,7 @@ void MainMenuController::Start() {
   logo->Hide();
   levelButtons->Hide();
   buttons->Hide();
+  if (helpArea) helpArea->SetActive(false);
 }
 
 void MainMenuController::Update() {
@@ -84,7 +87,7 @@ void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
-  AskForRateManager& manager = _gameEngine->askForRateManager();
+  Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
   manager.DontAskAgainInThisSession();
@@ -101,6 +104,13 @@ void MainMenuController::TellUnreadableHistory() {
   if (!notice || !results) return;
   const auto kept = results->TakeUntoldSetAsideFile();
   if (!kept) return;
+  // A page's player has no desktop tools and cannot reach the page's files: only what happened.
+  const platform::BuildSettings defaults;
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  if ((settings ? *settings : defaults).InPage) {
+    notice->Show("Your game history could not be read; the statistics start afresh. The old history is kept.");
+    return;
+  }
   notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
@@ -112,6 +122,7 @@ void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> 
 platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   logo->Show();
   if (prevScene == SceneName::None) {
+    if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
@@ -128,16 +139,20 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
       buttons->SlideFromBottom();
     }
   } else {
+    if (helpArea) helpArea->SetActive(false);
     levelButtons->Show();
     buttons->Show();
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};
 }
 
 platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneContext> context) {
+  if (helpArea) helpArea->SetActive(false);
   logo->SlideToTop();
   buttons->SlideToBottom();
   levelButtons->SlideToLeft(Ease::InCubic);
