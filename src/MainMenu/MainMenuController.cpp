@@ -21,6 +21,7 @@
 #include "MainMenu/LevelButtons.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
+#include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -99,6 +100,13 @@ void MainMenuController::TellUnreadableHistory() {
   if (!notice) return;
   const auto kept = _resultsManager->TakeUntoldSetAsideFile();
   if (!kept) return;
+  // A page's player has no desktop tools and cannot reach the page's files: only what happened.
+  const platform::BuildSettings defaults;
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  if ((settings ? *settings : defaults).InPage) {
+    notice->Show("Your game history could not be read; the statistics start afresh. The old history is kept.");
+    return;
+  }
   notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
