@@ -13,5 +13,9 @@ rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
 read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
+# A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.
+/usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
+# A new build (a changed page, a new worker) deployed while a tab is open.
+/usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"

@@ -33,14 +33,12 @@ GameController* GameController::Get() {
   return platform::Runtime::Current().FindComponent<GameController>(kObjectName);
 }
 
-void GameController::Awake() {
-  _resultsManager = Results::ResultsManager::Get();
-  _timedLocks = Engine::TimedLocks::Get();
-  _audioController = Engine::AudioController::Get();
-  _interstitialAdDisplayer = Engine::Ad::InterstitialAdDisplayer::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-  if (!_resultsManager) platform::Log().error("{}: no ResultsManager; puzzles cannot open", gameObject().Path());
-}
+GameController::GameController(const StartObjects& start)
+    : _resultsManager(&start.resultsManager),
+      _timedLocks(&start.timedLocks),
+      _audioController(&start.audioController),
+      _interstitialAdDisplayer(&start.interstitialAdDisplayer),
+      _statsSender(&start.statsSender) {}
 
 void GameController::InitGame(Level::LevelType levelType, int32_t levelNumber) {
   _levelType = levelType;
@@ -52,14 +50,13 @@ std::string GameController::LevelValue() const {
 }
 
 void GameController::StartGame() {
-  if (!_resultsManager) throw std::logic_error("no results store");
   // A damaged record fails here, alone, instead of reaching the board.
   const Level::LevelData levelData = Level::LevelLoader::LoadPlayable(_levelType, _levelNumber);
   screenPositioner->StartGame(static_cast<int32_t>(levelData.Colors.size()), LevelTypeMethods::IsTutorial(_levelType));
   board->LoadLevel(levelData);
   AddResultIfNotExists(ResultState::Started, 0);
   LoadGame(levelData);
-  if (_statsSender) _statsSender->Event("started", {{"level", LevelValue()}});
+  _statsSender->Event("started", {{"level", LevelValue()}});
 }
 
 void GameController::AddResultIfNotExists(ResultState state, int32_t attempts) {
@@ -90,10 +87,11 @@ void GameController::LoadGame(const Level::LevelData& level) {
   }
   board->LoadSavedGame(*saved.game);
   UpdateTopHeaderLabels();
-  if (const auto ended = SavedGameCheck::EndedOutcome(*saved.game, colors)) {
+  const Board::BoardModel& model = board->model();
+  if (const auto ended = model.Outcome()) {
     // The game ended after its last save but its result never reached the disk (the app
     // was stopped between the two writes): no tile is left to offer, so store the end now.
-    UpdateResult(*ended, board->timeMsec, board->attemptIdx + 1, board->correctColors);
+    UpdateResult(*ended, model.timeMsec(), model.attemptIdx() + 1, model.correctColors());
     board->GameOverAfterLoad(*ended);
   } else {
     board->StartNextPlacement(true);
@@ -102,7 +100,7 @@ void GameController::LoadGame(const Level::LevelData& level) {
 
 void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t attempts,
                                   const std::vector<int32_t>& correctColors) {
-  if (state != ResultState::Started && _statsSender) {
+  if (state != ResultState::Started) {
     _statsSender->Event(state == ResultState::Finished ? "finished" : "lost",
                         {{"level", LevelValue()},
                          {"correct", fmt::format("{}", fmt::join(correctColors, ","))},
@@ -114,7 +112,7 @@ void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t a
 void GameController::SaveGame(const GameSaver::SavedGame& game) { gameSaver->Save(_levelType, _levelNumber, game); }
 
 void GameController::GameOver() {
-  if (_interstitialAdDisplayer && _resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
+  if (_resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
   StartSequence(GameOverSequence());
 }
 
@@ -126,14 +124,14 @@ platform::Sequence GameController::GameOverSequence() {
 
 void GameController::UpdateTopHeaderLabels() {
   topHeader->SetLabels(Utils::TextCase::ToUpper(LevelTypeMethods::GetLabel(_levelType)),
-                       std::to_string(board->attemptIdx + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
+                       std::to_string(board->model().attemptIdx() + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
 }
 
 void GameController::OnStatisticsClick() {
   // A puzzle on its way out opens nothing more (no click either).
   if (!statisticsPanel->CanOpen()) return;
-  if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
-  if (_audioController) _audioController->PlayClickUi();
+  if (!_timedLocks->CanLock("statistics", 0.5f)) return;
+  _audioController->PlayClickUi();
   statisticsPanel->Show(_levelType, _levelNumber);
 }
 

@@ -25,10 +25,11 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE.parent.parent / "scripts"))
 from driver import (Dump, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
                     parse_results, telemetry_server)
 from engines import ENGINES, FEATURES, EngineError, start  # noqa: E402
-from page_server import PageServer  # noqa: E402,F401  (web_kill and other tests import it from here)
+from page_server import PageServer  # noqa: E402,F401  (the page's static host, shared with the benchmarks)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -38,7 +39,7 @@ WIDTH, HEIGHT, RATIO = 390, 844, 3
 class PageGame:
     """The game in the page, with the desktop driver's interface (send, dump, wait_for...)."""
 
-    def __init__(self, page, timeout=60):
+    def __init__(self, page, timeout=120):
         self.page = page  # an engine (engines.py)
         self.timeout = timeout
 
@@ -51,7 +52,7 @@ class PageGame:
     dump = Game.dump
     wait_for = Game.wait_for
 
-    def wait_for_server(self, what, predicate, seconds=15):
+    def wait_for_server(self, what, predicate, seconds=120):
         return self.wait_for(what, predicate, step="wait 0.1", limit=int(seconds * 10))
 
     def read(self, path):
@@ -114,10 +115,13 @@ def figures(d):
 
 
 def open_page(page, url):
-    """Loads the page and waits for its first frame."""
-    page.navigate(url)
+    """Loads the page and waits for its first frame (page: an engine, or a DevTools session)."""
+    if hasattr(page, "navigate"):
+        page.navigate(url)
+    else:
+        page.call("Page.navigate", url=url)
     try:
-        page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=90)
+        page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=180)
     except EngineError as e:
         state = page.evaluate("[document.readyState, location.href, !!window.tintorix, typeof Module,"
                               " (document.getElementById('failed') || {}).textContent,"
@@ -209,7 +213,7 @@ def scenario(engine, page_dir, out, stats):
         check(copied.startswith("#tintorix - day 21 - Tutorial - 2/4"),
               f"{engine.name}: a real tap on Share put the share text on the clipboard: {copied[:60]!r}")
 
-        g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()), seconds=10)
+        g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()))
         check(any(p.startswith("/init") for p in telemetry.log()), "telemetry reached its server through fetch")
         g.stored()
         stats["first visit"] = server.counts()

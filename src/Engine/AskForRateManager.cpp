@@ -1,15 +1,16 @@
 // AskForRateManager.cpp: the rating rule and the stored time of the last answer.
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 
 #include <charconv>
 #include <chrono>
 #include <limits>
 
 #include "Engine/PrefsManager.h"
+#include "platform/BuildSettings.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
-namespace MainMenu {
+namespace Engine {
 
 namespace {
 constexpr int kMinTimesRun = 4;           // asked from the start after this many
@@ -32,6 +33,11 @@ platform::UtcTime AskForRateManager::NowUtc() {
 }
 
 bool AskForRateManager::CanAskForRate() const {
+  // A page has no store to rate in: it asks only where the maker set an address for reviews.
+  const platform::BuildSettings defaults;
+  const auto* settings = platform::Runtime::Current().TryService<platform::BuildSettings>();
+  const platform::BuildSettings& s = settings ? *settings : defaults;
+  if (s.InPage && s.WebReviewUrl.empty()) return false;
   return _canAskInThisSession && _prefsManager.GetTimesRun() > kMinTimesRun &&
          DaysSinceLastAnswer() > kMinDaysSinceAnswer && _prefs.GetInt(kAskAgainKey, 1) == 1;
 }
@@ -73,4 +79,4 @@ std::optional<platform::UtcTime> AskForRateManager::ParseUtcTicks(const std::str
   return platform::UtcTime(std::chrono::microseconds((ticks - kEpochTicks) / 10));
 }
 
-}  // namespace MainMenu
+}  // namespace Engine
