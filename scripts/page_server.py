@@ -52,7 +52,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
-        if self.server.inject and path.endswith(".html") and os.path.isfile(path):
+        # Only the browser's own load of the page gets the script; the service worker's copy
+        # (checked against its digest) is the page as built.
+        navigation = self.headers.get("Sec-Fetch-Mode") == "navigate" or (
+            "Sec-Fetch-Mode" not in self.headers and "text/html" in (self.headers.get("Accept") or ""))
+        if self.server.inject and navigation and path.endswith(".html") and os.path.isfile(path):
             return self._send_injected(path)
         allowed = accepted(self.headers.get("Accept-Encoding"))
         if os.path.isfile(path):
