@@ -170,17 +170,20 @@ void ResultsManager::Load() {
     platform::FileRead read = platform::ReadRegularFile(_path, kMaxFileBytes);
     if (read.missing) return;  // first start: no file until the first Add
     if (!read.text) throw std::runtime_error(read.error);
-    std::vector<Result> loaded = ResultsSerializer::Deserialize(*read.text);
-    _results.reserve(loaded.size());
-    for (Result& r : loaded) {
-      // A repeated key keeps the first record's place and takes the later record's values.
-      if (auto at = Find(r.LevelType, r.Level)) {
-        _results[*at] = r;
+    _results = ResultsSerializer::Deserialize(*read.text);
+    // Indexed in place. A repeated key keeps the first record's place and takes the later
+    // record's values; the records after it move up.
+    size_t kept = 0;
+    for (size_t i = 0; i < _results.size(); ++i) {
+      if (auto at = Find(_results[i].LevelType, _results[i].Level)) {
+        _results[*at] = _results[i];
       } else {
-        Index(r, _results.size());
-        _results.push_back(r);
+        if (kept != i) _results[kept] = _results[i];
+        Index(_results[kept], kept);
+        ++kept;
       }
     }
+    _results.resize(kept);
   } catch (const std::exception& e) {
     _results.clear();
     ClearIndex();
