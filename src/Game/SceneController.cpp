@@ -18,6 +18,7 @@
 #include "Game/WaitIndicator.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
 namespace Game {
@@ -81,15 +82,21 @@ void SceneController::FollowWriteFailures() {
   const auto* saver = gameController ? gameController->gameSaver : nullptr;
   const bool resultsFail = _resultsManager && _resultsManager->writePending();
   const bool gameFails = saver && saver->writePending();
-  if (!resultsFail && !gameFails) {
+  const auto* prefs = runtime().TryService<platform::Prefs>();
+  const bool prefsFail = prefs && prefs->writePending();
+  if (!resultsFail && !gameFails && !prefsFail) {
     _writeFailureTold = false;
     if (_writeFailureShown) HideWriteFailure();
     return;
   }
   if (_writeFailureTold) return;
   _writeFailureTold = _writeFailureShown = true;
-  const std::string what = resultsFail ? "Your result could not be saved" : "Your game could not be saved";
-  const std::string why = Reason(resultsFail ? _resultsManager->writeError() : saver->writeError());
+  const std::string what = resultsFail ? "Your result could not be saved"
+                           : gameFails ? "Your game could not be saved"
+                                       : "Your settings could not be saved";
+  const std::string why = Reason(resultsFail ? _resultsManager->writeError()
+                                 : gameFails ? saver->writeError()
+                                             : prefs->writeError());
   if (openFailedText)
     openFailedText->text = what + " (" + why +
                            ").\n\nThe game keeps trying and saves it as soon as it can. Keep it open, or free some "

@@ -10,9 +10,10 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
@@ -48,6 +49,7 @@ void MainMenuController::Start() {
   logo->Hide();
   levelButtons->Hide();
   buttons->Hide();
+  if (helpArea) helpArea->SetActive(false);
 }
 
 void MainMenuController::Update() {
@@ -85,7 +87,7 @@ void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
-  AskForRateManager& manager = _gameEngine->askForRateManager();
+  Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
   manager.DontAskAgainInThisSession();
@@ -113,6 +115,7 @@ void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> 
 platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   logo->Show();
   if (prevScene == SceneName::None) {
+    if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
     // With motion reduced there is no opening to watch: the menu stands, usable, from the first
     // frame it is shown in.
@@ -132,16 +135,20 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
       buttons->SlideFromBottom();
     }
   } else {
+    if (helpArea) helpArea->SetActive(false);
     levelButtons->Show();
     buttons->Show();
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};
 }
 
 platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneContext> context) {
+  if (helpArea) helpArea->SetActive(false);
   logo->SlideToTop();
   buttons->SlideToBottom();
   levelButtons->SlideToLeft(Ease::InCubic);

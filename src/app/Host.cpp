@@ -134,6 +134,10 @@ HostLoop::HostLoop(Host& host, const LoopOptions& options)
 }
 
 HostLoop::~HostLoop() {
+  // A preferences write still waiting gets one last try, as the results' does.
+  platform::Prefs& prefs = _host.prefs();
+  if (prefs.writePending() && !prefs.Save())
+    platform::Log().error("the preferences could not be written before the end: {}", prefs.writeError());
   _platform.Close();
   _runtime.SetFrameSink(nullptr);
 }

@@ -21,11 +21,13 @@
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Engine/ViewSettings.h"
+#include "Game/GameController.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
@@ -49,8 +51,8 @@ void AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
 }
 
-void AddStores(platform::Scene& scene) {
-  scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+Game::Results::ResultsManager& AddStores(platform::Scene& scene) {
+  return scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
 }
 
 void AddLevelClock(platform::Scene& scene) {
@@ -123,10 +125,24 @@ void AddKeyboardFocus(platform::Scene& scene) {
   ring.SetActive(false);
 }
 
-void AddApplicationRoot(platform::Scene& scene) {
+// The application's flow above the engine: the root asks the results store and hands puzzles to
+// the game scene's controller through these hooks.
+Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results) {
   auto& scenesManager =
       scene.CreateRoot(Engine::Scenes::ScenesManager::kObjectName).AddComponent<Engine::Scenes::ScenesManager>();
-  scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>().scenesManager = &scenesManager;
+  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>();
+  engine.scenesManager = &scenesManager;
+  engine.enoughLevelsForAds = [&results] { return results.EnoughLevelsForAds(); };
+  engine.openPuzzle = [](Game::Level::LevelType levelType, int32_t levelNumber) {
+    auto* controller = Game::GameController::Get();
+    if (!controller) {
+      platform::Log().error("the game scene has no GameController on \"{}\"; the puzzle is not opened",
+                            Game::GameController::kObjectName);
+      return;
+    }
+    controller->InitGame(levelType, levelNumber);
+  };
+  return engine;
 }
 
 using ui::Stretched;
@@ -160,7 +176,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   presenter.card = &card;
 }
 
-void AddAds(platform::Scene& scene) {
+void AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
   scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
 
@@ -178,6 +194,7 @@ void AddAds(platform::Scene& scene) {
   displayer.AdProvider = &provider;
   displayer.InterstitialBackground = &background;
   displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
+  engine.interstitialAdDisplayer = &displayer;
 
   AddLocalAdCard(scene);
 }
@@ -186,15 +203,15 @@ void AddAds(platform::Scene& scene) {
 
 void BuildStartScene(platform::Scene& scene) {
   AddMainLoopServices(scene);
-  AddStores(scene);
+  auto& results = AddStores(scene);
   AddViewSettings(scene);
   AddLevelClock(scene);
   AddTelemetry(scene);
   AddAudio(scene);
   AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
-  AddApplicationRoot(scene);
-  AddAds(scene);  // after the root: the ad provider and the displayer look it up when they wake
+  auto& engine = AddApplicationRoot(scene, results);
+  AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
 }
 
 }  // namespace scenes
