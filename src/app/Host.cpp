@@ -58,7 +58,7 @@ bool Host::Open(std::string& error) {
   _runtime.SetService<platform::ShareSheet>(&_platform->shareSheet());
   _runtime.SetService<platform::UrlOpener>(&_platform->urlOpener());
   _runtime.SetFrameSink(_platform->frameSink());
-  scenes::RegisterAll(_runtime);
+  _startObjects = scenes::RegisterAll(_runtime);
   scenes::RegisterDemo(_runtime);
   return true;
 }
@@ -90,8 +90,7 @@ void Host::SetServices() {
 
 void Host::Start(const StartOptions& options) {
   if (options.puzzle) {
-    _runtime.RegisterScene(scenes::kGameScene,
-                           [puzzle = *options.puzzle](platform::Scene& scene) { scenes::BuildGameScene(scene, puzzle); });
+    scenes::RegisterGameScene(_runtime, _startObjects, *options.puzzle);
     // Loaded with the start scene, so the first frame shows it instead of loading the menu.
     _runtime.LoadSceneAsync(scenes::kGameScene);
   } else if (options.menuWithStartScene && !options.demo) {

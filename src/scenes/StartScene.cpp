@@ -46,27 +46,28 @@ platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, in
   return root;
 }
 
-void AddMainLoopServices(platform::Scene& scene) {
+Engine::TimedLocks& AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-  scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+  return scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
 }
 
 Game::Results::ResultsManager& AddStores(platform::Scene& scene) {
   return scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
 }
 
-void AddLevelClock(platform::Scene& scene) {
+Game::Level::LevelTimer& AddLevelClock(platform::Scene& scene) {
   auto& timer = scene.CreateRoot("LevelTimer").AddComponent<Game::Level::LevelTimer>();
   // Level 1 of every pack is the puzzle of this day; a new level starts at this local hour.
   timer.firstDayYear = 2026;
   timer.firstDayMonth = 12;
   timer.firstDayDay = 1;
   timer.hourOfNextLevel = 6;
+  return timer;
 }
 
-void AddTelemetry(platform::Scene& scene) {
+StatsClient::StatsSender& AddTelemetry(platform::Scene& scene) {
   // Sends nothing until GameEngine calls Init with the build's telemetry URL.
-  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
+  return scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
 void AddViewSettings(platform::Scene& scene) {
@@ -74,7 +75,7 @@ void AddViewSettings(platform::Scene& scene) {
   scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
 }
 
-void AddAudio(platform::Scene& scene) {
+Engine::AudioController& AddAudio(platform::Scene& scene) {
   auto& root = scene.CreateRoot(Engine::AudioController::kObjectName);
   auto& audio = root.AddComponent<Engine::AudioController>();
   audio.SoundsVolume = 0.8f;  // a new player's volumes
@@ -82,6 +83,7 @@ void AddAudio(platform::Scene& scene) {
   auto& click = root.CreateChild(Engine::AudioController::kClickUi).AddComponent<platform::AudioSource>();
   click.clip = "click";
   click.volume = 0.7f;  // a soft tick, below full scale
+  return audio;
 }
 
 void AddScreenAdaptation(platform::Scene& scene) {
@@ -176,8 +178,13 @@ void AddLocalAdCard(platform::Scene& scene) {
   presenter.card = &card;
 }
 
-void AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
-  scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
+struct Ads {
+  Engine::Gdpr::Gdpr& gdpr;
+  Engine::Ad::InterstitialAdDisplayer& displayer;
+};
+
+Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
+  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
 
   auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
@@ -197,21 +204,30 @@ void AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
   engine.interstitialAdDisplayer = &displayer;
 
   AddLocalAdCard(scene);
+  return {gdpr, displayer};
 }
 
 }  // namespace
 
-void BuildStartScene(platform::Scene& scene) {
-  AddMainLoopServices(scene);
+Game::StartObjects BuildStartScene(platform::Scene& scene) {
+  auto& timedLocks = AddMainLoopServices(scene);
   auto& results = AddStores(scene);
   AddViewSettings(scene);
-  AddLevelClock(scene);
-  AddTelemetry(scene);
-  AddAudio(scene);
+  auto& levelTimer = AddLevelClock(scene);
+  auto& statsSender = AddTelemetry(scene);
+  auto& audio = AddAudio(scene);
   AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results);
-  AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  return {.gameEngine = engine,
+          .resultsManager = results,
+          .levelTimer = levelTimer,
+          .timedLocks = timedLocks,
+          .audioController = audio,
+          .interstitialAdDisplayer = ads.displayer,
+          .statsSender = statsSender,
+          .gdpr = ads.gdpr};
 }
 
 }  // namespace scenes
