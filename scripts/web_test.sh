@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # web_test.sh: builds the browser build and plays it in headless chromium (tests/web), then
-# kills the browser at random moments of play and checks the files it finds again.
+# kills the browser at random moments of play and checks the files it finds again, and deploys a
+# new build while a tab plays the old one.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and chromium's log; default build/web-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +18,5 @@ cmake --build --preset dev --target tintorix tintorix-server
 /usr/bin/python3 server/tests/e2e_test.py build/dev/tintorix build/dev/server/tintorix-server build/web "$out/server"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
+# A new build (a changed page, a new worker) deployed while a tab is open.
+/usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"

@@ -10,9 +10,10 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
@@ -20,6 +21,7 @@
 #include "MainMenu/LevelButtons.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
+#include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -30,16 +32,13 @@ using Engine::Scenes::HideSceneContext;
 using Engine::Scenes::SceneName;
 using platform::Ease;
 
-void MainMenuController::Awake() {
-  _gameEngine = Engine::GameEngine::Get();
-  _audioController = Engine::AudioController::Get();
-  _gdpr = Engine::Gdpr::Gdpr::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-  _timedLocks = Engine::TimedLocks::Get();
-  if (!_gameEngine || !_audioController || !_timedLocks)
-    platform::Log().error("{}: the menu needs the GameEngine, the AudioController and the TimedLocks",
-                          gameObject().Path());
-}
+MainMenuController::MainMenuController(const Game::StartObjects& start)
+    : _gameEngine(&start.gameEngine),
+      _audioController(&start.audioController),
+      _gdpr(&start.gdpr),
+      _statsSender(&start.statsSender),
+      _timedLocks(&start.timedLocks),
+      _resultsManager(&start.resultsManager) {}
 
 void MainMenuController::Start() {
   if (_showRequested) return;
@@ -47,13 +46,14 @@ void MainMenuController::Start() {
   logo->Hide();
   levelButtons->Hide();
   buttons->Hide();
+  if (helpArea) helpArea->SetActive(false);
 }
 
 void MainMenuController::Update() {
   // A menu being left asks nothing: the dialog would die open with it. The next menu asks.
-  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
+  if (_gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
       adConsentDialog->CanOpen()) {
-    if (_statsSender) _statsSender->Event("ad_consent");
+    _statsSender->Event("ad_consent");
     adConsentDialog->Show();
   }
   AskForRateAndroid();
@@ -66,7 +66,7 @@ void MainMenuController::OpenLevelByNumberKey() {
   const auto key = in.keyPressed();
   if (!key || *key < platform::Key::Digit1 || *key > platform::Key::Digit7) return;
   // Only where a tap could reach the buttons: not under a dialog, the about panel or before they show.
-  if ((_gameEngine && _gameEngine->GamePlayBlocked) || aboutPanel->IsVisible() ||
+  if (_gameEngine->GamePlayBlocked || aboutPanel->IsVisible() ||
       !levelButtons->gameObject().activeInHierarchy())
     return;
   const auto i = static_cast<size_t>(*key) - static_cast<size_t>(platform::Key::Digit1);
@@ -77,14 +77,14 @@ void MainMenuController::OpenLevelByNumberKey() {
 }
 
 bool MainMenuController::ConsentAsked() const {
-  return _gdpr && (_gdpr->ConsentDialogMustBeDisplayed || (adConsentDialog && adConsentDialog->visible));
+  return _gdpr->ConsentDialogMustBeDisplayed || (adConsentDialog && adConsentDialog->visible);
 }
 
 void MainMenuController::AskForRateAndroid() {
-  if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
+  if (_handledRateAsking || !_gdpr->CanLoadAd) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
-  AskForRateManager& manager = _gameEngine->askForRateManager();
+  Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
   manager.DontAskAgainInThisSession();
@@ -97,10 +97,16 @@ void MainMenuController::ShowScene(SceneName prevScene) {
 }
 
 void MainMenuController::TellUnreadableHistory() {
-  auto* results = Game::Results::ResultsManager::Get();
-  if (!notice || !results) return;
-  const auto kept = results->TakeUntoldSetAsideFile();
+  if (!notice) return;
+  const auto kept = _resultsManager->TakeUntoldSetAsideFile();
   if (!kept) return;
+  // A page's player has no desktop tools and cannot reach the page's files: only what happened.
+  const platform::BuildSettings defaults;
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  if ((settings ? *settings : defaults).InPage) {
+    notice->Show("Your game history could not be read; the statistics start afresh. The old history is kept.");
+    return;
+  }
   notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
@@ -112,6 +118,7 @@ void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> 
 platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   logo->Show();
   if (prevScene == SceneName::None) {
+    if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
@@ -128,16 +135,20 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
       buttons->SlideFromBottom();
     }
   } else {
+    if (helpArea) helpArea->SetActive(false);
     levelButtons->Show();
     buttons->Show();
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};
 }
 
 platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneContext> context) {
+  if (helpArea) helpArea->SetActive(false);
   logo->SlideToTop();
   buttons->SlideToBottom();
   levelButtons->SlideToLeft(Ease::InCubic);
@@ -147,10 +158,10 @@ platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneCon
   context->CanUnloadScene = true;
 }
 
-bool MainMenuController::CanLock(const char* name) { return _timedLocks && _timedLocks->CanLock(name, kLockSeconds); }
+bool MainMenuController::CanLock(const char* name) { return _timedLocks->CanLock(name, kLockSeconds); }
 
 void MainMenuController::PlayClick() {
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController->PlayClickUi();
 }
 
 void MainMenuController::OnBackClick() {
@@ -189,7 +200,7 @@ void MainMenuController::OnSettingsClick() {
 void MainMenuController::PlayButtonClicked(Game::Level::LevelType levelType, int32_t levelNumber) {
   if (!CanLock(kButtonClickLock)) return;
   PlayClick();
-  if (_gameEngine) _gameEngine->StartGame(levelType, levelNumber);
+  _gameEngine->StartGame(levelType, levelNumber);
 }
 
 }  // namespace MainMenu

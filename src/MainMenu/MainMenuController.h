@@ -6,6 +6,7 @@
 
 #include "Engine/Scenes/SceneController.h"
 #include "Game/Level/LevelType.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Sequence.h"
 
@@ -21,6 +22,9 @@ class Gdpr;
 namespace Game {
 class Notice;
 }
+namespace platform {
+class GameObject;
+}  // namespace platform
 namespace StatsClient {
 class StatsSender;
 }
@@ -53,6 +57,8 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   static constexpr float kCanShowNextSceneDelay = 0.3f;
   static constexpr float kCanUnloadSceneDelay = 0.5f;
 
+  explicit MainMenuController(const Game::StartObjects& start);
+
   // Set in the scene.
   AboutPanel* aboutPanel = nullptr;
   Dialogs::SettingsDialog* settingsDialog = nullptr;
@@ -60,6 +66,9 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
   Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
+  // The "?": away while the menu comes or goes, so that it never takes a tap meant for the
+  // puzzle sliding under it; back once the menu stands.
+  platform::GameObject* helpArea = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
   Game::Notice* notice = nullptr;  // tells once that the history could not be read
@@ -76,7 +85,6 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   void AskForRateAndroid();
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -90,11 +98,13 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 
-  Engine::GameEngine* _gameEngine = nullptr;
-  Engine::AudioController* _audioController = nullptr;
-  Engine::Gdpr::Gdpr* _gdpr = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
-  Engine::TimedLocks* _timedLocks = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  Engine::GameEngine* _gameEngine;
+  Engine::AudioController* _audioController;
+  Engine::Gdpr::Gdpr* _gdpr;
+  StatsClient::StatsSender* _statsSender;
+  Engine::TimedLocks* _timedLocks;
+  Game::Results::ResultsManager* _resultsManager;
   bool _handledRateAsking = false;
   bool _showRequested = false;  // ShowScene came before the first frame: the groups stay shown
 };

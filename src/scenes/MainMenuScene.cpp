@@ -15,6 +15,7 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/AdConsentDialogPointerClickHandler.h"
+#include "Engine/Ui/ColumnWidth.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Level/LevelTypeMethods.h"
@@ -264,9 +265,10 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
   Clickable(o, [self] { self->OnClick(); });
 }
 
-MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller) {
+MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                          const Game::StartObjects& start) {
   GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}));
-  auto& group = o.AddComponent<MainMenu::LevelButtons>();
+  auto& group = o.AddComponent<MainMenu::LevelButtons>(start);
   group.mainMenuController = &controller;
 
   const float left = 0.07f, right = 0.93f, gap = 0.03f;
@@ -351,9 +353,9 @@ const platform::BuildSettings& Settings() {
 MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller) {
   GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
   MainMenu::MainMenuController* menu = &controller;
-  // A tap beside the card closes it, as beside the other panels: the place the level buttons
-  // and the bottom bar leave, under the card.
-  GameObject& beside = Element(o, "Beside", {0, -0.1f}, {1, 1});
+  // A tap beside the card closes it, as beside the other panels: anywhere in the place the
+  // level buttons leave (inside the safe area).
+  GameObject& beside = Element(o, "Beside", {0, 0}, {1, 1});
   Fill(beside, {0, 0, 0, 0});
   Clickable(beside, [menu] { menu->OnAboutCloseClick(); });
   // A card as tall as its rows, hanging from the top of the place the level buttons leave.
@@ -509,9 +511,9 @@ MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, E
 
 }  // namespace
 
-void BuildMainMenuScene(platform::Scene& scene) {
+void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start) {
   auto& controllerObject = scene.CreateRoot("MainMenuController");
-  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>();
+  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>(start);
 
   GameObject& ground = scene.CreateRoot("Ground");
   ground.AddComponent<platform::RectTransform>();
@@ -523,13 +525,17 @@ void BuildMainMenuScene(platform::Scene& scene) {
   canvas.AddComponent<platform::Canvas>().screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
   controller.logo = &BuildLogo(canvas);
-  controller.levelButtons = &BuildLevelButtons(canvas, controller);
+  controller.levelButtons = &BuildLevelButtons(canvas, controller, start);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
-  // In the column's top corner, inside the safe area (a notch's side of the screen).
+  // In the column's top corner, inside the safe area (a notch's side of the screen, too: the
+  // column is never wider than the safe area).
   GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
-  platform::Button& helpButton = BuildHelpButton(helpArea, "HelpButton", {0.5f, 1}, {kColumn / 2 - 76, -66}, 132,
+  GameObject& helpColumn = Stretched(helpArea, "Column");
+  helpColumn.AddComponent<Engine::Ui::ColumnWidth>().maxWidth = kColumn;
+  platform::Button& helpButton = BuildHelpButton(helpColumn, "HelpButton", {1, 1}, {-76, -66}, 132,
                                                  palette::kAccent, palette::kOnAccent);
+  controller.helpArea = &helpArea;
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
