@@ -47,6 +47,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         with self.server.lock:
             self.server.requests.append(self.path)
 
+    def log_request(self, code="-", size="-"):
+        with self.server.lock:
+            self.server.responses.append((self.path, int(getattr(code, "value", code)) if code != "-" else 0))
+        super().log_request(code, size)
+
     def send_head(self):
         # The plain file decides everything (its type, 404, folders); only its body may be swapped.
         path = self.translate_path(self.path)
@@ -128,6 +133,7 @@ class PageServer:
         self.httpd.inject = inject
         self.httpd.lock = threading.Lock()
         self.httpd.requests = []
+        self.httpd.responses = []  # (path, status) of every answer
         self.httpd.sent = 0
         self.httpd.sent_by_path = {}
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -147,6 +153,11 @@ class PageServer:
             out[urllib.parse.urlsplit(path).path.lstrip("/") or "index.html"] += 1
         return dict(sorted(out.items()))
 
+    @property
+    def responses(self):
+        with self.httpd.lock:
+            return list(self.httpd.responses)
+
     def sent(self):
         """Bytes sent so far, and the same by request path."""
         with self.httpd.lock:
@@ -157,6 +168,7 @@ class PageServer:
             self.httpd.sent = 0
             self.httpd.sent_by_path = {}
             self.httpd.requests.clear()
+            self.httpd.responses.clear()
 
     def stop(self):
         if self.thread.is_alive():
