@@ -539,7 +539,7 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
-  controller.helpPanel = &BuildHelpPanel(canvas, backdrop);
+  controller.helpPanel = &BuildHelpPanel(canvas, backdrop, start);
   BindHelpButton(helpButton, *controller.helpPanel);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
