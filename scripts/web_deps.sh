@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # web_deps.sh: installs the Debian packages of the browser build and builds SDL2, FreeType and
-# SDL2_ttf for WebAssembly from Debian's own source packages, once per version.
+# SDL2_ttf, and zlib, for WebAssembly from Debian's own source packages, once per version.
 #
 # The libraries land in ${XDG_CACHE_HOME:-~/.cache}/tintorix-web/<name>-<version>-<key>/, outside
-# the clone, so that every clone and every CI run reuses them. The last line printed is the
-# folder to put on CMAKE_PREFIX_PATH (all three libraries are installed into one prefix).
+# the clone, so that every clone and every CI run reuses them (zlib in a folder of its own, so
+# that adding it did not make the others be built again). The last line printed is the list of
+# folders to put on CMAKE_PREFIX_PATH, separated by ";".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # --- Debian packages
-packages=(emscripten chromium python3-websocket python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core)
+packages=(emscripten chromium python3-websocket python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -18,8 +19,8 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
 # emcc's JavaScript optimiser needs Debian's acorn even where `node` is another build.
@@ -34,23 +35,26 @@ source_version() {  # binary-package -> "source version"
 read -r sdl_src sdl_ver < <(source_version libsdl2-dev)
 read -r ft_src ft_ver < <(source_version libfreetype-dev)
 read -r ttf_src ttf_ver < <(source_version libsdl2-ttf-dev)
+# zlib's of the installed zlib1g-dev (scripts/deps.sh), whose headers the desktop build compiles with.
+read -r z_src z_ver < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' zlib1g-dev)
 emcc_ver=$(emcc -dumpversion 2>/dev/null || echo unknown)
 recipe=1  # raise when the build flags below change, so that old caches are not reused
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tintorix-web"
 key="sdl2-${sdl_ver}_freetype-${ft_ver}_ttf-${ttf_ver}_emcc-${emcc_ver}_r${recipe}"
 prefix="$cache/$key"
+zprefix="$cache/zlib-${z_ver#*:}_emcc-${emcc_ver}_r1"
 mkdir -p "$cache"
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
+if [ -f "$prefix/.complete" ] && [ -f "$zprefix/.complete" ]; then
+  echo "$prefix;$zprefix"
   exit 0
 fi
 
 # One build at a time per cache; a second caller waits, then finds it done.
 exec 9>"$cache/.lock"
 flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
+if [ -f "$prefix/.complete" ] && [ -f "$zprefix/.complete" ]; then
+  echo "$prefix;$zprefix"
   exit 0
 fi
 
@@ -58,7 +62,8 @@ work=$(mktemp -d "$cache/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # Installed in place; only the marker written last makes it a cache entry.
 stage="$prefix"
-rm -rf "$stage"
+[ -f "$prefix/.complete" ] || rm -rf "$stage"
+[ -f "$zprefix/.complete" ] || rm -rf "$zprefix"
 
 # --- the Debian source packages, through a private apt setup: the system's own Debian entries
 # for this suite with `deb-src` as their type, so the system's apt configuration stays as it is.
@@ -118,11 +123,13 @@ EOF
 apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
              -o "APT::Sandbox::User=root")
-echo "== fetching the source packages ($sdl_src $sdl_ver, $ft_src $ft_ver, $ttf_src $ttf_ver)" >&2
+wanted=()
+[ -f "$prefix/.complete" ] || wanted+=("$sdl_src=$sdl_ver" "$ft_src=$ft_ver" "$ttf_src=$ttf_ver")
+[ -f "$zprefix/.complete" ] || wanted+=("$z_src=$z_ver")
+echo "== fetching the source packages (${wanted[*]})" >&2
 apt-get "${apt_private[@]}" -qq update >&2
 mkdir -p "$work/src"
-(cd "$work/src" && apt-get "${apt_private[@]}" -qq source --download-only \
-  "$sdl_src=$sdl_ver" "$ft_src=$ft_ver" "$ttf_src=$ttf_ver" >&2)
+(cd "$work/src" && apt-get "${apt_private[@]}" -qq source --download-only "${wanted[@]}" >&2)
 unpack() {  # source-name version -> directory
   local dsc
   dsc=$(ls "$work/src/$1_${2#*:}.dsc")
@@ -140,11 +147,21 @@ build() {  # name source-dir cmake-args...
     && ninja -C "$work/build-$name" install >>"$work/$name.log" 2>&1 \
     || { tail -40 "$work/$name.log" >&2; echo "building $name failed" >&2; exit 1; }
 }
-build sdl2 "$(unpack "$sdl_src" "$sdl_ver")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype "$(unpack "$ft_src" "$ft_ver")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
-build sdl2_ttf "$(unpack "$ttf_src" "$ttf_ver")" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
-
-touch "$prefix/.complete"
-echo "$prefix"
+if [ ! -f "$prefix/.complete" ]; then
+  build sdl2 "$(unpack "$sdl_src" "$sdl_ver")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  build freetype "$(unpack "$ft_src" "$ft_ver")" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+  build sdl2_ttf "$(unpack "$ttf_src" "$ttf_ver")" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
+  touch "$prefix/.complete"
+fi
+# zlib: the history code's compression (the same library as the desktop's).
+if [ ! -f "$zprefix/.complete" ]; then
+  # Its own configure: its CMake file wants the Windows resources Debian's source leaves out.
+  zsrc=$(unpack "$z_src" "$z_ver")
+  echo "== building zlib for WebAssembly" >&2
+  (cd "$zsrc" && emconfigure ./configure --static --prefix="$zprefix" && emmake make -j4 install) >"$work/zlib.log" 2>&1 \
+    || { tail -40 "$work/zlib.log" >&2; echo "building zlib failed" >&2; exit 1; }
+  touch "$zprefix/.complete"
+fi
+echo "$prefix;$zprefix"

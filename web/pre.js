@@ -1,100 +1,14 @@
 // pre.js: the page side of the game's browser platform, run before the game's main().
 //
-// - The player's files: /data is an IndexedDB-backed folder. It is loaded before main() starts
-//   and written back after every frame that changed it, in one IndexedDB transaction, so the
-//   stored copy is always the whole folder as it stood between two frames.
+// - The player's files are web/storage.js's.
 // - Waking: the game sleeps while its picture stands still; input and commands wake it.
 // - The automation interface: window.tintorix.command(line) answers like the desktop's
 //   --control - does, one promise per line.
-/* global Module, FS, IDBFS */
+/* global Module, FS, tintorixStorage */
 var tintorixPage = (function () {
   'use strict';
-  var dataDir = '/data';
-
-  // --- the player's files
-  var storage = {ok: false, syncing: false, again: false, timer: null, failures: 0, lastError: ''};
-
-  function sync() {
-    storage.timer = null;
-    if (!storage.ok) return;
-    if (storage.syncing) {
-      storage.again = true;
-      return;
-    }
-    storage.syncing = true;
-    storage.again = false;
-    FS.syncfs(false, function (err) {
-      storage.syncing = false;
-      if (err) {
-        // A file renamed while the copy was taken, or a full store: copy again a little later.
-        storage.failures++;
-        storage.lastError = String(err && (err.message || err.errno || err));
-        console.warn('saving the player\'s files failed (' + storage.lastError + '); trying again');
-        if (storage.failures <= 20) storage.timer = setTimeout(sync, 250 * Math.min(storage.failures, 8));
-        return;
-      }
-      storage.failures = 0;
-      if (storage.again) scheduleSync();
-    });
-  }
-
-  // After the frame that changed a file: the frame's writes are complete by then.
-  function scheduleSync() {
-    if (storage.timer === null) storage.timer = setTimeout(sync, 0);
-  }
-
-  function underData(path) {
-    return typeof path === 'string' && (path === dataDir || path.indexOf(dataDir + '/') === 0);
-  }
-
-  // Every change under /data schedules a copy to IndexedDB.
-  function watchFileSystem() {
-    var wrap = function (name, pathOf) {
-      var inner = FS[name];
-      FS[name] = function () {
-        var result = inner.apply(this, arguments);
-        if (pathOf.apply(null, arguments)) scheduleSync();
-        return result;
-      };
-    };
-    var streamPath = function (stream) { return stream && underData(stream.path); };
-    wrap('write', streamPath);
-    wrap('ftruncate', function () { return true; });
-    wrap('truncate', function (path) { return underData(path); });
-    wrap('rename', function (from, to) { return underData(from) || underData(to); });
-    wrap('unlink', function (path) { return underData(path); });
-    wrap('rmdir', function (path) { return underData(path); });
-    wrap('mkdir', function (path) { return underData(path); });
-  }
-
-  function mountStorage() {
-    FS.mkdir(dataDir);
-    if (typeof indexedDB === 'undefined') {
-      console.warn('this browser offers no IndexedDB: the player\'s files last only until the page closes');
-      return;
-    }
-    FS.mount(IDBFS, {}, dataDir);
-    Module.addRunDependency('tintorix-storage');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('the player\'s stored files could not be read (' + err + '); starting without them');
-      else storage.ok = true;
-      watchFileSystem();
-      Module.removeRunDependency('tintorix-storage');
-    });
-  }
-
-  // A tab being closed or hidden gets its last changes written at once.
-  function flushNow() {
-    if (storage.timer !== null) {
-      clearTimeout(storage.timer);
-      sync();
-    }
-  }
-  addEventListener('pagehide', flushNow);
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') flushNow();
-    wake();
-  });
+  // The player's files: web/storage.js.
+  document.addEventListener('visibilitychange', function () { wake(); });
 
   // --- waking the game's frame loop
   function wake() {
@@ -150,17 +64,15 @@ var tintorixPage = (function () {
     readFile: readFile,
     // Resolves once the game has drawn its first frame.
     ready: new Promise(function (resolve) { commands.ready = resolve; }),
-    storage: storage,
+    storage: tintorixStorage.state,
+    // Resolves once every change of the player's files so far is stored.
+    stored: tintorixStorage.settled,
   };
 
   return {
-    mountStorage: mountStorage,
     audio: audio,
     commands: commands,
-    flushNow: flushNow,
+    flushNow: tintorixStorage.storeNow,
     wake: wake,
   };
 })();
-
-Module.preRun = Module.preRun || [];
-Module.preRun.push(tintorixPage.mountStorage);

@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/DrawList.h"
+#include "platform/web/WebFileMirror.h"
 #include "platform/Log.h"
 #include "platform/sdl/SoftwareSurface.h"
 
@@ -27,7 +28,11 @@ EM_JS(void, page_safe_insets, (float* out), {
 WebPlatform::WebPlatform(Options options, const std::filesystem::path& assetsDir)
     : _options(std::move(options)), _fonts(assetsDir), _share([this](const std::string& text) {
         if (_window) _window->ShowNotice(text);
-      }) {}
+      }) {
+  // For the whole page: the last writes of the game's end are stored too.
+  static platform::web::WebFileMirror files;
+  platform::SetFileMirror(&files);
+}
 
 WebPlatform::~WebPlatform() {
   if (_runtime) _runtime->RemoveFrameService(&_share);

@@ -1,6 +1,7 @@
 // WebPlatform.h: the browser platform: the page's canvas through SDL's Emscripten backend,
 // Web Audio, fetch, new tabs and the share sheet, the phone's safe-area insets. The player's
-// files are the page's /data folder, which the page keeps in IndexedDB (web/pre.js).
+// files are the page's /data folder; every change is handed to the page, which keeps each
+// changed file in IndexedDB (web/storage.js).
 #pragma once
 
 #include <filesystem>

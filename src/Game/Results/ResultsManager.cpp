@@ -35,7 +35,15 @@ void ResultsManager::Awake() {
 }
 
 void ResultsManager::Update() {
-  if (_retry.Due(runtime().time().unscaledDeltaTime)) Save();
+  if (_retry.Due(runtime().time().unscaledDeltaTime)) return Save();
+  // Where the file is kept beyond this folder (the page's IndexedDB), a store that fails after
+  // the write returned is told here, and the retry writes again until it holds.
+  if (!_retry.pending() && !_readOnly && !_path.empty())
+    if (auto* mirror = platform::GetFileMirror())
+      if (auto trouble = mirror->Trouble(_path)) {
+        _fileMatches = false;
+        _retry.Record(trouble, _path.string());
+      }
 }
 
 void ResultsManager::OnDestroy() {
@@ -76,6 +84,8 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _results.clear();
   _index.clear();
   _unreadableFilePresent = false;
+  _fileMatches = false;
+  _staleRecords = 0;
   _loadError.clear();
   _setAsideFile.clear();
   _setAsideTold = false;
@@ -112,7 +122,7 @@ void ResultsManager::Add(const Result& result) {
   if (_index.contains(key)) throw std::logic_error("Already contains result");
   _index.emplace(std::move(key), _results.size());
   _results.push_back(result);
-  Save();
+  Save(&_results.back());
 }
 
 void ResultsManager::UpdateResult(const Result& result) {
@@ -125,7 +135,8 @@ void ResultsManager::UpdateResult(const Result& result) {
     return;
   }
   stored = result;
-  Save();
+  ++_staleRecords;
+  Save(&stored);
 }
 
 bool ResultsManager::EnoughLevelsForAds() const {
@@ -140,6 +151,8 @@ void ResultsManager::Load() {
     if (read.missing) return;  // first start: no file until the first Add
     if (!read.text) throw std::runtime_error(read.error);
     std::vector<Result> loaded = ResultsSerializer::Deserialize(*read.text);
+    // An empty file reads as no record: there is nothing to append to.
+    _fileMatches = !loaded.empty();
     _results.reserve(loaded.size());
     _index.reserve(loaded.size());
     for (Result& r : loaded) {
@@ -150,6 +163,7 @@ void ResultsManager::Load() {
       else
         _results[it->second] = std::move(r);
     }
+    _staleRecords = loaded.size() - _results.size();
   } catch (const std::exception& e) {
     _results.clear();
     _index.clear();
@@ -189,13 +203,37 @@ bool ResultsManager::SetAsideUnreadable() {
   return false;
 }
 
-void ResultsManager::Save() {
+void ResultsManager::MergeIn(const std::vector<Result>& merged) {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
+  for (const Result& r : merged) {
+    auto [it, inserted] = _index.try_emplace(GetKey(r), _results.size());
+    if (inserted) _results.push_back(r);
+    else _results[it->second] = r;
+  }
+  Compact();
+}
+
+void ResultsManager::Compact() {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
+  _fileMatches = false;
+  Save();
+}
+
+void ResultsManager::Save(const Result* changed) {
   if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
   std::optional<std::string> error;
-  if (!SetAsideUnreadable())
+  if (!SetAsideUnreadable()) {
     error = "an unreadable file stands there and cannot be moved aside";
-  else
+  } else if (changed && _fileMatches && !_retry.pending() && _staleRecords < CompactionThreshold()) {
+    // Trailing spaces are part of the last field, so they may fill a page (AppendToFile).
+    std::string record = ";" + ResultsSerializer::Serialize(std::span<const Result>(changed, 1));
+    error = platform::AppendToFile(_path, record, ' ');
+  } else {
     error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results));
+    if (!error) _staleRecords = 0;
+  }
+  // After a failed write the file's content is not known to match: the next write is whole.
+  _fileMatches = !error;
   _retry.Record(error, _path.string());
 }
 
