@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -85,13 +86,56 @@ uint32_t Crc32(std::string_view bytes) {
                                      static_cast<uInt>(bytes.size())));
 }
 
-// Results grouped by type and level: neighbouring records share most of their text, which
-// is what deflate feeds on (a year of play packs about five times smaller than in file order).
-std::string ResultsText(std::vector<Result> results) {
+// The results in columns, per level type by level: each column's values look alike (levels
+// one apart, a handful of letters, counts up to 18), which is what deflate feeds on; a year of
+// play packs to less than half of what the file's own text would.
+json ResultsColumns(std::vector<Result> results) {
   std::stable_sort(results.begin(), results.end(), [](const Result& a, const Result& b) {
     return std::pair(static_cast<int>(a.LevelType), a.Level) < std::pair(static_cast<int>(b.LevelType), b.Level);
   });
-  return ResultsSerializer::Serialize(results);
+  json out = json::object();
+  int32_t lastLevel = 0;
+  for (const Result& r : results) {
+    const std::string id = LevelTypeMethods::GetId(r.LevelType);
+    if (!out.contains(id)) {
+      out[id] = {{"level", json::array()}, {"state", ""}, {"time", json::array()}, {"attempts", json::array()},
+                 {"counts", json::array()}};
+      lastLevel = 0;
+    }
+    json& c = out[id];
+    c["level"].push_back(static_cast<int64_t>(r.Level) - lastLevel);
+    lastLevel = r.Level;
+    c["state"] = c["state"].get<std::string>() + (r.State == ResultState::Started ? 's' : r.State == ResultState::Finished ? 'f' : 'l');
+    c["time"].push_back(r.TimeMsec);
+    c["attempts"].push_back(r.Attempts);
+    c["counts"].push_back(r.CorrectColors);
+  }
+  return out;
+}
+
+// Throws on anything that is not what ResultsColumns writes.
+std::vector<Result> FromColumns(const json& columns) {
+  std::vector<Result> out;
+  for (const auto& [id, c] : columns.items()) {
+    const LevelType type = LevelTypeMethods::FromId(id);
+    const auto& levels = c.at("level");
+    const std::string states = c.at("state").get<std::string>();
+    const auto &times = c.at("time"), &attempts = c.at("attempts"), &counts = c.at("counts");
+    const size_t n = levels.size();
+    if (states.size() != n || times.size() != n || attempts.size() != n || counts.size() != n)
+      throw std::out_of_range("columns of different lengths");
+    int64_t level = 0;
+    for (size_t i = 0; i < n; ++i) {
+      level += levels[i].get<int64_t>();
+      if (level < INT32_MIN || level > INT32_MAX) throw std::out_of_range("level");
+      const char st = states[i];
+      if (st != 's' && st != 'f' && st != 'l') throw std::out_of_range("state");
+      out.emplace_back(type, static_cast<int32_t>(level),
+                       st == 's' ? ResultState::Started : st == 'f' ? ResultState::Finished : ResultState::Lost,
+                       times[i].get<int32_t>(), attempts[i].get<int32_t>(), counts[i].get<std::vector<int32_t>>());
+    }
+  }
+  return out;
 }
 
 std::string Key(const Result& r) { return ResultsManager::GetKey(r); }
@@ -110,7 +154,7 @@ std::string HistoryCode::Encode(const History& history) {
   json games = json::object();
   for (const auto& [type, game] : history.games) games[LevelTypeMethods::GetId(type)] = json::parse(GameSaver::SavedGameSerializer::Serialize(game));
   json prefs = {{"int", history.ints}, {"float", history.floats}, {"string", history.strings}};
-  const std::string payload = json{{"results", ResultsText(history.results)}, {"games", games}, {"prefs", prefs}}.dump();
+  const std::string payload = json{{"results", ResultsColumns(history.results)}, {"games", games}, {"prefs", prefs}}.dump();
 
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
   std::string packed(size, '\0');
@@ -199,8 +243,7 @@ HistoryCode::Decoded HistoryCode::Decode(std::string_view raw) {
 
     const json j = json::parse(payload);
     History h;
-    const std::string results = j.at("results").get<std::string>();
-    if (!results.empty()) h.results = ResultsSerializer::Deserialize(results);
+    h.results = FromColumns(j.at("results"));
     for (const auto& [id, game] : j.at("games").items()) {
       const LevelType type = LevelTypeMethods::FromId(id);
       GameSaver::SavedGame g = GameSaver::SavedGameSerializer::Deserialize(game.dump());
@@ -210,11 +253,14 @@ HistoryCode::Decoded HistoryCode::Decode(std::string_view raw) {
     const json& prefs = j.at("prefs");
     const auto& carried = CarriedPreferences();
     auto wanted = [&](const std::string& key) { return std::find(carried.begin(), carried.end(), key) != carried.end(); };
-    for (const auto& [k, v] : prefs.value("int", json::object()).items())
+    const json ints = prefs.value("int", json::object());
+    for (const auto& [k, v] : ints.items())
       if (wanted(k) && v.is_number_integer()) h.ints[k] = v.get<int>();
-    for (const auto& [k, v] : prefs.value("float", json::object()).items())
+    const json floats = prefs.value("float", json::object());
+    for (const auto& [k, v] : floats.items())
       if (wanted(k) && v.is_number()) h.floats[k] = v.get<float>();
-    for (const auto& [k, v] : prefs.value("string", json::object()).items())
+    const json strings = prefs.value("string", json::object());
+    for (const auto& [k, v] : strings.items())
       if (wanted(k) && v.is_string()) h.strings[k] = v.get<std::string>();
     out.history = std::move(h);
     return out;
