@@ -90,10 +90,11 @@ void GameController::LoadGame(const Level::LevelData& level) {
   }
   board->LoadSavedGame(*saved.game);
   UpdateTopHeaderLabels();
-  if (const auto ended = SavedGameCheck::EndedOutcome(*saved.game, colors)) {
+  const Board::BoardModel& model = board->model();
+  if (const auto ended = model.Outcome()) {
     // The game ended after its last save but its result never reached the disk (the app
     // was stopped between the two writes): no tile is left to offer, so store the end now.
-    UpdateResult(*ended, board->timeMsec, board->attemptIdx + 1, board->correctColors);
+    UpdateResult(*ended, model.timeMsec(), model.attemptIdx() + 1, model.correctColors());
     board->GameOverAfterLoad(*ended);
   } else {
     board->StartNextPlacement(true);
@@ -126,7 +127,7 @@ platform::Sequence GameController::GameOverSequence() {
 
 void GameController::UpdateTopHeaderLabels() {
   topHeader->SetLabels(Utils::TextCase::ToUpper(LevelTypeMethods::GetLabel(_levelType)),
-                       std::to_string(board->attemptIdx + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
+                       std::to_string(board->model().attemptIdx() + 1) + " / " + std::to_string(Board::BoardModel::kAttempts));
 }
 
 void GameController::OnStatisticsClick() {

@@ -8,7 +8,7 @@
 
 namespace Game {
 
-std::string HeaderLine::Format(bool timed, int32_t timeMsec, const std::vector<int32_t>& correctColors) {
+std::string HeaderLine::Format(bool timed, int32_t timeMsec, std::span<const int32_t> correctColors) {
   std::string line = timed ? Utils::TimeMsecFormat::Format(timeMsec) : "";
   if (!correctColors.empty()) {
     if (!line.empty()) line += " \u00b7 ";
@@ -21,7 +21,7 @@ void HeaderLine::Update() {
   if (!board || !label || board->colorCount() == 0) return;
   const bool timed = gameController && Level::LevelTypeMethods::IsTime(gameController->levelType());
   // The clock counts exactly what the board counts: it stands still between offers.
-  label->text = Format(timed, board->RunningTimeMsec(), board->correctColors);
+  label->text = Format(timed, board->RunningTimeMsec(), board->shownCorrectColors());
 }
 
 }  // namespace Game

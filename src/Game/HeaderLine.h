@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ui.h"
@@ -25,7 +25,7 @@ class HeaderLine : public platform::Component {
 
   // "01:23.4 · last: 8 right": the clock only for a timed puzzle, the count once an attempt
   // has been judged; empty for a normal puzzle's first attempt.
-  static std::string Format(bool timed, int32_t timeMsec, const std::vector<int32_t>& correctColors);
+  static std::string Format(bool timed, int32_t timeMsec, std::span<const int32_t> correctColors);
 
  protected:
   void Update() override;

@@ -40,9 +40,9 @@ void TutorialGuide::Start() {
 void TutorialGuide::Begin() {
   _begun = true;
   _tutorial = gameController && Level::LevelTypeMethods::IsTutorial(gameController->levelType());
-  _judged = board->correctColors.size();
+  _judged = board->shownCorrectColors().size();
   // A restored tutorial past its first placement has nothing left to point at.
-  _pointerDone = board->attemptIdx > 0 || board->placementIdx > 0;
+  _pointerDone = board->model().attemptIdx() > 0 || board->model().placementIdx() > 0;
   if (!_tutorial) return;
   auto* prefs = runtime().TryService<platform::Prefs>();
   if (card && prefs && prefs->GetInt(kShownKey, 0) == 0 && _judged == 0) {
@@ -68,14 +68,15 @@ void TutorialGuide::Update() {
   // Placed every frame: they go with the board as it slides in and out.
   if (card && card->gameObject().activeSelf()) PlaceCard();
   if (hint && hint->gameObject().activeSelf()) PlaceHint();
-  if (board->correctColors.size() > _judged) {
+  const std::span<const int32_t> counts = board->shownCorrectColors();
+  if (counts.size() > _judged) {
     const bool first = _judged == 0;
-    _judged = board->correctColors.size();
+    _judged = counts.size();
     if (card) card->gameObject().SetActive(false);
     if (hint) {
-      const bool over = board->correctColors.back() == board->colorCount() ||
-                        board->correctColors.size() >= static_cast<size_t>(Board::BoardModel::kAttempts);
-      hint->text = first && !over ? JudgedHint(board->correctColors.back(), board->colorCount()) : "";
+      const bool over = Board::BoardModel::Judge(static_cast<int32_t>(counts.size()) - 1, counts.back(),
+                                                 board->colorCount()) != Board::AttemptOutcome::NextAttempt;
+      hint->text = first && !over ? JudgedHint(counts.back(), board->colorCount()) : "";
       hint->gameObject().SetActive(!hint->text.empty());
       PlaceHint();
     }

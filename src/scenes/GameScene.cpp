@@ -556,7 +556,6 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   board.screenPositioner = &positioner;
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
-  saver.board = &board;
   auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();
   locks.board = &board;
   locks.screenPositioner = &positioner;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Game/Board/BoardModel.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameFiles.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
@@ -27,7 +28,6 @@ namespace {
 using Game::Board::TileSide;
 using Game::GameSaver::GameSaver;
 using Game::GameSaver::SavedGame;
-using Game::GameSaver::SavedGameBoard;
 using Game::GameSaver::SavedGameSerializer;
 using Game::Level::LevelLoader;
 using Game::Level::LevelType;
@@ -39,22 +39,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* kGoodResults = "n12,1,f,40000,2,5,12;t15,2,s,0,0,0";
 
-// A first-attempt board of a level type: every colour in the left column, the locked ones
-// also on the right.
-SavedGame FirstAttempt(LevelType type, int level) {
-  const int colors = LevelTypeMethods::ColorCount(type);
-  SavedGame g;
-  g.Level = level;
-  for (int c = 0; c < colors; ++c) g.Tiles.push_back({c, TileSide::Left, (c * 7) % colors, c == 0});
-  g.Tiles.push_back({0, TileSide::Right, 0, false});
-  return g;
+Game::Level::LevelData PackagedLevel(LevelType type, int level) {
+  return LevelLoader::LoadPlayable(platform::Resources(TINTORIX_ASSETS_DIR), type, level);
 }
 
-class RecordingBoard : public SavedGameBoard {
- public:
-  std::vector<SavedGame> loaded;
-  void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
-};
+// The first-attempt board the game saves for a packaged level: every colour in the left column,
+// the locked ones also on the right.
+SavedGame FirstAttempt(LevelType type, int level) {
+  Game::Board::BoardModel m(PackagedLevel(type, level));
+  m.StartFirstAttempt();
+  return m.ToSavedGame(level);
+}
 
 std::string Repeat(const std::string& piece, size_t bytes) {
   std::string s;
@@ -117,9 +112,10 @@ class RunningGame {
     runtime.LoadStartScene("Start");
     results = ResultsManager::Get();
     saver = runtime.FindComponent<GameSaver>("GameSaver");
-    saver->board = &board;
     for (int i = 0; i < 5; ++i) runtime.Step(1.0f / 60);
   }
+  // What the game scene restores when it opens this puzzle: the player's one way back.
+  bool Restore(LevelType type, int level) { return saver->Find(type, level, PackagedLevel(type, level)).game.has_value(); }
 
   platform::Prefs prefs;
   platform::Resources resources;
@@ -128,7 +124,6 @@ class RunningGame {
   platform::CurrentRuntime current{runtime};
   ResultsManager* results = nullptr;
   GameSaver* saver = nullptr;
-  RecordingBoard board;
 };
 
 enum class Kept { MovedAside, Untouched };
@@ -168,38 +163,39 @@ const Damage kDamages[] = {
     {"prefs empty", Prefs, [] { return Text(""); }, Kept::MovedAside, "unreadable"},
     {"prefs 50 MB", Prefs, [] { return R"({"int":{},"float":{},"string":{"s":")" + std::string(k50MB, 'x'); },
      Kept::MovedAside, "more than preferences can"},
-    // A saved game: not used and left as it is; the next save of that type replaces it.
+    // The saved game of the puzzle being opened: refused by the check and set aside, so that the
+    // puzzle's first save cannot overwrite it.
     {"saved game cut off", Normal12Save,
-     [] { return SavedGameSerializer::Serialize(FirstAttempt(LevelType::Normal12, 5)).substr(0, 60); }, Kept::Untouched,
+     [] { return SavedGameSerializer::Serialize(FirstAttempt(LevelType::Normal12, 5)).substr(0, 60); }, Kept::MovedAside,
      "not used"},
-    {"saved game garbage", Normal12Save, Garbage, Kept::Untouched, "not used"},
+    {"saved game garbage", Normal12Save, Garbage, Kept::MovedAside, "not used"},
     {"saved game beyond 32 bits", Normal12Save,
      [] {
        std::string s = SavedGameSerializer::Serialize(FirstAttempt(LevelType::Normal12, 5));
        return s.replace(s.find("\"timeMsec\":0"), 12, "\"timeMsec\":4294967296");
      },
-     Kept::Untouched, "out of range"},
+     Kept::MovedAside, "out of range"},
     {"saved game negative attempt", Normal12Save,
      [] {
        SavedGame g = FirstAttempt(LevelType::Normal12, 5);
        g.AttemptIdx = -1;
        return SavedGameSerializer::Serialize(g);
      },
-     Kept::Untouched, "attemptIdx -1"},
+     Kept::MovedAside, "attemptIdx -1"},
     {"saved game negative row", Normal12Save,
      [] {
        SavedGame g = FirstAttempt(LevelType::Normal12, 5);
        g.Tiles[3].Row = -2;
        return SavedGameSerializer::Serialize(g);
      },
-     Kept::Untouched, "row -2"},
-    {"saved game empty", Normal12Save, [] { return Text(""); }, Kept::Untouched, "not used"},
+     Kept::MovedAside, "row -2"},
+    {"saved game empty", Normal12Save, [] { return Text(""); }, Kept::MovedAside, "not used"},
     {"saved game 50 MB", Normal12Save,
      [] {
        return Repeat(R"({"colorNumber":0,"side":"l","row":0,"placed":false},)", k50MB)
            .insert(0, R"({"level":5,"attemptIdx":0,"placementIdx":0,"timeMsec":0,"correctColors":[],"tiles":[)");
      },
-     Kept::Untouched, "not used"},
+     Kept::MovedAside, "not used"},
 };
 
 TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
@@ -216,8 +212,8 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
     std::optional<RunningGame> game;
     ASSERT_NO_THROW(game.emplace(install));
     // The game scene reads the saved game of the puzzle it opens.
-    const bool normal12Restored = game->saver->LoadGame(LevelType::Normal12, 5);
-    const bool time15Restored = game->saver->LoadGame(LevelType::Time15, 5);
+    const bool normal12Restored = game->Restore(LevelType::Normal12, 5);
+    const bool time15Restored = game->Restore(LevelType::Time15, 5);
 
     // One error line that names the file and says why.
     const std::string text = log.text();
@@ -258,9 +254,8 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
     EXPECT_TRUE(game->prefs.Save());
     EXPECT_TRUE(time15Restored);
     EXPECT_EQ(normal12Restored, bad != Normal12Save(install));
-    EXPECT_EQ(game->board.loaded.size(), bad == Normal12Save(install) ? 1u : 2u);
-    game->saver->Save(LevelType::Normal12, 6, FirstAttempt(LevelType::Normal12, 0));
-    EXPECT_TRUE(game->saver->LoadGame(LevelType::Normal12, 6));
+    game->saver->Save(LevelType::Normal12, 6, FirstAttempt(LevelType::Normal12, 6));
+    EXPECT_TRUE(game->Restore(LevelType::Normal12, 6));
     EXPECT_NO_THROW(LevelLoader::LoadPlayable(game->resources, LevelType::Normal15, 1));
     for (int i = 0; i < 5; ++i) game->runtime.Step(1.0f / 60);
     if (bad == Results(install)) {

@@ -11,6 +11,7 @@
 #include "Engine/Colors/Colors.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/Slot.h"
+#include "Game/Board/Tile.h"
 #include "Game/TopHeader.h"
 #include "platform/Camera.h"
 #include "Game/GameSaver/GameSaver.h"
@@ -25,6 +26,12 @@
 
 namespace game_scene_test {
 namespace {
+
+// The counts the board shows, as a vector for comparing.
+std::vector<int32_t> Shown(const Game::Board::Board& b) {
+  const auto s = b.shownCorrectColors();
+  return {s.begin(), s.end()};
+}
 
 using Game::Level::LevelType;
 using Game::Results::Result;
@@ -67,9 +74,16 @@ TEST_F(GameSceneTest, AFinishedPuzzleReopenedShowsItsEndAndThePanelWithoutChangi
   ASSERT_FALSE(runtime.IsSceneLoaded("Game"));
 
   Open(LevelType::Normal12, 5);
-  EXPECT_TRUE(runtime.FindComponent<Game::Board::Board>("Board")->blocked) << "no offer: the board shows the end";
+  const auto* board = runtime.FindComponent<Game::Board::Board>("Board");
+  EXPECT_TRUE(board->blocked) << "no offer: the board shows the end";
+  // The save made at the first offer is half a board: the win is rebuilt from the level instead.
+  EXPECT_EQ(board->model().Outcome(), ResultState::Finished);
   for (int i = 0; i < 400 && !Panel().visible; ++i) Frame();
   EXPECT_TRUE(Panel().visible) << "the board showed the end and the panel followed";
+  const auto tiles = board->GetTiles();
+  EXPECT_EQ(tiles.size(), 12u) << "every colour as a band, nothing left of the half board";
+  for (const Game::Board::Tile* t : tiles)
+    EXPECT_TRUE(t->side == Game::Board::TileSide::Right && t->row == t->color->colorNumber) << t->gameObject().Path();
   EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), won);
   EXPECT_EQ(TextOf("Canvas/StatisticsPanel/Content/Title"), "12 COLORS - WIN");
   auto events = EventsWhenSent(3);
@@ -101,9 +115,9 @@ TEST_F(GameSceneTest, ASavedGameOfTheSameLevelContinuesAtItsAttemptAfterTheLoadP
   ASSERT_TRUE(Active("Board"));
   auto* board = runtime.FindComponent<Game::Board::Board>("Board");
   EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "3 / 4");
-  EXPECT_EQ(board->attemptIdx, 2);
-  EXPECT_EQ(board->correctColors, (std::vector<int32_t>{4, 7}));
-  EXPECT_EQ(board->timeMsec, 21000);
+  EXPECT_EQ(board->model().attemptIdx(), 2);
+  EXPECT_EQ(Shown(*board), (std::vector<int32_t>{4, 7}));
+  EXPECT_EQ(board->model().timeMsec(), 21000);
   Seconds(0.25f);
   EXPECT_TRUE(board->blocked) << "no offer before 0.3 s";
   EXPECT_EQ(board->offeredTile(), nullptr);

@@ -304,7 +304,7 @@ TEST_F(PlayerDataTest, ASavedGameThatCannotBeUsedIsSetAsideAndThePuzzleOpensFres
   Open(LevelType::Normal12, 5);
   Seconds(0.5f);
   ASSERT_NE(TheBoard().offeredTile(), nullptr);
-  EXPECT_EQ(TheBoard().placementIdx, 3);
+  EXPECT_EQ(TheBoard().model().placementIdx(), 3);
   EXPECT_FALSE(Active(kNotice));
   Leave();
 
@@ -317,8 +317,8 @@ TEST_F(PlayerDataTest, ASavedGameThatCannotBeUsedIsSetAsideAndThePuzzleOpensFres
     Seconds(0.5f);
     EXPECT_FALSE(sceneController()->openFailed());
     EXPECT_NE(TheBoard().offeredTile(), nullptr) << "the first tile is on offer";
-    EXPECT_EQ(TheBoard().attemptIdx, 0);
-    EXPECT_EQ(TheBoard().placementIdx, 0);
+    EXPECT_EQ(TheBoard().model().attemptIdx(), 0);
+    EXPECT_EQ(TheBoard().model().placementIdx(), 0);
     EXPECT_EQ(TextOf("Canvas/SafeArea/TopHeader/Label2"), "1 / 4");
     EXPECT_TRUE(Active(kNotice));
     EXPECT_NE(TextOf(std::string(kNotice) + "/Text").find("could not be read"), std::string::npos);

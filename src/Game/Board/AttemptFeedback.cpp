@@ -52,10 +52,10 @@ void AttemptFeedback::Update() {
   if (!_watching) {
     if (board->colorCount() == 0) return;
     _watching = true;
-    _judged = board->correctColors.size();
+    _judged = board->shownCorrectColors().size();
   }
-  if (board->correctColors.size() > _judged) {
-    _judged = board->correctColors.size();
+  if (board->shownCorrectColors().size() > _judged) {
+    _judged = board->shownCorrectColors().size();
     OnJudged();
   }
   if (_badgeLeft > 0 && badge) {
@@ -69,8 +69,10 @@ void AttemptFeedback::Update() {
 }
 
 void AttemptFeedback::OnJudged() {
-  const int32_t count = board->correctColors.back();
-  const bool final = count == board->colorCount() || board->correctColors.size() >= static_cast<size_t>(BoardModel::kAttempts);
+  const std::span<const int32_t> counts = board->shownCorrectColors();
+  const int32_t count = counts.back();
+  const bool final =
+      BoardModel::Judge(static_cast<int32_t>(counts.size()) - 1, count, board->colorCount()) != AttemptOutcome::NextAttempt;
   MarkRightTiles();
   if (!badge || !badgeText || !canvas || !screenPositioner) return;
   badgeText->text = BadgeText(count, board->colorCount());

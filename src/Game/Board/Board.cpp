@@ -25,11 +25,10 @@ using Results::ResultState;
 
 void Board::Awake() { _initialPosition = transform().localPosition; }
 
-void Board::ShowCounters() {
-  attemptIdx = _model.attemptIdx();
-  placementIdx = _model.placementIdx();
-  timeMsec = _model.timeMsec();
-  correctColors = _model.correctColors();
+void Board::ShowJudgements() { _shownJudged = _model.correctColors().size(); }
+
+std::span<const int32_t> Board::shownCorrectColors() const {
+  return std::span<const int32_t>(_model.correctColors()).first(std::min(_shownJudged, _model.correctColors().size()));
 }
 
 void Board::SaveGame() const {
@@ -49,12 +48,12 @@ void Board::LoadLevel(const Level::LevelData& levelData) {
     _slots.push_back(CreateSlot(2, i));
   }
   blocked = true;
-  ShowCounters();
+  ShowJudgements();
 }
 
 void Board::StartFirstAttempt() {
   _model.StartFirstAttempt();
-  ShowCounters();
+  ShowJudgements();
   for (int32_t c : _model.lockedColors()) {
     Tile* left = GetLeftTileAtRow(c);
     GetSlotAtRow(c)->SetSlotEnabled(false);
@@ -88,7 +87,6 @@ Sequence Board::PlaceSequence(Slot* slot) {
   blocked = true;
   slot->SetSlotEnabled(false);
   const std::optional<Judgement> judged = _model.Place(slot->row, MsecSinceOffer());
-  timeMsec = _model.timeMsec();
 
   Tile* placedTile = _placedTile;
   Tile* newTile = CreateTile(placedTile->color, TileSide::Right, 2, slot->row);
@@ -98,23 +96,22 @@ Sequence Board::PlaceSequence(Slot* slot) {
   co_await newTile->FillY();
 
   if (!judged) {
-    ShowCounters();
     StartNextPlacement(false);
     co_return;
   }
   co_await WaitSeconds{kJudgeDelay};
-  correctColors = _model.correctColors();
-  switch (judged->outcome) {
-    case AttemptOutcome::Won: co_await EndSequence(ResultState::Finished); break;
-    case AttemptOutcome::Lost: co_await EndSequence(ResultState::Lost); break;
-    case AttemptOutcome::NextAttempt: StartSequence(NextAttemptSequence(judged->attempts)); break;
-  }
+  ShowJudgements();
+  if (judged->outcome == AttemptOutcome::NextAttempt)
+    StartSequence(NextAttemptSequence(*judged));
+  else
+    co_await EndSequence(*judged);
 }
 
 double Board::MsecSinceOffer() const { return (runtime().time().unscaledTime - _placementStartTime) * 1000.0; }
 
 int32_t Board::RunningTimeMsec() const {
-  return blocked || !_placedTile ? timeMsec : BoardModel::TimeAfter(timeMsec, MsecSinceOffer());
+  const int32_t judged = _model.timeMsec();
+  return blocked || !_placedTile ? judged : BoardModel::TimeAfter(judged, MsecSinceOffer());
 }
 
 // --- between attempts and at the end -----------------------------------------------------------
@@ -125,9 +122,8 @@ bool Board::NoneTweening(const std::vector<Tile*>& tiles) {
 
 // The model has turned already; the tiles follow: the left column fades, the placed tiles slide
 // back into it.
-Sequence Board::NextAttemptSequence(int32_t judgedAttempts) {
-  if (gameController) gameController->UpdateResult(ResultState::Started, timeMsec, judgedAttempts, correctColors);
-  ShowCounters();
+Sequence Board::NextAttemptSequence(Judgement judged) {
+  if (gameController) gameController->UpdateResult(ResultState::Started, _model.timeMsec(), judged.attempts, _model.correctColors());
 
   std::vector<Tile*> toRemove;
   for (Tile* t : _tiles)
@@ -150,9 +146,10 @@ Sequence Board::NextAttemptSequence(int32_t judgedAttempts) {
 
 // The end of a won or lost game: report it, fade the left column out and bring the right one
 // to the centre; a win then grows its tiles into full-width bands.
-Sequence Board::EndSequence(ResultState outcome) {
+Sequence Board::EndSequence(Judgement judged) {
+  const ResultState outcome = BoardModel::EndState(judged.outcome).value();
   SaveGame();
-  if (gameController) gameController->UpdateResult(outcome, timeMsec, attemptIdx + 1, correctColors);
+  if (gameController) gameController->UpdateResult(outcome, _model.timeMsec(), judged.attempts, _model.correctColors());
   if (topHeader) topHeader->DisableButtons();
   std::vector<Tile*> left = TilesOnSide(TileSide::Left);
   std::vector<Tile*> right = TilesOnSide(TileSide::Right);
@@ -215,7 +212,7 @@ void Board::SlideFromRight() {
 
 void Board::LoadSavedGame(const GameSaver::SavedGame& savedGame) {
   _model.Restore(savedGame);  // throws before the view changes
-  ShowCounters();
+  ShowJudgements();
   RemoveAllTiles();
   for (const BoardTile& s : _model.tiles()) {
     const float x = s.side == TileSide::Right ? 2.0f : 0.0f;

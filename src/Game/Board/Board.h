@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Game/Board/BoardModel.h"
 #include "Game/Board/TileColor.h"
 #include "Game/Board/TileSide.h"
-#include "Game/GameSaver/SavedGameBoard.h"
+#include "Game/GameSaver/SavedGame.h"
 #include "Game/Results/ResultState.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -33,12 +34,12 @@ class BoardReports;
 class Slot;
 class Tile;
 
-// The view of a BoardModel: the model decides every move at once, the board animates it over
-// the following frames and reports it to the game flow. Its public counters follow the model
-// as the player sees it (a judged attempt's count appears once the pause after it is over).
-// Every sequence of the board keeps `blocked` true, so input reaches the board only while a
-// tile is offered.
-class Board : public platform::Component, public GameSaver::SavedGameBoard {
+// The view of a BoardModel: the model decides every move at once and owns every counter (read
+// them through model()); the board animates each move over the following frames and reports it
+// to the game flow. Its one counter of its own is how many judged counts it shows yet (a judged
+// attempt's count appears once the pause after it is over). Every sequence of the board keeps
+// `blocked` true, so input reaches the board only while a tile is offered.
+class Board : public platform::Component {
  public:
   using Template = std::function<void(platform::GameObject&)>;
 
@@ -54,11 +55,7 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   Template tileTemplate;  // builds a tile (a Tile component and its sprites) under a parent
   Template slotTemplate;  // builds a slot (a Slot component and its outline)
 
-  int32_t attemptIdx = 0;    // 0..3
-  int32_t placementIdx = 0;  // index into the placement order of the tile on offer
-  bool blocked = true;       // no slot choice accepted
-  int32_t timeMsec = 0;      // thinking time: from each offer to its slot choice
-  std::vector<int32_t> correctColors;  // one count per judged attempt, locked colours included
+  bool blocked = true;  // no slot choice accepted
 
   void LoadLevel(const Level::LevelData& levelData);
   void StartFirstAttempt();
@@ -73,14 +70,17 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
 
   // The board as it stands, as the saved-game store writes it (level number 0).
   GameSaver::SavedGame CaptureSavedGame() const { return _model.ToSavedGame(0); }
-  // Throws std::out_of_range, leaving the board as it was, when a saved tile names a colour or
-  // row the level does not have.
-  void LoadSavedGame(const GameSaver::SavedGame& savedGame) override;
+  // Rebuilds counters, time and tiles from a game that passed the saved-game check (the game
+  // controller restores only what GameSaver::Find returns). Throws std::out_of_range, leaving
+  // the board as it was, when a saved tile names a colour or row the level does not have.
+  void LoadSavedGame(const GameSaver::SavedGame& savedGame);
 
   // The rules' state: what the last move decided, ahead of the animations.
   const BoardModel& model() const { return _model; }
   const std::vector<Slot*>& slots() const { return _slots; }
-  // The thinking time as the rules count it up to this frame: `timeMsec`, plus the time since
+  // The model's counts of the judged attempts, as far as the player has seen them.
+  std::span<const int32_t> shownCorrectColors() const;
+  // The thinking time as the rules count it up to this frame: the model's, plus the time since
   // the offer while a tile waits for its slot.
   int32_t RunningTimeMsec() const;
   int32_t colorCount() const { return _model.colorCount(); }
@@ -92,15 +92,15 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
  private:
   platform::Sequence PlacementSequence(bool afterSceneLoad);
   platform::Sequence PlaceSequence(Slot* slot);
-  platform::Sequence NextAttemptSequence(int32_t judgedAttempts);
-  platform::Sequence EndSequence(Results::ResultState outcome);
+  platform::Sequence NextAttemptSequence(Judgement judged);
+  platform::Sequence EndSequence(Judgement judged);
   platform::Sequence EndStateSequence(Results::ResultState resultState);
   // Awaited with a predicate over a list kept in the sequence: g++ 12 frees a list handed by
   // value to a nested sequence twice.
   static bool NoneTweening(const std::vector<Tile*>& tiles);
   double MsecSinceOffer() const;  // unscaled, unrounded
 
-  void ShowCounters();  // the public counters take the model's
+  void ShowJudgements();  // every count the model has judged is shown from now on
   void SaveGame() const;
   Tile* CreateTile(const std::shared_ptr<TileColor>& tileColor, TileSide side, float x, int32_t row);
   Slot* CreateSlot(float x, int32_t row);
@@ -117,6 +117,7 @@ class Board : public platform::Component, public GameSaver::SavedGameBoard {
   Tile* _placedTile = nullptr;                      // the left tile offered last
   platform::Vec3 _initialPosition;
   double _placementStartTime = 0;  // unscaled frame clock at the offer
+  size_t _shownJudged = 0;         // how many of the model's judged counts the player sees
 };
 
 }  // namespace Game::Board

@@ -68,15 +68,10 @@ std::optional<Judgement> BoardModel::Place(int32_t row, double elapsedMsec) {
     return std::nullopt;
   }
 
-  Judgement judged{_attemptIdx + 1, CorrectColorCount(), AttemptOutcome::NextAttempt};
+  const int32_t correct = CorrectColorCount();
+  const Judgement judged{_attemptIdx + 1, correct, Judge(_attemptIdx, correct, colorCount())};
   _correctColors.push_back(judged.correctCount);
-  // Solved comes first: a last attempt that solves the puzzle is a win.
-  if (IsSolved())
-    judged.outcome = AttemptOutcome::Won;
-  else if (_attemptIdx == kAttempts - 1)
-    judged.outcome = AttemptOutcome::Lost;
-  else
-    TurnToNextAttempt();
+  if (judged.outcome == AttemptOutcome::NextAttempt) TurnToNextAttempt();
   return judged;
 }
 
@@ -90,11 +85,26 @@ void BoardModel::TurnToNextAttempt() {
     if (!IsRowLocked(t.row)) t.side = TileSide::Left;
 }
 
+AttemptOutcome BoardModel::Judge(int32_t attemptIdx, int32_t correctCount, int32_t colorCount) {
+  if (correctCount == colorCount) return AttemptOutcome::Won;
+  if (attemptIdx >= kAttempts - 1) return AttemptOutcome::Lost;
+  return AttemptOutcome::NextAttempt;
+}
+
+std::optional<ResultState> BoardModel::EndState(AttemptOutcome outcome) {
+  switch (outcome) {
+    case AttemptOutcome::Won: return ResultState::Finished;
+    case AttemptOutcome::Lost: return ResultState::Lost;
+    case AttemptOutcome::NextAttempt: break;
+  }
+  return std::nullopt;
+}
+
+// Every colour placed is the moment an attempt is judged; the model turns at once when it
+// goes on, so an all-placed board is one that has ended.
 std::optional<ResultState> BoardModel::Outcome() const {
   if (_tiles.empty() || LeftNotPlacedCount() > 0) return std::nullopt;
-  if (IsSolved()) return ResultState::Finished;
-  if (_attemptIdx >= kAttempts - 1) return ResultState::Lost;
-  return std::nullopt;
+  return EndState(Judge(_attemptIdx, CorrectColorCount(), colorCount()));
 }
 
 // --- the saved game ------------------------------------------------------------------------------

@@ -68,6 +68,13 @@ class BoardModel {
   // never negative, capped at the 32-bit limit.
   static int32_t TimeAfter(int32_t timeMsec, double elapsedMsec);
 
+  // The end rule, written here alone: what an attempt (counted from 0) judged with
+  // `correctCount` colours in their rows comes to. Solved comes first: a last attempt that
+  // solves the puzzle is a win; an unsolved last attempt loses; any other goes on.
+  static AttemptOutcome Judge(int32_t attemptIdx, int32_t correctCount, int32_t colorCount);
+  // The result state an outcome ends in: Finished, Lost, or none while the puzzle goes on.
+  static std::optional<Results::ResultState> EndState(AttemptOutcome outcome);
+
   // Finished once solved, Lost once the last attempt is judged unsolved; none while in play.
   std::optional<Results::ResultState> Outcome() const;
 

@@ -1,7 +1,6 @@
 // GameSaver.cpp: the saved game between the board and its file.
 #include "Game/GameSaver/GameSaver.h"
 
-#include <cassert>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -55,14 +54,6 @@ std::optional<SavedGame> GameSaver::LoadSavedGameFile(Level::LevelType levelType
   return std::move(read.game);
 }
 
-bool GameSaver::LoadGame(Level::LevelType levelType, int32_t levelNumber) {
-  assert(board && "GameSaver needs the scene's board");
-  std::optional<SavedGame> game = LoadSavedGameFile(levelType);
-  if (!game || game->Level != levelNumber) return false;
-  board->LoadSavedGame(*game);
-  return true;
-}
-
 SavedGameLookup GameSaver::Find(Level::LevelType levelType, int32_t levelNumber, const Level::LevelData& level) {
   SavedGameLookup lookup;
   const auto file = GetFilePath(levelType);
@@ -83,13 +74,6 @@ SavedGameLookup GameSaver::Find(Level::LevelType levelType, int32_t levelNumber,
   platform::Log().error("saved game {} is not used ({}); {}", file.string(), platform::Abbreviate(problem),
                         aside ? "kept as " + aside->filename().string() : std::string("it could not be moved aside"));
   return lookup;
-}
-
-bool GameSaver::Delete(Level::LevelType levelType) {
-  auto file = GetFilePath(levelType);
-  if (SavedGameFiles::Delete(file)) return true;
-  platform::Log().error("cannot remove the saved game {}", file.string());
-  return false;
 }
 
 }  // namespace Game::GameSaver

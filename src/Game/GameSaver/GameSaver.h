@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Game/GameSaver/SavedGame.h"
-#include "Game/GameSaver/SavedGameBoard.h"
 #include "Game/Level/LevelData.h"
 #include "Game/Level/LevelType.h"
 #include "platform/Component.h"
@@ -22,13 +21,11 @@ struct SavedGameLookup {
 };
 
 // A component of the game scene. One file per level type in the data directory; each save
-// replaces it atomically. A file that cannot be read, parsed or used by the board is logged and
-// treated as no saved game. A save that cannot be written (a full disk) is kept and written
+// replaces it atomically. The one way back is Find: a file that cannot be read, parsed or used
+// by the board is logged and treated as no saved game. A save that cannot be written (a full disk) is kept and written
 // again every second (WriteRetry) until it is, or a newer save takes its place.
 class GameSaver : public platform::Component {
  public:
-  SavedGameBoard* board = nullptr;  // the scene's board, restored by LoadGame; set when the scene is built
-
   // Writes `game`, the board as it stands, as the saved game of `levelNumber` of `levelType`.
   // False (logged) when the file could not be written: the save is then kept and retried on
   // later frames.
@@ -36,14 +33,10 @@ class GameSaver : public platform::Component {
   // A save still waits to be written, and why the last try failed.
   bool writePending() const { return _pending.has_value(); }
   const std::string& writeError() const { return _retry.error(); }
-  // Applies the saved game of `levelType` to the board if it belongs to `levelNumber`.
-  bool LoadGame(Level::LevelType levelType, int32_t levelNumber);
   // The saved game of `levelNumber`, checked as a whole against its level. A file that cannot be
   // read, or that holds this level but not a board the game could have saved, is moved aside;
   // one of another level (an earlier day) is left for the next save to replace.
   SavedGameLookup Find(Level::LevelType levelType, int32_t levelNumber, const Level::LevelData& level);
-  // Removes the saved game of `levelType`; false (and a logged error) if it could not be removed.
-  bool Delete(Level::LevelType levelType);
 
   std::optional<SavedGame> LoadSavedGameFile(Level::LevelType levelType) const;
   std::filesystem::path GetFilePath(Level::LevelType levelType) const;

@@ -105,13 +105,14 @@ std::optional<std::string> SavedGameCheck::Check(const SavedGame& g, int32_t col
     return fmt::format("{} counts for attempt {}{}", g.CorrectColors.size(), g.AttemptIdx + 1, ended ? " at its end" : "");
   const auto lockedCount = static_cast<int32_t>(locked.size());
   for (size_t i = 0; i < static_cast<size_t>(g.AttemptIdx); ++i)
-    if (g.CorrectColors[i] < lockedCount || g.CorrectColors[i] >= colors)
+    if (g.CorrectColors[i] < lockedCount || g.CorrectColors[i] > colors ||
+        Board::BoardModel::Judge(static_cast<int32_t>(i), g.CorrectColors[i], colors) != Board::AttemptOutcome::NextAttempt)
       return fmt::format("count {} of an unsolved attempt is outside {}..{}", g.CorrectColors[i], lockedCount, colors - 1);
   if (ended) {
     const int32_t correct = CorrectCount(c);
     if (g.CorrectColors.back() != correct)
       return fmt::format("the last count {} is not the board's {}", g.CorrectColors.back(), correct);
-    if (correct != colors && g.AttemptIdx != kAttempts - 1)
+    if (Board::BoardModel::Judge(g.AttemptIdx, correct, colors) == Board::AttemptOutcome::NextAttempt)
       return fmt::format("attempt {} ended unsolved before the last", g.AttemptIdx + 1);
   }
   return std::nullopt;
@@ -125,9 +126,7 @@ std::optional<ResultState> SavedGameCheck::EndedOutcome(const SavedGame& g, int3
   const bool allPlaced = std::none_of(g.Tiles.begin(), g.Tiles.end(),
                                       [](const SavedTile& t) { return t.Side == TileSide::Left && !t.Placed; });
   if (!allPlaced || g.CorrectColors.empty()) return std::nullopt;
-  if (g.CorrectColors.back() == colors) return ResultState::Finished;
-  if (g.AttemptIdx == kAttempts - 1) return ResultState::Lost;
-  return std::nullopt;
+  return Board::BoardModel::EndState(Board::BoardModel::Judge(g.AttemptIdx, g.CorrectColors.back(), colors));
 }
 
 SavedGame SavedGameCheck::EndBoard(const Level::LevelData& level, const Results::Result& result) {

@@ -56,10 +56,4 @@ SavedGameRead SavedGameFiles::Read(const fs::path& file, Level::LevelType levelT
   return read;
 }
 
-bool SavedGameFiles::Delete(const fs::path& file) {
-  std::error_code ec;
-  fs::remove(file, ec);
-  return !ec;
-}
-
 }  // namespace Game::GameSaver

@@ -29,8 +29,6 @@ class SavedGameFiles {
   static std::optional<std::string> Write(const std::filesystem::path& file, const SavedGame& savedGame);
   // Reads, parses and validates the file against the level type; never throws.
   static SavedGameRead Read(const std::filesystem::path& file, Level::LevelType levelType);
-  // Removes the file; true when it is gone afterwards (also when there was none).
-  static bool Delete(const std::filesystem::path& file);
 };
 
 }  // namespace Game::GameSaver

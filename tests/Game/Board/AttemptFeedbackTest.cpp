@@ -79,7 +79,7 @@ TEST_F(AttemptFeedbackTest, TheRunningTimeCountsOnlyWhileATileWaitsOnOffer) {
   EXPECT_EQ(board->RunningTimeMsec(), 750) << "on offer: the time since the offer counts";
   runtime.time().unscaledTime = 11.25 - kDt;
   TapAndStep(FreeRows().front());
-  EXPECT_EQ(board->timeMsec, 1250);
+  EXPECT_EQ(board->model().timeMsec(), 1250);
   runtime.time().unscaledTime += 30;  // the fill-in, the pause, a turn: none of it counts
   EXPECT_EQ(board->RunningTimeMsec(), 1250) << "blocked: the clock stands at the board's time";
 }
@@ -92,7 +92,7 @@ TEST_F(AttemptFeedbackTest, AJudgedAttemptShowsItsCountAndChecksTheUnlockedTiles
     return color % 2 == 0 && std::find(free.begin(), free.end(), color) != free.end() ? color : free.front();
   });
   ASSERT_GT(expected, 3) << "the attempt must have unlocked colours in place for this test";
-  FramesUntil([&] { return board->correctColors.size() == 1; });
+  FramesUntil([&] { return board->shownCorrectColors().size() == 1; });
   EXPECT_FALSE(BadgeShown()) << "the count comes with the judgement, not before";
   Frame();
   ASSERT_TRUE(BadgeShown());

@@ -100,12 +100,37 @@ TEST(BoardModel, AttemptsAreJudgedAsTheTableSays) {
   }
 }
 
+// The end rule, the one place every other part asks: the board's judging, its outcome, the
+// saved-game check and the tutorial's and badge's "over".
+TEST(BoardModel, TheEndRuleAsTheTableSays) {
+  const struct {
+    int32_t attemptIdx, correct, colors;
+    AttemptOutcome outcome;
+    std::optional<ResultState> state;
+  } cases[] = {
+      {0, 8, 8, AttemptOutcome::Won, ResultState::Finished},      // solved at once
+      {3, 8, 8, AttemptOutcome::Won, ResultState::Finished},      // solved in the last attempt: a win, not a loss
+      {3, 7, 8, AttemptOutcome::Lost, ResultState::Lost},         // the last attempt unsolved
+      {3, 2, 8, AttemptOutcome::Lost, ResultState::Lost},         // only the locked colours
+      {2, 7, 8, AttemptOutcome::NextAttempt, std::nullopt},       // one short, an attempt left
+      {0, 2, 8, AttemptOutcome::NextAttempt, std::nullopt},
+      {1, 18, 18, AttemptOutcome::Won, ResultState::Finished},
+      {2, 17, 18, AttemptOutcome::NextAttempt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.attemptIdx) + ":" + std::to_string(c.correct) + "/" + std::to_string(c.colors);
+    EXPECT_EQ(BoardModel::Judge(c.attemptIdx, c.correct, c.colors), c.outcome) << name;
+    EXPECT_EQ(BoardModel::EndState(c.outcome), c.state) << name;
+  }
+}
+
 TEST(BoardModel, TheFirstAttemptLocksItsColoursAndOffersTheTopUnlockedRow) {
   BoardModel m(LevelData{LevelType::Normal12,
                          std::vector<platform::Color>(12),
                          {0, 6, 11},
                          {0, 10, 9, 8, 7, 5, 6, 4, 3, 2, 1, 11}});
   EXPECT_FALSE(m.Outcome()) << "a board before its first attempt is not over";
+  for (int32_t locked : {0, 6, 11}) EXPECT_FALSE(m.CanPlace(locked)) << "locked row " << locked << ", even with its slot empty";
   m.StartFirstAttempt();
   EXPECT_EQ(m.placementOrder(), (std::vector<int32_t>{1, 2, 3, 4, 5, 7, 8, 9, 10}));
   EXPECT_EQ(m.CorrectColorCount(), 3);
@@ -174,7 +199,10 @@ TEST(BoardModel, ASavedGameRestoresTheSamePlayAndABadOneChangesNothing) {
   }
   EXPECT_EQ(restored.ToSavedGame(0), played.ToSavedGame(0));
 
+  // Each index one step outside the 8-colour board, on both sides of it.
   for (auto spoil : {+[](Game::GameSaver::SavedGame& g) { g.Tiles.back().ColorNumber = 8; },
+                     +[](Game::GameSaver::SavedGame& g) { g.Tiles.back().ColorNumber = -1; },
+                     +[](Game::GameSaver::SavedGame& g) { g.Tiles.front().Row = 8; },
                      +[](Game::GameSaver::SavedGame& g) { g.Tiles.front().Row = -1; }}) {
     BoardModel m(Tutorial());
     m.StartFirstAttempt();

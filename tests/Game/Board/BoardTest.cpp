@@ -11,6 +11,12 @@
 namespace board_test {
 namespace {
 
+// The counts the board shows, as a vector for comparing.
+std::vector<int32_t> Shown(const Game::Board::Board& b) {
+  const auto s = b.shownCorrectColors();
+  return {s.begin(), s.end()};
+}
+
 using Game::Level::LevelType;
 
 class BoardTest : public BoardFixture {
@@ -73,16 +79,16 @@ TEST_F(BoardTest, LocksItsColoursAndOffersTheTopUnlockedRowAfterThePause) {
 TEST_F(BoardTest, WinsInTheFirstAttemptAndGrowsTheBands) {
   Begin();
   EXPECT_EQ(PlayAttempt(Correct), 12);
-  EXPECT_TRUE(board->correctColors.empty()) << "judged only after the fill-in and 0.5 s";
+  EXPECT_TRUE(board->shownCorrectColors().empty()) << "judged only after the fill-in and 0.5 s";
   FramesUntil([&] { return recorder.Count("gameover") == 1; });
 
-  EXPECT_EQ(board->correctColors, (std::vector<int32_t>{12}));
+  EXPECT_EQ(Shown(*board), (std::vector<int32_t>{12}));
   auto results = recorder.Results();
   ASSERT_EQ(results.size(), 1u) << "no Started report in a one-attempt game";
   EXPECT_EQ(results[0].state, ResultState::Finished);
   EXPECT_EQ(results[0].attempts, 1);
   EXPECT_EQ(results[0].correctColors, (std::vector<int32_t>{12}));
-  EXPECT_EQ(results[0].timeMsec, board->timeMsec);
+  EXPECT_EQ(results[0].timeMsec, board->model().timeMsec());
   EXPECT_EQ(recorder.Count("save"), 10);  // nine offers and the end
   ASSERT_GE(recorder.reports.size(), 4u);
   auto tail = std::vector<Report>(recorder.reports.end() - 4, recorder.reports.end());
@@ -101,8 +107,8 @@ TEST_F(BoardTest, WinsInTheFourthAttemptAfterThreeTurns) {
   recorder.onLabels = [&] {
     ++labelCalls;
     // The header follows only once the placed tiles are back in the left column.
-    EXPECT_EQ(board->attemptIdx, labelCalls);
-    EXPECT_EQ(board->placementIdx, 0);
+    EXPECT_EQ(board->model().attemptIdx(), labelCalls);
+    EXPECT_EQ(board->model().placementIdx(), 0);
     EXPECT_EQ(Side(TileSide::Left).size(), 12u);
     std::set<std::string> names;
     for (Tile* t : Side(TileSide::Left)) {
@@ -120,7 +126,7 @@ TEST_F(BoardTest, WinsInTheFourthAttemptAfterThreeTurns) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     EXPECT_EQ(PlayAttempt(FirstFree), 4);
     FramesUntil([&] { return !board->blocked; });
-    EXPECT_EQ(board->correctColors, std::vector<int32_t>(static_cast<size_t>(attempt + 1), 4));
+    EXPECT_EQ(Shown(*board), std::vector<int32_t>(static_cast<size_t>(attempt + 1), 4));
     auto started = recorder.Results().back();
     EXPECT_EQ(started.state, ResultState::Started);
     EXPECT_EQ(started.attempts, attempt + 1);
@@ -162,7 +168,7 @@ TEST_F(BoardTest, LosesAfterFourAttemptsWithFourCounts) {
   EXPECT_EQ(results[3].state, ResultState::Lost);
   EXPECT_EQ(results[3].attempts, 4);
   EXPECT_EQ(results[3].correctColors, expected);
-  EXPECT_EQ(board->correctColors, expected);
+  EXPECT_EQ(Shown(*board), expected);
   // The last order stays in the centre column at normal size.
   EXPECT_TRUE(Side(TileSide::Left).empty());
   for (Tile* t : Side(TileSide::Right)) {
@@ -180,9 +186,9 @@ TEST_F(BoardTest, EverySavedGameIsTheBoardAsDrawn) {
     std::vector<Game::GameSaver::SavedTile> drawn;
     for (Tile* t : board->GetTiles()) drawn.push_back({t->color->colorNumber, t->side, t->row, t->placed});
     EXPECT_EQ(game.Tiles, drawn) << "save " << saves;
-    EXPECT_EQ(game.AttemptIdx, board->attemptIdx);
-    EXPECT_EQ(game.PlacementIdx, board->placementIdx);
-    EXPECT_EQ(game.CorrectColors, board->correctColors);
+    EXPECT_EQ(game.AttemptIdx, board->model().attemptIdx());
+    EXPECT_EQ(game.PlacementIdx, board->model().placementIdx());
+    EXPECT_EQ(game.CorrectColors, board->model().correctColors());
   };
   Begin();
   for (int attempt = 0; attempt < 4; ++attempt) PlayAttempt(FirstFree);
@@ -202,7 +208,7 @@ TEST_F(BoardTest, ElapsedTimeRoundsExactHalvesToEven) {
     WaitForOffer();
     runtime.time().unscaledTime = tap.tapAt - kDt;
     TapAndStep(FreeRows().front());
-    EXPECT_EQ(board->timeMsec, tap.total) << "tap at " << tap.tapAt;
+    EXPECT_EQ(board->model().timeMsec(), tap.total) << "tap at " << tap.tapAt;
   }
 }
 
@@ -259,18 +265,25 @@ TEST_F(BoardTest, TapsDoNothingWhileTheBoardTurns) {
   }
   EXPECT_EQ(recorder.Count("save"), saves + 1);
   EXPECT_FALSE(board->blocked);
-  EXPECT_EQ(board->placementIdx, 0);
+  EXPECT_EQ(board->model().placementIdx(), 0);
   EXPECT_EQ(Side(TileSide::Left).size(), 12u);
   EXPECT_EQ(Side(TileSide::Right).size(), 3u);
   Frame(5);
   EXPECT_FALSE(board->blocked) << "no stale tap reached the new attempt";
 }
 
+// The player's way back into a puzzle: the saver's checked find, then the board.
+bool Restore(Game::GameSaver::GameSaver& saver, Game::Board::Board& board, int level) {
+  auto found = saver.Find(LevelType::Normal12, level, TestLevel12());
+  if (!found.game) return false;
+  board.LoadSavedGame(*found.game);
+  return true;
+}
+
 TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause) {
   testing_support::TempDir dir;
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
-  saver.board = board;
   recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
 
   Begin();
@@ -291,11 +304,10 @@ TEST_F(BoardTest, ARestoredGameRebuildsTheTilesAndOffersTheSameTileAfterThePause
   platform::Destroy(board->gameObject());
   Frame();
   board = &NewBoard();
-  saver.board = board;
   clickController->board = board;
   board->LoadLevel(TestLevel12());
-  EXPECT_FALSE(saver.LoadGame(LevelType::Normal12, 45)) << "an earlier day's game is ignored";
-  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  EXPECT_FALSE(Restore(saver, *board, 45)) << "an earlier day's game is ignored";
+  ASSERT_TRUE(Restore(saver, *board, 46));
   EXPECT_EQ(board->CaptureSavedGame(), before);
   EXPECT_TRUE(board->blocked);
   EXPECT_EQ(FreeRows().size(), 7u);  // the two placed in this attempt and the locked ones are off
@@ -315,7 +327,6 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   testing_support::TempDir dir;
   auto& saver = Create("GameSaver").AddComponent<Game::GameSaver::GameSaver>();
   saver.SetDirectory(dir.path());
-  saver.board = board;
   recorder.onSave = [&](const auto& game) { saver.Save(LevelType::Normal12, 46, game); };
   Begin();
   PlayAttempt(Correct);
@@ -326,9 +337,8 @@ TEST_F(BoardTest, AWonGameOpenedAgainShowsItsBandsWithoutReporting) {
   Frame();
   recorder.reports.clear();
   board = &NewBoard();
-  saver.board = board;
   board->LoadLevel(TestLevel12());
-  ASSERT_TRUE(saver.LoadGame(LevelType::Normal12, 46));
+  ASSERT_TRUE(Restore(saver, *board, 46));
   board->GameOverAfterLoad(ResultState::Finished);
   for (Tile* t : Side(TileSide::Right)) EXPECT_FLOAT_EQ(t->x, 1);  // at once, no slide
   FramesUntil([&] { return recorder.Count("gameover") == 1; });

@@ -6,23 +6,25 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Game/Board/BoardModel.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "Game/GameSaver/SavedGameCheck.h"
 #include "Game/GameSaver/SavedGameFiles.h"
 #include "Game/GameSaver/SavedGameSerializer.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataDirectory.h"
+#include "Game/Board/BoardFixture.h"
 #include "support/Fixtures.h"
 
 using Game::Board::TileSide;
 using Game::GameSaver::GameSaver;
 using Game::GameSaver::SavedGame;
-using Game::GameSaver::SavedGameBoard;
 using Game::GameSaver::SavedGameCheck;
 using Game::GameSaver::SavedGameFiles;
 using Game::GameSaver::SavedGameSerializer;
 using Game::GameSaver::SavedTile;
 using Game::Level::LevelType;
+using board_test::TestLevel12;
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,6 +208,19 @@ TEST(SavedGameCheck, BoardsTheGameSavesPassAndNothingElse) {
     c.spoil(g);
     EXPECT_TRUE(SavedGameCheck::Check(g, 12, locked)) << c.name;
   }
+  // The count of an earlier attempt: at least the locked colours, which are always right, and
+  // short of all of them, which would have ended the puzzle.
+  const SavedGame second = load("n12-second-attempt.json");
+  const struct {
+    int32_t count;
+    bool passes;
+  } counts[] = {{2, false}, {3, true}, {5, true}, {11, true}, {12, false}, {13, false}, {-1, false}};
+  for (const auto& c : counts) {
+    SavedGame g = second;
+    g.CorrectColors = {c.count};
+    EXPECT_EQ(!SavedGameCheck::Check(g, 12, locked), c.passes) << "a first attempt's count of " << c.count;
+  }
+
   // An ended board that is neither solved nor in its last attempt was never saved.
   SavedGame lost = load("n12-lost.json");
   lost.AttemptIdx = 2;
@@ -221,50 +236,70 @@ TEST(SavedGameFiles, OneFilePerLevelType) {
     EXPECT_EQ(SavedGameFiles::GetFilePath("data", static_cast<LevelType>(t)), fs::path("data") / names[t]);
 }
 
-// Stands in for the board: holds the state it saves and records what it was given.
-class FakeBoard : public SavedGameBoard {
- public:
-  SavedGame state;
-  std::vector<SavedGame> loaded;
-  void LoadSavedGame(const SavedGame& g) override { loaded.push_back(g); }
-};
+// A board the game itself saves: the test level's first attempt with `placed` tiles placed,
+// each in the top free row.
+SavedGame PlayedBoard(int placed) {
+  Game::Board::BoardModel m(TestLevel12());
+  m.StartFirstAttempt();
+  for (int i = 0; i < placed; ++i) m.Place(m.placementOrder()[static_cast<size_t>(i)], 1234);
+  return m.ToSavedGame(0);
+}
 
+// The saver on the player's path: what Find returns is all the board is ever given.
 class GameSaverTest : public testing_support::RuntimeFixture {
  protected:
   GameSaverTest() {
     runtime.SetService(&dataDir);
     saver = &Create("GameSaver").AddComponent<GameSaver>();
-    saver->board = &board;
   }
   fs::path FileOf(LevelType t) { return dir / SavedGameFiles::GetFilePath("", t).filename().string(); }
+  Game::GameSaver::SavedGameLookup Find(LevelType t, int level) { return saver->Find(t, level, TestLevel12()); }
+  // The files the saver left beside the store's files.
+  size_t SetAside() {
+    size_t n = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) n += e.path().filename().string().find(".unreadable-") != std::string::npos;
+    return n;
+  }
 
   testing_support::TempDir dir;
   platform::DataDirectory dataDir{dir.path()};
-  FakeBoard board;
   GameSaver* saver = nullptr;
 };
 
 TEST_F(GameSaverTest, RestoresOnlyTheSameLevelOfTheSameType) {
-  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));  // no file
-  board.state = FirstAttemptBoard(0, 12, 3);
-  board.state.Level = 999;  // the saver decides the level, not the board
-  saver->Save(LevelType::Normal12, 45, board.state);
-  EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)),
-            [&] { SavedGame g = board.state; g.Level = 45; return SavedGameSerializer::Serialize(g); }());
+  EXPECT_FALSE(Find(LevelType::Normal12, 45).game);  // no file
+  SavedGame state = PlayedBoard(3);
+  state.Level = 999;  // the saver decides the level, not the board
+  saver->Save(LevelType::Normal12, 45, state);
+  state.Level = 45;
+  EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), SavedGameSerializer::Serialize(state));
   EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal15)));
 
-  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 46));
-  EXPECT_FALSE(saver->LoadGame(LevelType::Normal15, 45));
-  EXPECT_TRUE(board.loaded.empty());
-  EXPECT_TRUE(saver->LoadGame(LevelType::Normal12, 45));
-  ASSERT_EQ(board.loaded.size(), 1u);
-  EXPECT_EQ(board.loaded[0].Tiles, board.state.Tiles);
-  EXPECT_EQ(board.loaded[0].Level, 45);
+  // An earlier day's game is left for the next save to replace, not set aside.
+  const auto otherDay = Find(LevelType::Normal12, 46);
+  EXPECT_FALSE(otherDay.game);
+  EXPECT_FALSE(otherDay.setAside);
+  EXPECT_TRUE(fs::exists(FileOf(LevelType::Normal12)));
+  EXPECT_FALSE(Find(LevelType::Normal15, 45).game);
+  const auto found = Find(LevelType::Normal12, 45);
+  ASSERT_TRUE(found.game);
+  EXPECT_EQ(*found.game, state);
+  EXPECT_EQ(SetAside(), 0u);
+}
 
-  EXPECT_TRUE(saver->Delete(LevelType::Normal12));
+// A board that reads well but is not one the game saves for this level goes no further than
+// the check: it is set aside, so the puzzle's next save cannot overwrite it.
+TEST_F(GameSaverTest, ABoardTheCheckRefusesIsSetAsideAndNeverReturned) {
+  SavedGame g = PlayedBoard(3);
+  g.PlacementIdx = 5;
+  saver->Save(LevelType::Normal12, 45, g);
+  testing_support::LogCapture log;
+  const auto found = Find(LevelType::Normal12, 45);
+  EXPECT_FALSE(found.game);
+  EXPECT_TRUE(found.setAside);
   EXPECT_FALSE(fs::exists(FileOf(LevelType::Normal12)));
-  EXPECT_TRUE(saver->Delete(LevelType::Normal12));
-  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));
+  EXPECT_EQ(SetAside(), 1u);
+  EXPECT_TRUE(log.Contains("placementIdx 5")) << log.text();
 }
 
 TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
@@ -280,22 +315,23 @@ TEST_F(GameSaverTest, ABadFileIsLoggedAndMeansNoSavedGame) {
   for (const std::string& text : files) {
     std::ofstream(FileOf(LevelType::Normal12), std::ios::binary | std::ios::trunc) << text;
     testing_support::LogCapture log;
-    EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45)) << text;
+    const auto found = Find(LevelType::Normal12, 45);
+    EXPECT_FALSE(found.game) << text;
+    EXPECT_TRUE(found.setAside) << text;
     EXPECT_TRUE(log.Contains("not used")) << log.text();
   }
-  EXPECT_TRUE(board.loaded.empty());
+  EXPECT_EQ(SetAside(), std::size(files));
 }
 
 TEST_F(GameSaverTest, AFailedWriteKeepsTheOldFileAndTheNewestSaveIsRetried) {
-  board.state = FirstAttemptBoard(0, 12, 1);
-  saver->Save(LevelType::Normal12, 7, board.state);
+  saver->Save(LevelType::Normal12, 7, PlayedBoard(1));
   const auto before = platform::ReadWholeFile(FileOf(LevelType::Normal12));
   const fs::path blocked = dir / "missing-file-as-dir";
   std::ofstream(blocked) << "a file where a directory should be";
   saver->SetDirectory(blocked / "x");
-  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, board.state));
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, PlayedBoard(1)));
   EXPECT_TRUE(saver->writePending());
-  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, FirstAttemptBoard(0, 12, 2))) << "a newer board replaces the waiting one";
+  EXPECT_FALSE(saver->Save(LevelType::Normal12, 8, PlayedBoard(2))) << "a newer board replaces the waiting one";
   EXPECT_EQ(platform::ReadWholeFile(FileOf(LevelType::Normal12)), before);
 
   fs::remove(blocked);
@@ -313,7 +349,7 @@ TEST_F(GameSaverTest, FileTextIsLoggedEscapedAndCut) {
   s.replace(s.find("\"r\""), 3, "\"\\u001b[31mred\\u001b]0;title\\u0007" + std::string(5000, 'x') + "\"");
   std::ofstream(FileOf(LevelType::Normal12), std::ios::binary | std::ios::trunc) << s;
   testing_support::LogCapture log;
-  EXPECT_FALSE(saver->LoadGame(LevelType::Normal12, 45));
+  EXPECT_FALSE(Find(LevelType::Normal12, 45).game);
   const std::string text = log.text();
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
