@@ -43,7 +43,7 @@ recipe=1  # raise when the build flags below change, so that old caches are not 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tintorix-web"
 key="sdl2-${sdl_ver}_freetype-${ft_ver}_ttf-${ttf_ver}_emcc-${emcc_ver}_r${recipe}"
 prefix="$cache/$key"
-zprefix="$cache/zlib-${z_ver#*:}_emcc-${emcc_ver}_r1"
+zprefix="$cache/zlib-${z_ver#*:}_emcc-${emcc_ver}_r3"
 mkdir -p "$cache"
 if [ -f "$prefix/.complete" ] && [ -f "$zprefix/.complete" ]; then
   echo "$prefix;$zprefix"
@@ -157,10 +157,12 @@ if [ ! -f "$prefix/.complete" ]; then
 fi
 # zlib: the history code's compression (the same library as the desktop's).
 if [ ! -f "$zprefix/.complete" ]; then
-  # Its own configure: its CMake file wants the Windows resources Debian's source leaves out.
+  # Its own configure (its CMake file wants the Windows resources Debian's source leaves out), its
+  # names prefixed with z_ (and z_errmsg renamed, which that leaves alone): FreeType links a copy
+  # of its inflate under the plain names.
   zsrc=$(unpack "$z_src" "$z_ver")
   echo "== building zlib for WebAssembly" >&2
-  (cd "$zsrc" && emconfigure ./configure --static --prefix="$zprefix" && emmake make -j4 install) >"$work/zlib.log" 2>&1 \
+  (cd "$zsrc" && CFLAGS="-O2 -Dz_errmsg=z_zlib_errmsg" emconfigure ./configure --static --zprefix --prefix="$zprefix" && emmake make -j4 install) >"$work/zlib.log" 2>&1 \
     || { tail -40 "$work/zlib.log" >&2; echo "building zlib failed" >&2; exit 1; }
   touch "$zprefix/.complete"
 fi

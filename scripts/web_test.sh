@@ -11,3 +11,5 @@ rm -rf "$out"
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
+# One writer per browser profile (two windows), and the storage faults.
+/usr/bin/python3 tests/web/web_storage.py build/web "$out/storage"
