@@ -91,11 +91,12 @@ def peak_kb(time_file):
 class Game:
     """The game under /usr/bin/time, driven line by line through --control -."""
 
-    def __init__(self, exe, data_dir, time_file, windowed, extra=()):
+    def __init__(self, exe, data_dir, time_file, windowed, extra=(), pin=None):
         args = [TIME, "-v", "-o", str(time_file), exe, "--now", NOW, "--data-dir", str(data_dir), "--window", WINDOW,
                 "--control", "-", *extra]
         if not windowed:
             args.insert(5, "--headless")
+        args = pinned(args, pin)
         self.log = tempfile.TemporaryFile(mode="w+")
         self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
                                   env=env_for(windowed))
@@ -198,12 +199,64 @@ def startup(exe, bare, runs, work):
     }
 
 
-def bare_cpu(bare, seconds, work):
+HISTORIES = (0, 25_500, 250_000)
+TYPES = ("tut8", "n12", "n15", "n18", "t12", "t15", "t18")
+
+
+def write_history(folder, count):
+    """A results file of `count` results, spread over the seven types day after day."""
+    folder.mkdir(parents=True, exist_ok=True)
+    records = []
+    for i in range(count):
+        kind, day = TYPES[i % 7], i // 7 + 1
+        records.append(f"{kind},{day},f,{30000 + i % 9000},2,5,12" if i % 5 else f"{kind},{day},l,61000,4,1,3,5,7")
+    if records:
+        (folder / "results.txt").write_text(";".join(records))
+    return folder
+
+
+def history_start(exe, runs, work):
+    """Median start-to-first-frame (headless, one frame) with a history of each size."""
+    out = {}
+    for count in HISTORIES:
+        firsts = []
+        for i in range(runs):
+            folder = write_history(work / f"history{count}-{i}", count)
+            r = subprocess.run([exe, "--headless", "--now", NOW, "--frames", "1", "--data-dir", str(folder)],
+                               capture_output=True, text=True, env=env_for(False))
+            m = re.search(r"first frame after ([\d.]+) ms", r.stderr)
+            if r.returncode != 0 or not m:
+                raise RuntimeError(f"start with {count} results ended with {r.returncode}:\n{r.stderr}")
+            firsts.append(float(m.group(1)) / 1000)
+        out[count] = statistics.median(firsts)
+    return out
+
+
+def pinned(args, cpu):
+    return args if cpu is None else ["taskset", "-c", str(cpu), *args]
+
+
+class BusyLoop:
+    """A loaded machine, made the same for both programs: a process that spins on the one CPU
+    they are held to."""
+
+    def __init__(self, cpu):
+        self.p = subprocess.Popen(pinned([sys.executable, "-c", "while True: pass"], cpu))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.p.kill()
+        self.p.wait()
+
+
+def bare_cpu(bare, seconds, work, pin=None):
     """CPU per frame and peak memory of the bare loop over the same window of paced frames."""
     frames = int(seconds * FPS)
     time_file = work / "bare.time"
-    p = subprocess.Popen([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames", str(frames + 2 * FPS)],
-                         stderr=subprocess.DEVNULL, env=env_for(True))
+    p = subprocess.Popen(pinned([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames",
+                                 str(frames + 2 * FPS)], pin), stderr=subprocess.DEVNULL, env=env_for(True))
     pid = child_of(p.pid)
     time.sleep(1.0)
     before, t = cpu_seconds(pid), time.monotonic()
@@ -213,10 +266,10 @@ def bare_cpu(bare, seconds, work):
     return used / (elapsed * FPS), peak_kb(time_file)
 
 
-def menu_idle(exe, seconds, work):
+def menu_idle(exe, seconds, work, pin=None, tag="menu"):
     """CPU per frame of the menu at rest, and the frames it presented out of those it ran while at
     rest (the dump before the window resets the game's count; the one after reads it)."""
-    g = Game(exe, work / "menu", work / "menu.time", windowed=True)
+    g = Game(exe, work / tag, work / f"{tag}.time", windowed=True, pin=pin)
     g.send("wait 1")
     g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
     g.send("wait 2")
@@ -270,12 +323,30 @@ def main():
         checks.append(("start to first frame, headless < 150 ms", s["headless"][1] * 1000 < 150,
                        f"{s['headless'][1] * 1000:.1f} ms"))
 
+        h = history_start(exe, a.runs, work)
+        for count in HISTORIES[1:]:
+            extra = h[count] - h[0]
+            rows.append((f"start to first frame, {count:,} results (headless)", h[count] / bf,
+                         f"{h[count] * 1000:.1f} ms vs {bf * 1000:.1f} ms; +{extra * 1000:.1f} ms over no history"))
+            if count >= 250_000:
+                checks.append((f"{count:,} results start within 50 ms of no history", extra < 0.050,
+                               f"+{extra * 1000:.1f} ms ({h[0] * 1000:.1f} ms with none)"))
+
         bare_frame, bare_kb = bare_cpu(bare, a.seconds, work)
         idle, scenes, presented = menu_idle(exe, a.seconds, work)
         name = "menu" if "MainMenu" in scenes else "start scene (no menu in this build)"
         rows.append((f"CPU per frame, {name} idle", idle / bare_frame,
                      f"{idle * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
         checks.append(("CPU per idle frame <= 1.5 x bare loop", idle <= 1.5 * bare_frame, f"{idle / bare_frame:.2f} x"))
+        # Loaded: each program held to one CPU with a busy loop spinning beside it.
+        cpu = max(os.sched_getaffinity(0))
+        with BusyLoop(cpu):
+            bare_loaded, _ = bare_cpu(bare, a.seconds, work, pin=cpu)
+            loaded, _, _ = menu_idle(exe, a.seconds, work, pin=cpu, tag="menu-loaded")
+        rows.append((f"CPU per frame, {name} idle, loaded (a busy loop on its CPU)", loaded / bare_loaded,
+                     f"{loaded * 1e3:.2f} ms vs {bare_loaded * 1e3:.2f} ms"))
+        checks.append(("CPU per idle frame, loaded <= 1.2 x bare loop", loaded <= 1.2 * bare_loaded,
+                       f"{loaded / bare_loaded:.2f} x"))
         if presented:
             p, total = presented
             # The countdown changes the screen every second; a window that drew every frame, changed

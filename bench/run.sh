@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # run.sh: the performance suite. Builds the release preset, runs the inner-loop benchmarks, then
 # measures whole processes beside the bare SDL loop and prints the table of ratios.
-# Usage: bench/run.sh [--no-inner] [run.py options, e.g. --seconds 5]
+# Then the browser build beside a bare SDL2 page (bench/web_run.sh), unless --no-web.
+# Usage: bench/run.sh [--no-inner] [--no-web] [run.py options, e.g. --seconds 5]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 inner=1
-if [ "${1:-}" = "--no-inner" ]; then inner=0; shift; fi
+web=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-inner) inner=0; shift ;;
+    --no-web) web=0; shift ;;
+    *) break ;;
+  esac
+done
 scripts/deps.sh
 # The release preset leaves the benchmarks out unless asked; bench/CMakeLists.txt makes one
 # target per bench/*_bench.cpp, and so does this list.
@@ -22,4 +30,11 @@ if [ $inner = 1 ]; then
   echo
 fi
 echo "== whole processes, beside bench/bare_sdl_loop"
-exec python3 bench/run.py build/release "$@"
+status=0
+python3 bench/run.py build/release "$@" || status=$?
+if [ $web = 1 ]; then
+  echo
+  echo "== the browser build, beside bench/bare_sdl_page"
+  bench/web_run.sh "$@" || status=$?
+fi
+exit $status

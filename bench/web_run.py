@@ -4,10 +4,14 @@
   bench/web_run.py PAGE_DIR BARE_DIR [--runs R] [--seconds S]
 
 Figures:
-  transfer    what a first visit downloads, gzip -9 of every file the service worker caches
-              (a static host serves them compressed; the page's own list is in sw.js)
+  transfer    the bytes the test server (scripts/page_server.py, which serves the precompressed
+              copies a static host would) sent on a first visit: from navigation until the service
+              worker holds every file it caches before the first puzzle; then what the background
+              adds (the rest of the level packs)
   first frame navigation start to the first drawn frame (performance.now() when the first frame
-              is presented), on 127.0.0.1, in a fresh profile each time: median of R runs
+              is presented), on 127.0.0.1: cold in a fresh profile, warm on the next visit of the
+              same profile (the service worker's copy for the game, the HTTP cache for the bare
+              page); median of R runs each
   CPU at rest CPU time of the whole chromium (every process and thread, from the scheduler's
               nanosecond counts) over S seconds with the game's menu standing still, and the
               renderer process alone (the page's own thread) and the GPU process; the bare page
@@ -16,7 +20,6 @@ Both pages are served by the same local server code and opened at 390x844 CSS pi
 ratio 3, the size of a common phone.
 """
 import argparse
-import gzip
 import json
 import re
 import statistics
@@ -27,19 +30,40 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "web"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+sys.path.insert(0, str(HERE.parent / "web"))
 from cdp import Chromium  # noqa: E402
+import make_page  # noqa: E402
 from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_menu  # noqa: E402
 
 
-def transfer_bytes(page_dir):
-    worker = (page_dir / "sw.js").read_text()
-    files = json.loads(worker.split("const FILES = ", 1)[1].split(";\n", 1)[0])
-    sizes = {}
-    for name in files:
-        path = page_dir / ("index.html" if name == "./" else name)
-        if name != "./":
-            sizes[name] = len(gzip.compress(path.read_bytes(), 9))
-    return sizes
+def first_visit(server, url, ready):
+    """Bytes the server sent on a first visit, by file: before the first puzzle, then in all."""
+    server.reset_counts()
+    browser, page = open_fresh(url, ready)
+    page.wait_until("!!(window.tintorix && window.tintorix.offline)", "the service worker in charge", seconds=60)
+    settle(server)
+    before, by_path = server.sent()
+    page.wait_until("!!(window.tintorix.levels && window.tintorix.levels.done)", "the background's level blocks",
+                    seconds=120)
+    settle(server)
+    total, _ = server.sent()
+    browser.close()
+    asked = {}
+    for path in server.requests:
+        name = path.split("?", 1)[0]
+        asked[name] = asked.get(name, 0) + 1
+    return before, by_path, total, {name: n for name, n in asked.items() if n > 1}
+
+
+def settle(server, quiet=0.5):
+    """Waits until the server has sent nothing for `quiet` seconds."""
+    last = server.sent()[0]
+    while True:
+        time.sleep(quiet)
+        now = server.sent()[0]
+        if now == last:
+            return
+        last = now
 
 
 def process_tree(root):
@@ -98,13 +122,44 @@ def open_fresh(url, ready):
     return browser, page
 
 
-def first_frame_ms(url, ready, value, runs):
-    times = []
+def first_frames(url, ready, value, runs, warmed=None):
+    """Cold (a fresh profile) and warm (its next visit) first frames: medians and every run."""
+    cold, warm = [], []
     for _ in range(runs):
         browser, page = open_fresh(url, ready)
-        times.append(page.evaluate(value))
+        cold.append(page.evaluate(value))
+        if warmed:
+            page.wait_until(warmed, "the page kept for the next visit", seconds=60)
+        page.call("Page.navigate", url=url)
+        page.wait_until(ready, "the first frame of the next visit", seconds=60)
+        warm.append(page.evaluate(value))
         browser.close()
-    return statistics.median(times), times
+    return (statistics.median(cold), cold), (statistics.median(warm), warm)
+
+
+def history_first_frames(url, ready, runs, counts):
+    """Warm first frames with a stored history of each size: written into the page's files,
+    stored in IndexedDB, then the page opened again (median of R runs)."""
+    sys.path.insert(0, str(HERE))
+    from run import write_history  # noqa: E402
+    import tempfile
+    out = {}
+    with tempfile.TemporaryDirectory() as d:
+        for count in counts:
+            text = ""
+            if count:
+                text = (write_history(Path(d) / str(count), count) / "results.txt").read_text()
+            times = []
+            for _ in range(runs):
+                browser, page = open_fresh(url, ready)
+                page.evaluate(f"(() => {{ FS.writeFile('/data/results.txt', {json.dumps(text)}); return 1; }})()")
+                PageGame(page).stored()
+                page.call("Page.navigate", url=url)
+                page.wait_until(ready, "the first frame with a history", seconds=60)
+                times.append(page.evaluate("window.tintorix.firstFrameMs"))
+                browser.close()
+            out[count] = statistics.median(times)
+    return out
 
 
 def rest_cpu(browser, seconds):
@@ -125,20 +180,53 @@ def main():
     game_url = f"{game_server.url}?now={NOW}"
     game_ready, bare_ready = "!!(window.tintorix && window.tintorix.firstFrameMs)", "!!window.bare"
 
-    sizes = transfer_bytes(args.page)
-    total = sum(sizes.values())
-    print("transfer of a first visit, gzip -9:")
-    for name, size in sorted(sizes.items(), key=lambda kv: -kv[1]):
-        print(f"  {name:28} {size / 1e6:6.3f} MB")
-    print(f"  {'total':28} {total / 1e6:6.3f} MB (target at most 2.5 MB)")
+    # The bare page's first visit is its files as the same server sends them, precompressed alike.
+    for path in args.bare.iterdir():
+        if path.suffix in make_page.COMPRESSIBLE:
+            make_page.precompress(path, path.read_bytes())
+    before, by_path, total, twice = first_visit(game_server, game_url, game_ready)
+    bare_server.reset_counts()
+    browser, _ = open_fresh(bare_server.url, bare_ready)
+    settle(bare_server)
+    bare_sent, _ = bare_server.sent()
+    browser.close()
+    print("transfer of a first visit, bytes the test server sent (headers and bodies):")
+    by_file = {}
+    for path, size in by_path.items():
+        name = path.split("?", 1)[0].lstrip("/") or "index.html"
+        key = "levels/ (blocks of the coming days)" if name.startswith("levels/") else name
+        by_file[key] = by_file.get(key, 0) + size
+    for name, size in sorted(by_file.items(), key=lambda kv: -kv[1]):
+        print(f"  {name:40} {size / 1e6:6.3f} MB")
+    print(f"  {'before the first puzzle':40} {before / 1e6:6.3f} MB   target under 1 MB   bare page {bare_sent / 1e6:.3f} MB")
+    # What a host or a browser without brotli would send: the gzip copies of the same files.
+    files = {e["path"]: e for e in json.loads((args.page / "files.json").read_text())["files"]}
+    gzip_only = sum((args.page / (n + ".gz")).stat().st_size if "gzip" in files.get(n, {}).get("encodings", [])
+                    else (args.page / n).stat().st_size
+                    for n in {p.split("?", 1)[0].lstrip("/") or "index.html" for p in by_path} if (args.page / n).is_file())
+    print(f"  {'the same files, gzip where brotli is not':40} {gzip_only / 1e6:6.3f} MB (bodies only)")
+    print(f"  {'with the background (all level packs)':40} {total / 1e6:6.3f} MB")
+    print(f"  files asked for more than once: {twice or 'none'}")
 
-    game_ms, game_all = first_frame_ms(game_url, game_ready, "window.tintorix.firstFrameMs", args.runs)
-    main_ms, _ = first_frame_ms(game_url, game_ready, "window.tintorix.mainMs", args.runs)
-    bare_ms, bare_all = first_frame_ms(bare_server.url, bare_ready, "window.bare.firstFrameMs", args.runs)
-    print(f"navigation to first frame, median of {args.runs}: game {game_ms:.0f} ms {[round(t) for t in game_all]}, "
-          f"bare {bare_ms:.0f} ms {[round(t) for t in bare_all]}, ratio {game_ms / bare_ms:.2f} (target under 1.5 s)")
-    print(f"  the game's main() starts at {main_ms:.0f} ms (median): the files loaded, WebAssembly compiled,"
+    warmed = "!!(window.tintorix && window.tintorix.offline)"
+    (game_cold, cold_all), (game_warm, warm_all) = first_frames(game_url, game_ready, "window.tintorix.firstFrameMs",
+                                                                args.runs, warmed)
+    (bare_cold, bare_cold_all), (bare_warm, bare_warm_all) = first_frames(bare_server.url, bare_ready,
+                                                                          "window.bare.firstFrameMs", args.runs)
+    print(f"navigation to first frame, median of {args.runs} (target at most 1.2x the bare page):")
+    for what, g, gall, b, ball in (("cold", game_cold, cold_all, bare_cold, bare_cold_all),
+                                   ("warm", game_warm, warm_all, bare_warm, bare_warm_all)):
+        print(f"  {what}: game {g:4.0f} ms {[round(x) for x in gall]}  bare {b:4.0f} ms {[round(x) for x in ball]}"
+              f"  ratio {g / b:.2f}")
+    (main_ms, _), _ = first_frames(game_url, game_ready, "window.tintorix.mainMs", 1)
+    print(f"  the game's main() starts at {main_ms:.0f} ms (one cold run): the files loaded, WebAssembly compiled,"
           f" the stored files read")
+
+    counts = (0, 25_500, 250_000)
+    history = history_first_frames(game_url, game_ready, args.runs, counts)
+    print(f"first frame (warm) with a stored history, median of {args.runs} (target within 100 ms of none):")
+    for count in counts:
+        print(f"  {count:>7,} results: {history[count]:4.0f} ms  (+{history[count] - history[0]:.0f} ms over none)")
 
     # At rest: the game on its menu (the first start's consent question answered), the bare page as it is.
     browser, page = open_fresh(game_url, game_ready)
@@ -150,6 +238,8 @@ def main():
         g.send("tap-object MainMenu:Canvas/AdConsentDialog/Body/NoButton")
     g.wait_for("the menu", in_menu, step="wait 0.5", limit=40)
     g.send("wait 3")  # the slide-in and the logo settle
+    page.wait_until("!!(window.tintorix.levels && window.tintorix.levels.done)", "the background's level blocks",
+                    seconds=120)
     g.send("dump")  # counts the frames presented afresh
     game_cpu = rest_cpu(browser, args.seconds)
     presented = json.loads(g.send("dump")).get("timing", {}).get("presented")

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # --- Debian packages
-packages=(emscripten chromium python3-websocket python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core zlib1g-dev)
+packages=(emscripten chromium python3-websocket python3-pil python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

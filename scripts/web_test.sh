@@ -9,6 +9,8 @@ scripts/web.sh
 rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out"
+# A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.
+/usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
 # One writer per browser profile (two windows), and the storage faults.

@@ -4,8 +4,10 @@ set(TINTORIX_PAGE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the browse
 set(WEB_ASSETS ${CMAKE_BINARY_DIR}/assets-web)
 find_program(DEBIAN_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)  # has Debian's fontTools
 
-# The packed assets: the level packs as they are, DejaVu Sans cut down to the characters the
-# game draws (Latin, punctuation, arrows, simple shapes), hints kept so that it draws as on the desktop.
+# The page's assets: the level packs as they are, DejaVu Sans cut down to the characters the
+# game draws (Latin, punctuation, arrows, simple shapes), hints kept so that it draws as on the
+# desktop. They are page files of their own (web/make_page.py cuts the packs into blocks), fetched
+# by the page beside the WebAssembly and written under /assets before main() starts.
 set(FONT_CHARACTERS "U+0020-007E,U+00A0-017F,U+2010-205E,U+20AC,U+2190-21FF,U+2212,U+25A0-25FF,U+2713,U+2717")
 set(DEJAVU /usr/share/fonts/truetype/dejavu)
 set(WEB_ASSET_FILES)
@@ -36,7 +38,7 @@ add_executable(tintorix ${CMAKE_SOURCE_DIR}/src/app/main_web.cpp)
 target_link_libraries(tintorix PRIVATE tintorix_app)
 add_dependencies(tintorix web_assets)
 set_target_properties(tintorix PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TINTORIX_PAGE_DIR}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/storage.js;${CMAKE_SOURCE_DIR}/web/pre.js;${WEB_ASSET_FILES}")
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/storage.js;${CMAKE_SOURCE_DIR}/web/pre.js")
 target_link_options(tintorix PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
@@ -44,13 +46,13 @@ target_link_options(tintorix PRIVATE
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency,ccall"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${WEB_ASSETS}@/assets")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 # The page, the manifest, the icons and the service worker (whose cache name follows the files).
 add_custom_target(web_page ALL
   COMMAND ${DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/web/make_page.py --source ${CMAKE_SOURCE_DIR}
-          --page ${TINTORIX_PAGE_DIR} --version ${PROJECT_VERSION}
-  DEPENDS tintorix VERBATIM)
+          --page ${TINTORIX_PAGE_DIR} --assets ${WEB_ASSETS} --version ${PROJECT_VERSION}
+  DEPENDS tintorix web_assets ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
+          ${CMAKE_SOURCE_DIR}/web/make_page.py VERBATIM)
 
 # The yardstick of the page's figures (bench/web_run.py): SDL2 alone, linked the same way.
 set(TINTORIX_BARE_PAGE_DIR ${CMAKE_SOURCE_DIR}/build/web-bare CACHE PATH "Where the bare SDL2 page is written")

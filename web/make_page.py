@@ -1,21 +1,39 @@
 #!/usr/bin/env python3
-"""make_page.py: writes the page around the game's .js/.wasm/.data in the page folder.
+"""make_page.py: writes the page around the game's .js/.wasm in the page folder.
 
-index.html (copied), manifest.webmanifest, icons rasterised from the game's SVG icon, and the
-service worker, whose cache is named after a hash of every file it caches: a new build gets a
-new cache, which replaces the old one on the player's next visit.
+index.html, manifest.webmanifest, icons rasterised from the game's SVG icon, the fonts, the
+level packs cut into blocks, files.json and the service worker, whose cache is named after a
+hash of every file it caches: a new build gets a new cache, which replaces the old one on the
+player's next visit.
+
+files.json is the one list of the page's files: each with its size, its SHA-256, its precompressed
+copies (NAME.br, NAME.gz beside it) and when the page needs it:
+  "start"  fetched before the first frame, cached by the service worker's install
+  "levels" a block of a level pack: the page fetches those of the coming days before the first
+           frame and the others in the background after it; the worker keeps each it sees
+  "later"  not needed to play (home-screen icons); the worker caches them after it is active
+A level pack's block k holds the records of levels k*B+1 .. (k+1)*B, byte for byte as in the
+pack; the page writes each block at its offset in /assets/Levels/NAME.bin, so the game reads the
+packs in their own format.
 """
 import argparse
+import gzip
+import re
 import hashlib
 import json
 import math
-import shutil
 import struct
 import xml.etree.ElementTree as ET
 import zlib
 from pathlib import Path
 
 THEME = "#f3f1ec"  # the scenes' ground colour, so the page and the game meet without a seam
+THEME_DARK = "#1b1f22"  # the dark theme's ground
+BLOCK_LEVELS = 128  # levels per block of a level pack (128 days: 4-10 kB a block)
+# A level type's record: 4 bytes a colour and one a locked colour (as the game's loader reads it).
+PACKS = {"Tutorial8": (8, 2), "Normal12": (12, 3), "Normal15": (15, 3), "Normal18": (18, 3),
+         "Time12": (12, 3), "Time15": (15, 3), "Time18": (18, 3)}
+COMPRESSIBLE = (".html", ".js", ".wasm", ".ttf", ".json", ".webmanifest", ".svg")
 
 
 def parse_colour(text):
@@ -97,15 +115,14 @@ def render_png(svg_path, size, out, padding=0.0, background=None):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--source", required=True, help="the project's root")
-    ap.add_argument("--page", required=True, help="the page folder (holds tintorix.js/.wasm/.data)")
+    ap.add_argument("--page", required=True, help="the page folder (holds tintorix.js/.wasm)")
+    ap.add_argument("--assets", required=True, help="the page's assets: fonts/ (cut down) and Levels/")
     ap.add_argument("--version", required=True)
     args = ap.parse_args()
     src, page = Path(args.source), Path(args.page)
     svg = src / "packaging" / "tintorix.svg"
 
-    html = (src / "web" / "index.html").read_text()
-    (page / "index.html").write_text(html.replace("@VERSION@", args.version))
-    shutil.copyfile(svg, page / "icon.svg")
+    copy_if_changed(svg, page / "icon.svg")
     icons = page / "icons"
     icons.mkdir(exist_ok=True)
     for size in (192, 512):
@@ -137,18 +154,93 @@ def main():
             {"src": "icon.svg", "sizes": "any", "type": "image/svg+xml"},
         ],
     }
-    (page / "manifest.webmanifest").write_text(json.dumps(manifest, indent=2) + "\n")
+    write_if_changed(page / "manifest.webmanifest", (json.dumps(manifest, indent=2) + "\n").encode())
 
-    # Everything the game needs offline; the page itself is cached as "./" and "index.html".
-    files = ["index.html", "tintorix.js", "tintorix.wasm", "tintorix.data", "manifest.webmanifest", "icon.svg",
-             "icons/icon-192.png", "icons/icon-512.png", "icons/maskable-512.png", "icons/apple-touch-icon.png"]
+    # The fonts and the level packs, as the game's files under /assets.
+    assets = Path(args.assets)
+    (page / "fonts").mkdir(exist_ok=True)
+    fonts = sorted(f.name for f in (assets / "fonts").glob("*.ttf"))
+    for name in fonts:
+        copy_if_changed(assets / "fonts" / name, page / "fonts" / name)
+    (page / "levels").mkdir(exist_ok=True)
+    packs = []
+    blocks = []
+    for name, (colours, locked) in PACKS.items():
+        data = (assets / "Levels" / f"{name}.bin").read_bytes()
+        record = 4 * colours + locked
+        if len(data) % record:
+            raise SystemExit(f"{name}.bin: {len(data)} bytes is not a whole number of {record}-byte levels")
+        count = len(data) // record
+        size = BLOCK_LEVELS * record
+        for k in range((count + BLOCK_LEVELS - 1) // BLOCK_LEVELS):
+            block = f"levels/{name}.{k}.bin"
+            write_if_changed(page / block, data[k * size:(k + 1) * size])
+            blocks.append(block)
+        packs.append([name, record, count])
+    for stale in (page / "levels").glob("*.bin"):
+        if f"levels/{stale.name}" not in blocks:
+            stale.unlink()
+
+    timer = (src / "src" / "Game" / "Level" / "LevelTimer.h").read_text()
+    clock = [int(re.search(rf"\b{field}\s*=\s*(\d+)", timer).group(1))
+             for field in ("firstDayYear", "firstDayMonth", "firstDayDay", "hourOfNextLevel")]
+    loader = {"fonts": fonts, "block": BLOCK_LEVELS, "packs": packs, "firstDay": clock[:3], "hour": clock[3]}
+    html = (src / "web" / "index.html").read_text()
+    html = html.replace("@VERSION@", args.version).replace("@PAGE@", json.dumps(loader, separators=(",", ":")))
+    html = html.replace("@GROUND@", THEME).replace("@GROUND_DARK@", THEME_DARK)
+    write_if_changed(page / "index.html", html.encode())
+
+    start = ["index.html", "tintorix.js", "tintorix.wasm"] + [f"fonts/{name}" for name in fonts]
+    later = ["manifest.webmanifest", "icon.svg", "icons/icon-192.png", "icons/icon-512.png",
+             "icons/maskable-512.png", "icons/apple-touch-icon.png"]
+    entries = []
     digest = hashlib.sha256(args.version.encode())
-    for name in files:
-        digest.update(name.encode() + b"\0" + (page / name).read_bytes())
+    for group, names in (("start", start), ("levels", blocks), ("later", later)):
+        for name in names:
+            data = (page / name).read_bytes()
+            digest.update(name.encode() + b"\0" + data)
+            entries.append({"path": name, "group": group, "bytes": len(data),
+                            "sha256": hashlib.sha256(data).hexdigest(),
+                            "encodings": precompress(page / name, data)})
+    cache = "tintorix-" + digest.hexdigest()[:16]
+    manifest_of_files = {"cache": cache, "files": entries}
+    write_if_changed(page / "files.json", (json.dumps(manifest_of_files, indent=1) + "\n").encode())
+
+    # The worker knows each file's digest: what it takes from the browser's HTTP cache is checked.
     worker = (src / "web" / "sw.js").read_text()
-    worker = worker.replace("@CACHE@", "tintorix-" + digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
-    (page / "sw.js").write_text(worker)
+    worker = worker.replace("@CACHE@", cache)
+    # 128 bits of each digest are plenty to tell this build's file from another's.
+    worker = worker.replace("@FILES@", json.dumps({e["path"]: [e["group"], e["sha256"][:32]] for e in entries},
+                                                  separators=(",", ":")))
+    write_if_changed(page / "sw.js", worker.encode())
+    precompress(page / "sw.js", worker.encode())
+    (page / "tintorix.data").unlink(missing_ok=True)  # older builds' packed assets
+
+
+def write_if_changed(path, data):
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
+
+
+def copy_if_changed(source, target):
+    write_if_changed(target, source.read_bytes())
+
+
+def precompress(path, data):
+    """Writes NAME.br and NAME.gz beside a file that shrinks, for hosts that serve them as they are."""
+    made = []
+    import brotli  # Debian's python3-brotli
+    for coding, suffix, pack in (("br", ".br", lambda b: brotli.compress(b, quality=11)),
+                                 ("gzip", ".gz", lambda b: gzip.compress(b, 9, mtime=0))):
+        target = path.with_name(path.name + suffix)
+        if path.suffix in COMPRESSIBLE:
+            packed = pack(data)
+            if len(packed) < len(data) * 0.95:
+                write_if_changed(target, packed)
+                made.append(coding)
+                continue
+        target.unlink(missing_ok=True)
+    return made
 
 
 if __name__ == "__main__":

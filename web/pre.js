@@ -1,5 +1,8 @@
 // pre.js: the page side of the game's browser platform, run before the game's main().
 //
+// - The game's files: the fonts and the level blocks the page's loader (index.html) fetched
+//   beside the WebAssembly are written under /assets before main() starts; the other blocks of
+//   the packs arrive in the background and are written at their place in the pack.
 // - The player's files are web/storage.js's.
 // - Waking: the game sleeps while its picture stands still; input and commands wake it.
 // - The automation interface: window.tintorix.command(line) answers like the desktop's
@@ -7,6 +10,65 @@
 /* global Module, FS, tintorixStorage */
 var tintorixPage = (function () {
   'use strict';
+  // --- the game's files
+  var files = window.tintorixFiles;
+  var levels = {pending: 0, written: 0, failed: 0, done: false};
+
+  // Writes one block of a level pack at its offset: the pack keeps its own format, and levels
+  // whose block has not arrived are simply not there yet.
+  function writeBlock(block, data) {
+    var path = '/assets/Levels/' + block.pack + '.bin';
+    var stream = FS.open(path, FS.analyzePath(path).exists ? 'r+' : 'w');
+    try {
+      FS.write(stream, data, 0, data.length, block.offset);
+    } finally {
+      FS.close(stream);
+    }
+    levels.written++;
+  }
+
+  function placeFiles() {
+    FS.mkdirTree('/assets/fonts');
+    FS.mkdirTree('/assets/Levels');
+    Module.addRunDependency('tintorix-files');
+    var fonts = files.fonts.map(function (font) {
+      return font.bytes.then(function (data) { FS.writeFile(font.path, data); });
+    });
+    var blocks = files.blocks.near.map(function (block) {
+      return block.bytes.then(function (data) {
+        if (data) writeBlock(block, data); else levels.failed++;
+      });
+    });
+    Promise.all(fonts.concat(blocks)).then(function () {
+      Module.removeRunDependency('tintorix-files');
+    }, function (e) {
+      if (Module.onAbort) Module.onAbort('the game\'s files could not be loaded: ' + e);
+    });
+  }
+
+  // The rest of the packs, one block at a time so that it never competes with the game; through
+  // the service worker, which keeps each block for offline play.
+  function fetchLaterLevels() {
+    var queue = files.blocks.later.slice();
+    levels.pending = queue.length;
+    var next = function () {
+      var block = queue.shift();
+      if (!block) {
+        levels.done = true;
+        return;
+      }
+      files.bytes(block.path).then(function (data) {
+        writeBlock(block, data);
+        levels.pending--;
+        next();
+      }, function (e) {
+        // Offline or the server gone: the next visit asks again.
+        console.warn('level blocks left for a later visit: ' + e);
+      });
+    };
+    next();
+  }
+
   // The player's files: web/storage.js.
   document.addEventListener('visibilitychange', function () { wake(); });
 
@@ -40,15 +102,31 @@ var tintorixPage = (function () {
 
   // --- the automation interface
   var commands = {waiting: [], ready: null};
+  var maxLineBytes = 1024 * 1024;  // the game's own limit; a longer line never reaches its memory
   function command(line) {
     line = String(line);
     var trimmed = line.trim();
     if (trimmed === '' || trimmed.charAt(0) === '#') return Promise.resolve('');
+    // Counted before any copy: the length in code units bounds the UTF-8 bytes from below.
+    if (line.length > maxLineBytes || lengthBytesUTF8(line) > maxLineBytes)
+      return Promise.resolve('error: the line is longer than ' + maxLineBytes + ' bytes');
     return new Promise(function (resolve) {
       // Answers come back in the order of the lines (the game answers each once).
       var send = function () {
+        if (window.tintorix.stopped) return resolve('error: the game has stopped');
+        // The bytes with their length, on the heap: a NUL inside the line is the game's to refuse.
+        var size = lengthBytesUTF8(line);
+        var bytes = _malloc(size + 1);
+        stringToUTF8(line, bytes, size + 1);
         commands.waiting.push(resolve);
-        Module.ccall('tintorix_command', null, ['string'], [line]);
+        try {
+          Module._tintorix_command(bytes, size);
+        } catch (e) {
+          if (commands.waiting[commands.waiting.length - 1] === resolve) commands.waiting.pop();
+          resolve('error: the game failed (' + String(e && e.message || e) + ')');
+        } finally {
+          _free(bytes);
+        }
       };
       if (window.tintorix.firstFrameMs) send(); else window.tintorix.ready.then(send);
     });
@@ -69,10 +147,17 @@ var tintorixPage = (function () {
     stored: tintorixStorage.settled,
   };
 
+  window.tintorix.levels = levels;
+
   return {
+    placeFiles: placeFiles,
+    fetchLaterLevels: fetchLaterLevels,
     audio: audio,
     commands: commands,
     flushNow: tintorixStorage.storeNow,
     wake: wake,
   };
 })();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(tintorixPage.placeFiles);

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Game/Board/Slot.h"
 #include "Game/Board/Tile.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 
@@ -22,7 +24,25 @@ void ScreenPositioner::Awake() {
 void ScreenPositioner::StartGame(int32_t colorCount, bool isTutorial) {
   _colorCount = colorCount;
   _isTutorial = isTutorial;
+  _started = true;
   Position();
+}
+
+void ScreenPositioner::Update() {
+  if (!_started) return;
+  const ScreenFacts now = ReadScreen();
+  if (now.worldHeight == _read.worldHeight && now.aspect == _read.aspect && now.safeMin == _read.safeMin &&
+      now.safeMax == _read.safeMax && now.headerFraction == _read.headerFraction)
+    return;
+  Position(now);
+  ++_layoutVersion;
+  if (!board) return;
+  std::vector<Board::Tile*> tiles;
+  board->GetComponentsInChildren(tiles, true);
+  for (Board::Tile* tile : tiles) tile->FollowLayout();
+  std::vector<Board::Slot*> slots;
+  board->GetComponentsInChildren(slots, true);
+  for (Board::Slot* slot : slots) slot->FollowLayout();
 }
 
 ScreenPositioner::ScreenFacts ScreenPositioner::ReadScreen() const {
@@ -46,6 +66,7 @@ ScreenPositioner::ScreenFacts ScreenPositioner::ReadScreen() const {
 void ScreenPositioner::Position() { Position(ReadScreen()); }
 
 void ScreenPositioner::Position(const ScreenFacts& facts) {
+  _read = facts;
   _facts = facts;
   // The safe area lies within the screen; anything else (a platform's odd report) is the screen.
   auto fraction = [](float v, float otherwise) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : otherwise; };

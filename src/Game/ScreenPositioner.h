@@ -8,6 +8,7 @@
 
 namespace platform {
 class Canvas;
+class GameObject;
 class RectTransform;
 }  // namespace platform
 
@@ -33,6 +34,7 @@ class ScreenPositioner : public platform::Component {
   platform::Canvas* canvas = nullptr;              // its height is the reference for the header's
   platform::RectTransform* saveAreaImage = nullptr;  // stretched over the safe area
   platform::RectTransform* topHeader = nullptr;
+  platform::GameObject* board = nullptr;  // its tiles and slots follow a new layout
 
   // Results of Position().
   float worldWidth = 0;
@@ -69,9 +71,15 @@ class ScreenPositioner : public platform::Component {
 
   int32_t colorCount() const { return _colorCount; }
   bool isTutorial() const { return _isTutorial; }
+  // Counts the layouts since the puzzle started: what sized itself from an older one (a lock
+  // mark, say) builds itself again.
+  uint32_t layoutVersion() const { return _layoutVersion; }
 
  protected:
   void Awake() override;
+  // A turned phone, a resized window, a new safe area: the board is laid out again and its
+  // tiles and slots move to their places at once.
+  void Update() override;
 
  private:
   ScreenFacts ReadScreen() const;
@@ -83,6 +91,9 @@ class ScreenPositioner : public platform::Component {
   int32_t _colorCount = 15;
   bool _isTutorial = false;
   ScreenFacts _facts;
+  ScreenFacts _read;  // the screen as last read, before any clamping
+  bool _started = false;
+  uint32_t _layoutVersion = 0;
   float _topHeaderWorldHeight = 0;
 };
 

@@ -34,6 +34,10 @@ std::string AboutPanelPointerClickHandler::EscapeUrl(std::string_view text) {
 
 std::optional<AboutPanelPointerClickHandler::LinkTarget> AboutPanelPointerClickHandler::TargetOf(
     std::string_view linkId, const platform::BuildSettings& settings, bool opensStoreLinks) {
+  if (linkId == kGamesLink && settings.InPage) {
+    if (settings.WebMoreGamesUrl.empty()) return std::nullopt;  // not offered in the page
+    return LinkTarget{settings.WebMoreGamesUrl, "about_games"};
+  }
   if (linkId == kGamesLink)
     return LinkTarget{StoreLinks::Url(kMakerGamesStoreTarget, opensStoreLinks, settings.StoreWebUrl), "about_games"};
   if (linkId == kPolicyLink) return LinkTarget{settings.MakerOrigin + kPolicyPath, "about_policy"};
@@ -55,7 +59,7 @@ void AboutPanelPointerClickHandler::OnPointerClick(platform::Vec2) {
   const auto* settings = runtime().TryService<platform::BuildSettings>();
   const std::optional<LinkTarget> target = TargetOf(*link, settings ? *settings : defaults);
   if (!target) return;
-  if (*link == kGamesLink)
+  if (*link == kGamesLink && !(settings ? *settings : defaults).InPage)
     StoreLinks::Open(runtime(), kMakerGamesStoreTarget);
   else if (auto* opener = runtime().TryService<platform::UrlOpener>())
     opener->Open(target->Url);

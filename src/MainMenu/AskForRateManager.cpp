@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Engine/PrefsManager.h"
+#include "platform/BuildSettings.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
@@ -32,6 +33,11 @@ platform::UtcTime AskForRateManager::NowUtc() {
 }
 
 bool AskForRateManager::CanAskForRate() const {
+  // A page has no store to rate in: it asks only where the maker set an address for reviews.
+  const platform::BuildSettings defaults;
+  const auto* settings = platform::Runtime::Current().TryService<platform::BuildSettings>();
+  const platform::BuildSettings& s = settings ? *settings : defaults;
+  if (s.InPage && s.WebReviewUrl.empty()) return false;
   return _canAskInThisSession && _prefsManager.GetTimesRun() > kMinTimesRun &&
          DaysSinceLastAnswer() > kMinDaysSinceAnswer && _prefs.GetInt(kAskAgainKey, 1) == 1;
 }

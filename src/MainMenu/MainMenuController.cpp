@@ -10,6 +10,7 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/TimedLocks.h"
+#include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
 #include "MainMenu/AskForRateManager.h"
@@ -47,6 +48,7 @@ void MainMenuController::Start() {
   logo->Hide();
   levelButtons->Hide();
   buttons->Hide();
+  if (helpArea) helpArea->SetActive(false);
 }
 
 void MainMenuController::Update() {
@@ -112,6 +114,7 @@ void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> 
 platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   logo->Show();
   if (prevScene == SceneName::None) {
+    if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
@@ -128,16 +131,20 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
       buttons->SlideFromBottom();
     }
   } else {
+    if (helpArea) helpArea->SetActive(false);
     levelButtons->Show();
     buttons->Show();
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};
 }
 
 platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneContext> context) {
+  if (helpArea) helpArea->SetActive(false);
   logo->SlideToTop();
   buttons->SlideToBottom();
   levelButtons->SlideToLeft(Ease::InCubic);

@@ -21,6 +21,9 @@ class Gdpr;
 namespace Game {
 class Notice;
 }
+namespace platform {
+class GameObject;
+}  // namespace platform
 namespace StatsClient {
 class StatsSender;
 }
@@ -60,6 +63,9 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Dialogs::AskForRateDialog* askForRateDialog = nullptr;
   Game::HelpPanel* helpPanel = nullptr;  // optional: the back key closes it too
   Logo* logo = nullptr;
+  // The "?": away while the menu comes or goes, so that it never takes a tap meant for the
+  // puzzle sliding under it; back once the menu stands.
+  platform::GameObject* helpArea = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
   Game::Notice* notice = nullptr;  // tells once that the history could not be read

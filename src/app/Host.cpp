@@ -175,10 +175,14 @@ void HostLoop::Step() {
   ++_frame;
   _pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
   if (_automation) {
+    const bool wasBusy = _automation->busy();
     _automation->RecordFrameWallTime(stepSeconds, _host.TakeNetworkSeconds(), presented);
     _automation->AfterFrame(step.deltaSeconds);
-    // A finished command is answered at once; the time still owed is counted from the last step.
-    if (!_automation->busy()) _pacing.ForgetOwedSteps();
+    // A timed command that ends on this step is answered at once; the time still owed is
+    // counted from here. Only then: a page always listens for commands, and forgetting the
+    // steps owed after every rest would leave each wake-up one undrawn step (a frozen
+    // countdown, a black canvas after a resize, a slow manual clock).
+    if (wasBusy && !_automation->busy()) _pacing.ForgetOwedSteps();
   }
   _platform.SetDrawing(true);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-// Where the page puts things: the packed assets, and the IndexedDB-backed folder (web/pre.js).
+// Where the page puts things: the game's files (fonts, level packs), and the IndexedDB-backed folder (web/pre.js).
 const char* const kAssets = "/assets";
 const char* const kData = "/data";
 
@@ -32,9 +32,22 @@ EM_JS(void, page_answer, (const char* line), {
 });
 EM_JS(void, page_first_frame, (), {
   window.tintorix.firstFrameMs = performance.now();
+  Module.canvas.classList.remove("waiting");  // drawn at last: the page's ground gives way to it
   var loading = document.getElementById("loading");
   if (loading) loading.remove();
   if (tintorixPage.commands.ready) tintorixPage.commands.ready();
+});
+// Whether the loop rests (its animation frames paused), and how often it went to rest: tests
+// wait on these instead of the clock, and measure the page at rest.
+EM_JS(void, page_resting, (int resting), {
+  window.tintorix.resting = !!resting;
+  if (resting) window.tintorix.rests = (window.tintorix.rests || 0) + 1;
+});
+// Each animation frame that put a new picture on the canvas: the count and its time, for tests
+// and the page's figures (a resize must be followed by a drawn frame).
+EM_JS(void, page_presented, (double count), {
+  window.tintorix.presented = count;
+  window.tintorix.presentedMs = performance.now();
 });
 EM_JS(void, page_stopped, (), {
   tintorixPage.flushNow();
@@ -79,9 +92,12 @@ class PageRun {
   void Frame() {
     if (!_loop->Continue()) return Stop();
     if (const auto rest = _loop->RestSeconds(); rest && !_commands.ready()) return Rest(*rest);
+    const uint64_t presentedBefore = _host.platform().presented();
     do {
       _loop->Step();
     } while (_loop->catchingUp() && _loop->Continue());
+    if (const uint64_t presented = _host.platform().presented(); presented != presentedBefore)
+      page_presented(static_cast<double>(presented));
     if (!_announced && _host.platform().presented() > 0) {
       _announced = true;
       page_first_frame();
@@ -92,6 +108,7 @@ class PageRun {
   void Wake() {
     if (!_resting) return;
     _resting = false;
+    page_resting(0);
     emscripten_clear_timeout(_restTimer);
     _loop->Rested();
     emscripten_resume_main_loop();
@@ -105,6 +122,7 @@ class PageRun {
  private:
   void Rest(double seconds) {
     _resting = true;
+    page_resting(1);
     emscripten_pause_main_loop();
     _restTimer = emscripten_set_timeout([](void* self) { static_cast<PageRun*>(self)->Wake(); }, seconds * 1000, this);
   }
@@ -158,9 +176,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tintorix_wake() {
   if (g_run) g_run->Wake();
 }
-// window.tintorix.command(line): the line is run as the desktop's --control - runs it.
-EMSCRIPTEN_KEEPALIVE void tintorix_command(const char* line) {
-  if (g_run) g_run->Push(line);
+// window.tintorix.command(line): the line's bytes (NULs included, at most the command limit:
+// the page refuses longer ones) are run as the desktop's --control - runs a line.
+EMSCRIPTEN_KEEPALIVE void tintorix_command(const char* bytes, int length) {
+  if (g_run && bytes && length >= 0) g_run->Push(std::string(bytes, static_cast<size_t>(length)));
 }
 }
 

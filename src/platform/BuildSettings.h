@@ -20,6 +20,10 @@ struct BuildSettings {
   std::string StoreId = build::kStoreId;
   std::string StoreWebUrl = build::kStoreWebUrl;  // store links where the store app is not there
   std::string AdUnitId = build::kAdUnitId;
+  // A page has no store: it asks for a review and shows more games only where these are set.
+  bool InPage = build::kInPage;
+  std::string WebReviewUrl = build::kWebReviewUrl;
+  std::string WebMoreGamesUrl = build::kWebMoreGamesUrl;
 };
 
 }  // namespace platform

@@ -27,6 +27,7 @@ void Prefs::Load() {
     err = read.error;
   else
     err = ParseText(*read.text);
+  if (!err) _stored = ToText();
   if (err) {
     auto aside = MoveAside(_file);
     Log().warn("preferences file {} is unreadable ({}); kept as {}, starting empty", _file.filename().string(), Abbreviate(*err),
@@ -116,10 +117,17 @@ std::string Prefs::ToText() const {
 
 bool Prefs::Save() {
   if (_file.empty()) return true;
-  if (auto err = WriteFileAtomically(_file, ToText())) {
+  std::string text = ToText();
+  // Nothing changed since the file was read or written: no write (and no sync to the page's
+  // storage) on a start that only looked at the preferences.
+  std::error_code ec;
+  if (_stored && *_stored == text && std::filesystem::is_regular_file(_file, ec)) return true;
+  if (auto err = WriteFileAtomically(_file, text)) {
     Log().error("cannot save preferences: {}", *err);
+    _stored.reset();
     return false;
   }
+  _stored = std::move(text);
   return true;
 }
 

@@ -30,7 +30,8 @@ class Prefs {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Writes the store to its file; false (and a logged error) if that failed.
+  // Writes the store to its file, unless the file already holds these values; false (and a
+  // logged error) if that failed.
   bool Save();
 
   const std::filesystem::path& file() const { return _file; }
@@ -47,6 +48,7 @@ class Prefs {
   std::map<std::string, int> _ints;
   std::map<std::string, float> _floats;
   std::map<std::string, std::string> _strings;
+  std::optional<std::string> _stored;  // the text the file holds, as read or last written
 };
 
 }  // namespace platform

@@ -554,6 +554,7 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   board.gameController = &controller;
   board.topHeader = b.header;
   board.screenPositioner = &positioner;
+  positioner.board = &board.gameObject();
   board.tileTemplate = BuildTile;
   board.slotTemplate = BuildSlot;
   auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();

@@ -15,6 +15,7 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/AdConsentDialogPointerClickHandler.h"
+#include "Engine/Ui/ColumnWidth.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Level/LevelTypeMethods.h"
@@ -28,9 +29,11 @@
 #include "MainMenu/Logo.h"
 #include "MainMenu/MainMenuController.h"
 #include "platform/BuildInfo.h"
+#include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichText.h"
+#include "platform/Runtime.h"
 #include "platform/TextLayout.h"
 #include "platform/Ui.h"
 #include "Game/HelpPanel.h"
@@ -333,8 +336,27 @@ MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuControll
   return bar;
 }
 
+// What the page offers in place of a store: a line of the about card, none where no address is set.
+std::string MoreGamesLine(const platform::BuildSettings& settings) {
+  if (!settings.InPage) return "More puzzles from us: <link=\"games\">our games in the store</link>\n\n";
+  if (settings.WebMoreGamesUrl.empty()) return "";
+  return "More puzzles from us: <link=\"games\">our other games</link>\n\n";
+}
+
+const platform::BuildSettings& Settings() {
+  static const platform::BuildSettings defaults;
+  const auto* settings = platform::Runtime::Current().TryService<platform::BuildSettings>();
+  return settings ? *settings : defaults;
+}
+
 MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller) {
   GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
+  MainMenu::MainMenuController* menu = &controller;
+  // A tap beside the card closes it, as beside the other panels: anywhere in the place the
+  // level buttons leave (inside the safe area).
+  GameObject& beside = Element(o, "Beside", {0, 0}, {1, 1});
+  Fill(beside, {0, 0, 0, 0});
+  Clickable(beside, [menu] { menu->OnAboutCloseClick(); });
   // A card as tall as its rows, hanging from the top of the place the level buttons leave.
   const float width = 0.86f * kColumn;
   GameObject& card = Element(o, "Card", {0.5f, 1}, {0.5f, 1}, {}, {width, 0});
@@ -345,16 +367,14 @@ MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuCont
   y = TextRow<platform::RichText>(
       card, "Text",
       "Every day brings a new puzzle of each kind, the same for every player: put the colors in "
-      "order, top to bottom, in four attempts or fewer.\n\n"
-      "More puzzles from us: <link=\"games\">our games in the store</link>\n\n"
-      "<link=\"policy\">Privacy policy</link>   ·   <link=\"email\">Write to us</link>",
+      "order, top to bottom, in four attempts or fewer.\n\n" +
+          MoreGamesLine(Settings()) + "<link=\"policy\">Privacy policy</link>   ·   <link=\"email\">Write to us</link>",
       y + kGap, width, 42, palette::kText, &text);
   text->linkColor = palette::kAccent;
   text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>();
   TextLine(card, "Version", (std::string("Version ") + platform::build::kVersion).c_str(), y + kGap, 50, 34,
            palette::kTextMuted);
   y += kGap + 50;
-  MainMenu::MainMenuController* menu = &controller;
   GameObject& back = Element(card, "CloseButton", {0.5f, 1}, {0.5f, 1}, {0, -(y + kGap)}, {420, kButtonHeight});
   back.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
   Fill(back, palette::kAccent, kCorner);
@@ -467,12 +487,16 @@ MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, E
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Enjoying Tintorix?");
   Text* message = nullptr;
-  y = TextRow(body, "Message", "A rating in the store helps other players find the daily puzzles.", y + kGap,
-              kDialogWidth, 42, palette::kTextMuted, &message);
+  // A page has no store: it asks for a review at the maker's address (only asked where one is set).
+  const bool inPage = Settings().InPage;
+  y = TextRow(body, "Message",
+              inPage ? "A review helps other players find the daily puzzles."
+                     : "A rating in the store helps other players find the daily puzzles.",
+              y + kGap, kDialogWidth, 42, palette::kTextMuted, &message);
   message->align = Text::Align::Center;
   MainMenu::Dialogs::AskForRateDialog* rate = &dialog;
-  y = ButtonRow(body, "YesButton", "Rate Tintorix", y + 2 * kGap, palette::kAccent, palette::kOnAccent,
-                [rate] { rate->OnYesClick(); });
+  y = ButtonRow(body, "YesButton", inPage ? "Write a review" : "Rate Tintorix", y + 2 * kGap, palette::kAccent,
+                palette::kOnAccent, [rate] { rate->OnYesClick(); });
   y = ButtonRow(body, "AskAgainButton", "Later", y + kButtonGap, palette::kHeader, palette::kText,
                 [rate] { rate->OnAskAgainClick(); });
   y = ButtonRow(body, "NoButton", "No, thanks", y + kButtonGap, palette::kSurface, palette::kTextMuted,
@@ -503,10 +527,14 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.levelButtons = &BuildLevelButtons(canvas, controller);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
-  // In the column's top corner, inside the safe area (a notch's side of the screen).
+  // In the column's top corner, inside the safe area (a notch's side of the screen, too: the
+  // column is never wider than the safe area).
   GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
-  platform::Button& helpButton = BuildHelpButton(helpArea, "HelpButton", {0.5f, 1}, {kColumn / 2 - 76, -66}, 132,
+  GameObject& helpColumn = Stretched(helpArea, "Column");
+  helpColumn.AddComponent<Engine::Ui::ColumnWidth>().maxWidth = kColumn;
+  platform::Button& helpButton = BuildHelpButton(helpColumn, "HelpButton", {1, 1}, {-76, -66}, 132,
                                                  palette::kAccent, palette::kOnAccent);
+  controller.helpArea = &helpArea;
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);

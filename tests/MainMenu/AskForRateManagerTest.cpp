@@ -5,6 +5,7 @@
 
 #include "Engine/PrefsManager.h"
 #include "MainMenu/AskForRateManager.h"
+#include "platform/BuildSettings.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
@@ -50,6 +51,16 @@ TEST_F(AskForRateTest, AskedFromTheFifthStartAndOncePerRun) {
   fifth.DontAskAgainInThisSession();
   EXPECT_FALSE(fifth.CanAskForRate());
   EXPECT_TRUE(NewRun().CanAskForRate()) << "never answered: asked again on the next start";
+}
+
+TEST_F(AskForRateTest, APageAsksOnlyWhereTheMakerSetAnAddressForReviews) {
+  platform::BuildSettings settings;
+  settings.InPage = true;
+  runtime.SetService(&settings);
+  for (int run = 1; run <= 5; ++run) NewRun();
+  EXPECT_FALSE(manager->CanAskForRate()) << "a page has no store to rate in";
+  settings.WebReviewUrl = "https://maker.example/reviews";
+  EXPECT_TRUE(manager->CanAskForRate());
 }
 
 TEST_F(AskForRateTest, AskAgainWaitsMoreThanThreeWholeDays) {

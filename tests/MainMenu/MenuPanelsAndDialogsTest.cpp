@@ -104,6 +104,11 @@ TEST(AboutLinkAddresses, TheAddressIsEscapedAndTheSubjectSpacesAreNotPlusSigns) 
   settings.StoreWebUrl = "https://store.example/";
   EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("games", settings)->Url, "https://store.example/search?q=pub:Orvanta");
   EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("games", settings, true)->Url, "market://search?q=pub:Orvanta");
+  settings.InPage = true;  // a page has no store: the maker's own page of games, or no link
+  EXPECT_FALSE(AboutPanelPointerClickHandler::TargetOf("games", settings));
+  settings.WebMoreGamesUrl = "https://maker.example/games";
+  EXPECT_EQ(AboutPanelPointerClickHandler::TargetOf("games", settings)->Url, "https://maker.example/games");
+  settings.InPage = false;
   EXPECT_EQ(MainMenu::StoreLinks::Url("details?id=com.tintorix.game", false, "https://store.example"),
             "https://store.example/apps/details?id=com.tintorix.game")
       << "an application's page";

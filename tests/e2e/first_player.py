@@ -73,7 +73,7 @@ def help_first_launch(exe, work, out):
     g = Game(exe, data, NOW)
     g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=20)
     g.send("wait 2")
-    check(g.dump().has("MainMenu:Canvas/HelpArea/HelpButton"), "the menu has its \"?\"")
+    check(g.dump().has("MainMenu:Canvas/HelpArea/Column/HelpButton"), "the menu has its \"?\"")
     d = open_from_menu(g, "tut8")
     g.send(f"screenshot {out / '01-tutorial-first.png'}")
     check(d.text(GUIDE + "Card/Title") == "How to play" and "one at a time" in d.text(GUIDE + "Card/Steps"),
@@ -139,7 +139,7 @@ def help_first_launch(exe, work, out):
         g.send("key back")
         g.wait_for("the menu again", in_menu, step="wait 0.25", limit=40)
         g.send("wait 1")
-        g.send("tap-object MainMenu:Canvas/HelpArea/HelpButton")
+        g.send("tap-object MainMenu:Canvas/HelpArea/Column/HelpButton")
         g.send("wait 1")
         check(g.dump().text("MainMenu:Canvas/HelpPanel/Content/Title") == "How to play", "the menu's \"?\" opens it too")
         g.send("key back")

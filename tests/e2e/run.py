@@ -427,8 +427,49 @@ def interstitials(exe, work, out):
     check(read_json(data / "prefs.json")["int"].get("times_run") == 3, "three runs counted")
 
 
+def help_while_leaving(exe, work, out):
+    """Taps where the puzzle's statistics button stands, at every few frames of the puzzle's
+    slide out: the menu's "?" takes none of them (it comes once the menu stands), and the next
+    level button still opens its puzzle."""
+    consent = consent_server("N")
+    g = Game(exe, work / "data", NOW, consent=consent.url)
+    d = open_from_menu(g, "n12")
+    x, y, w, h = d.by_path["Game:Canvas/SafeArea/TopHeader/StatisticsButton"]["rect"]
+    g.send("tap-object Game:Canvas/SafeArea/TopHeader/MenuButton")
+    helped, taps = [], 0
+    while "Game" in g.dump().scenes and taps < 60:  # a tap takes a few frames of its own
+        g.send("frames 1")
+        g.send(f"tap {round(x + w / 2)} {round(y + h / 2)}")
+        taps += 1
+        if g.dump().has("MainMenu:Canvas/HelpPanel/Content"):
+            helped.append(taps)
+            break
+    check(not helped, f"no tap meant for the leaving puzzle opened the menu's help (tap {helped})")
+    check(taps > 3, f"the taps came while the puzzle slid out ({taps})")
+    g.wait_for("the menu", in_menu, step="wait 0.25", limit=20)
+    g.send("wait 1")
+    d = g.dump()
+    check(d.has("MainMenu:Canvas/HelpArea/Column/HelpButton"), "the menu's \"?\" is there once the menu stands")
+    g.send("tap-object MainMenu:Canvas/HelpArea/Column/HelpButton")
+    g.send("wait 1")
+    check(g.dump().has("MainMenu:Canvas/HelpPanel/Content"), "and it opens the help")
+    g.send("key back")
+    g.send("wait 1")
+    g.send(f"tap-object MainMenu:Canvas/LevelButtons/{BUTTONS['n15']}")
+    g.wait_for("the next puzzle", in_game, step="wait 0.25", limit=40)
+    g.quit()
+    # A phone with a side cut-out (60 px on each side of 720): the "?" stays out of it.
+    g = Game(exe, work / "data", NOW, consent=consent.url, extra=["--window", "720x1280", "--safe-area", "60,0,600,1280"])
+    g.wait_for("the menu", in_menu, step="wait 0.5", limit=20)
+    g.send("wait 2")
+    x, y, w, h = g.dump().by_path["MainMenu:Canvas/HelpArea/Column/HelpButton"]["rect"]
+    check(60 <= x and x + w <= 660, f"the menu's \"?\" lies inside the safe area's sides: x {x:.0f} to {x + w:.0f}")
+    g.quit()
+    consent.close()
+
+
 SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, daily_change, telemetry_log,
-                                     interstitials)}
+                                     interstitials, help_while_leaving)}
 
 
 def main():

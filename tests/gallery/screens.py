@@ -201,7 +201,7 @@ BASE_SCREENS = [
            game="n12"),
     Screen("win-timed", "Timed win, statistics", ended(15, 1, True), prefs=ANSWERED, game="t15"),
     Screen("loss-timed", "Timed loss, statistics", ended(12, 4, False), prefs=ANSWERED, game="t12"),
-    Screen("help", "How to play, from the menu", tap("MainMenu:Canvas/HelpArea/HelpButton"), prefs=ANSWERED),
+    Screen("help", "How to play, from the menu", tap("MainMenu:Canvas/HelpArea/Column/HelpButton"), prefs=ANSWERED),
     Screen("help-puzzle", "How to play, from a puzzle's header",
            in_puzzle(help_panel("Game:Canvas/SafeArea/TopHeader/HelpButton")), prefs=ANSWERED, game="n18"),
     Screen("menu-first-days", "Menu of a new player: the states in words", menu, prefs=ANSWERED, results=TODAY),

@@ -46,6 +46,25 @@ TEST(PrefsTest, TypedValuesRoundTripThroughTheFile) {
   EXPECT_EQ(FilesIn(dir.path()), std::vector<fs::path>{"prefs.json"});  // no temporary left behind
 }
 
+// A start that only reads its preferences writes nothing; a change, or a file gone, is written.
+TEST(PrefsTest, SavingUnchangedValuesLeavesTheFileAlone) {
+  testing_support::TempDir dir;
+  const fs::path file = dir / "prefs.json";
+  const std::string handWritten = "{ \"int\": {\"times_run\": 3},\n  \"float\": {}, \"string\": {} }";
+  std::ofstream(file) << handWritten;
+  auto text = [&] { return ReadWholeFile(file).value_or("<none>"); };
+  Prefs p(file);
+  p.SetInt("times_run", 3);
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(text(), handWritten) << "the same values: not written again";
+  p.SetInt("times_run", 4);
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(Prefs(file).GetInt("times_run"), 4);
+  fs::remove(file);
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(Prefs(file).GetInt("times_run"), 4) << "a file removed under the store is written again";
+}
+
 TEST(PrefsTest, AFileCutOffInTheMiddleLeavesTheStoreEmptyAndIsKeptBeside) {
   testing_support::TempDir dir;
   {

@@ -11,50 +11,23 @@ page reloaded once more and it still plays (the service worker's copy). The tele
 Screenshots (390x844 CSS pixels at pixel ratio 3) and chromium's log go to OUTDIR.
 """
 import base64
-import functools
-import http.server
 import json
 import sys
 import tempfile
-import threading
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE.parent.parent / "scripts"))
 from cdp import Chromium  # noqa: E402
+from page_server import PageServer  # noqa: E402,F401  (the page's static host, shared with the benchmarks)
 from driver import (Dump, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
                     parse_results, telemetry_server)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
 WIDTH, HEIGHT, RATIO = 390, 844, 3
-
-
-class PageServer:
-    """The page folder served on 127.0.0.1 as a static host would; it can be stopped."""
-
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.httpd.daemon_threads = True
-        self.httpd.requests = []
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
-
-    def stop(self):
-        if self.thread.is_alive():
-            self.httpd.shutdown()
-            self.httpd.server_close()
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        self.server.requests.append(self.path)
 
 
 class PageGame:

@@ -67,6 +67,13 @@ void LockMarkers::Update() {
   if (!board || !screenPositioner || board->colorCount() == 0) return;
   const auto& locked = board->model().lockedColors();
   const float w = screenPositioner->tileWidth, h = screenPositioner->tileHeight;
+  if (screenPositioner->layoutVersion() != _layoutVersion) {
+    // Sized for the old layout: built again at the next frame, when these are gone.
+    _layoutVersion = screenPositioner->layoutVersion();
+    for (Tile* t : board->GetTiles())
+      if (platform::GameObject* mark = t->gameObject().Find(kMarkName)) platform::Destroy(*mark);
+    return;
+  }
   for (Tile* t : board->GetTiles()) {
     if (std::find(locked.begin(), locked.end(), t->row) == locked.end()) continue;
     platform::GameObject* mark = t->gameObject().Find(kMarkName);

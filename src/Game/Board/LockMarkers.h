@@ -2,6 +2,8 @@
 // from "placed in this attempt" (the dark dot) in the left column and marked in the right.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Component.h"
 
 namespace Game {
@@ -28,6 +30,9 @@ class LockMarkers : public platform::Component {
 
  protected:
   void Update() override;
+
+ private:
+  uint32_t _layoutVersion = 0;  // the board layout the marks were built for
 };
 
 }  // namespace Game::Board

@@ -27,6 +27,11 @@ class Slot : public platform::Component {
   void SetSlotEnabled(bool newEnabled);
   // The whole tile area counts, borders included, whether the slot is enabled or not.
   bool ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const;
+  // The board was laid out again (a turned screen): the new size and place.
+  void FollowLayout() {
+    SetLinePositions();
+    SetPosition();
+  }
 
  protected:
   void Awake() override;

@@ -55,6 +55,15 @@ void Tile::InitPositionAndSize() {
   }
 }
 
+void Tile::FollowLayout() {
+  InitPositionAndSize();
+  if (_growRatio <= 0 || !_screenPositioner) return;  // not grown
+  const float w = _screenPositioner->tileWidth, h = _screenPositioner->tileHeight;
+  _growFrom = {w, h};
+  _growBy = {_screenPositioner->tileFullWidth - w, _screenPositioner->tileFullHeight - h};
+  ApplyGrowScale();
+}
+
 void Tile::ApplyPosition() {
   if (!_screenPositioner) return;
   platform::Vec2 p = _screenPositioner->GetTilePosition(x, row);

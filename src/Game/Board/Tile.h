@@ -46,6 +46,9 @@ class Tile : public platform::Component {
   void SetSide(TileSide newSide);
   void SetPlaced(bool newPlaced);
   void InitPositionAndSize();
+  // The board was laid out again (a turned screen): the new size and place, a grown tile
+  // still the screen's width.
+  void FollowLayout();
 
   void SlideForPlacement();
   void SlideAfterPlacement();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Level/LevelType.h"
+#include "Game/Results/CorrectCounts.h"
 #include "Game/Results/ResultState.h"
 
 namespace Game::Results {
@@ -16,18 +17,18 @@ struct Result {
   ResultState State = ResultState::Started;
   int32_t TimeMsec = 0;                 // accumulated placement time at the last report
   int32_t Attempts = 0;                 // evaluated attempts
-  std::vector<int32_t> CorrectColors;  // one count per evaluated attempt; {0} in a new result
+  CorrectCounts CorrectColors;         // one count per evaluated attempt; {0} in a new result
   bool PerfectWin = false;             // never stored in the file
 
   Result() = default;
   Result(::Game::Level::LevelType type, int32_t level, ResultState state, int32_t timeMsec, int32_t attempts,
-         std::vector<int32_t> correctColors)
+         CorrectCounts correctColors)
       : LevelType(type),
         Level(level),
         State(state),
         TimeMsec(timeMsec),
         Attempts(attempts),
-        CorrectColors(std::move(correctColors)) {}
+        CorrectColors(correctColors) {}
 
   bool operator==(const Result&) const = default;
 };

@@ -82,7 +82,7 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _path = std::move(file);
   _readOnly = readOnly;
   _results.clear();
-  _index.clear();
+  ClearIndex();
   _unreadableFilePresent = false;
   _fileMatches = false;
   _staleRecords = 0;
@@ -103,10 +103,42 @@ std::string ResultsManager::GetKey(Level::LevelType levelType, int32_t level) {
   return key;
 }
 
+std::optional<size_t> ResultsManager::Find(Level::LevelType levelType, int32_t level) const {
+  const auto type = static_cast<size_t>(levelType);
+  if (type >= _byLevel.size()) return std::nullopt;
+  if (level >= 1 && level <= kTableLevels) {
+    const std::vector<uint32_t>& table = _byLevel[type];
+    const auto i = static_cast<size_t>(level - 1);
+    if (i >= table.size() || table[i] == 0) return std::nullopt;
+    return table[i] - 1;
+  }
+  auto it = _outside.find(type << 32 | static_cast<uint32_t>(level));
+  if (it == _outside.end()) return std::nullopt;
+  return it->second;
+}
+
+void ResultsManager::Index(const Result& result, size_t position) {
+  const auto type = static_cast<size_t>(result.LevelType);
+  if (type >= _byLevel.size()) throw std::out_of_range("level type out of range");
+  if (result.Level >= 1 && result.Level <= kTableLevels) {
+    std::vector<uint32_t>& table = _byLevel[type];
+    const auto i = static_cast<size_t>(result.Level - 1);
+    if (i >= table.size()) table.resize(std::max(i + 1, table.size() * 2), 0);
+    table[i] = static_cast<uint32_t>(position + 1);
+  } else {
+    _outside[type << 32 | static_cast<uint32_t>(result.Level)] = position;
+  }
+}
+
+void ResultsManager::ClearIndex() {
+  for (auto& table : _byLevel) std::vector<uint32_t>().swap(table);
+  _outside.clear();
+}
+
 std::optional<Result> ResultsManager::GetResult(Level::LevelType levelType, int32_t level) const {
-  auto it = _index.find(GetKey(levelType, level));
-  if (it == _index.end()) return std::nullopt;
-  return _results[it->second];
+  auto at = Find(levelType, level);
+  if (!at) return std::nullopt;
+  return _results[*at];
 }
 
 std::vector<Result> ResultsManager::GetAllResults(Level::LevelType levelType) const {
@@ -118,17 +150,16 @@ std::vector<Result> ResultsManager::GetAllResults(Level::LevelType levelType) co
 }
 
 void ResultsManager::Add(const Result& result) {
-  std::string key = GetKey(result);
-  if (_index.contains(key)) throw std::logic_error("Already contains result");
-  _index.emplace(std::move(key), _results.size());
+  if (Find(result.LevelType, result.Level)) throw std::logic_error("Already contains result");
+  Index(result, _results.size());
   _results.push_back(result);
   Save(&_results.back());
 }
 
 void ResultsManager::UpdateResult(const Result& result) {
-  auto it = _index.find(GetKey(result));
-  if (it == _index.end()) throw std::logic_error("Doesn't contain result");
-  Result& stored = _results[it->second];
+  auto at = Find(result.LevelType, result.Level);
+  if (!at) throw std::logic_error("Doesn't contain result");
+  Result& stored = _results[*at];
   if (stored.State != ResultState::Started && result.State == ResultState::Started) {
     platform::Log().warn("{} {} has ended; a started report does not replace its result",
                          LevelTypeMethods::GetId(result.LevelType), result.Level);
@@ -154,19 +185,19 @@ void ResultsManager::Load() {
     // An empty file reads as no record: there is nothing to append to.
     _fileMatches = !loaded.empty();
     _results.reserve(loaded.size());
-    _index.reserve(loaded.size());
     for (Result& r : loaded) {
       // A repeated key keeps the first record's place and takes the later record's values.
-      auto [it, inserted] = _index.try_emplace(GetKey(r), _results.size());
-      if (inserted)
-        _results.push_back(std::move(r));
-      else
-        _results[it->second] = std::move(r);
+      if (auto at = Find(r.LevelType, r.Level)) {
+        _results[*at] = r;
+      } else {
+        Index(r, _results.size());
+        _results.push_back(r);
+      }
     }
     _staleRecords = loaded.size() - _results.size();
   } catch (const std::exception& e) {
     _results.clear();
-    _index.clear();
+    ClearIndex();
     _unreadableFilePresent = true;
     _loadError = e.what();
     if (_readOnly) return;
@@ -206,9 +237,12 @@ bool ResultsManager::SetAsideUnreadable() {
 void ResultsManager::MergeIn(const std::vector<Result>& merged) {
   if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
   for (const Result& r : merged) {
-    auto [it, inserted] = _index.try_emplace(GetKey(r), _results.size());
-    if (inserted) _results.push_back(r);
-    else _results[it->second] = r;
+    if (auto at = Find(r.LevelType, r.Level)) {
+      _results[*at] = r;
+    } else {
+      Index(r, _results.size());
+      _results.push_back(r);
+    }
   }
   Compact();
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -95,8 +97,17 @@ class ResultsManager : public platform::Component {
   bool SetAsideUnreadable();
 
   std::filesystem::path _path;
+  // Where a key's result stands in _results, or none. The day numbers of a real history are
+  // dense from 1, so each type has a table by day number (no allocation per result); a day
+  // outside it (a hand-edited file) goes to a map.
+  std::optional<size_t> Find(Level::LevelType levelType, int32_t level) const;
+  void Index(const Result& result, size_t position);
+  void ClearIndex();
+
+  static constexpr int32_t kTableLevels = 1 << 16;  // 179 years of days
   std::vector<Result> _results;                       // first-insertion order
-  std::unordered_map<std::string, size_t> _index;     // key -> position in _results
+  std::array<std::vector<uint32_t>, 7> _byLevel;      // [type][level - 1] = position + 1, 0 for none
+  std::unordered_map<uint64_t, size_t> _outside;      // (type, level) beyond the tables -> position
   bool _unreadableFilePresent = false;                // a bad file still stands at _path
   bool _fileMatches = false;                          // the file holds exactly what memory does
   size_t _staleRecords = 0;                           // records of the file beyond one per result

@@ -31,6 +31,7 @@ class ResultsSerializer {
   static std::vector<Result> DeserializeReadable(std::string_view data, std::vector<std::string>& damaged);
 
   static constexpr size_t kMaxCounts = Board::BoardModel::kAttempts;  // one per attempt
+  static_assert(kMaxCounts <= CorrectCounts::kCapacity, "a result holds a count for every attempt");
 
   // Decimal 32-bit integer with optional sign and surrounding white space; throws
   // std::invalid_argument otherwise.

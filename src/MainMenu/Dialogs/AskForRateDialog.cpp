@@ -6,6 +6,7 @@
 #include "MainMenu/StoreLinks.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
+#include "platform/UrlOpener.h"
 #include "platform/Runtime.h"
 
 namespace MainMenu::Dialogs {
@@ -27,7 +28,12 @@ void AskForRateDialog::OnYesClick() {
   if (!visible || closing) return;
   const platform::BuildSettings defaults;
   const auto* settings = runtime().TryService<platform::BuildSettings>();
-  StoreLinks::Open(runtime(), kStorePageTarget + (settings ? *settings : defaults).StoreId);
+  const platform::BuildSettings& s = settings ? *settings : defaults;
+  if (s.InPage) {
+    if (auto* opener = runtime().TryService<platform::UrlOpener>()) opener->Open(s.WebReviewUrl);
+  } else {
+    StoreLinks::Open(runtime(), kStorePageTarget + s.StoreId);
+  }
   Answer(false, "yes");
   Close();
 }

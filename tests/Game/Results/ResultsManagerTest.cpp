@@ -202,3 +202,46 @@ TEST_F(ResultsManagerTest, ABadFileThatCannotBeMovedAsideIsNotOverwritten) {
 }
 
 }  // namespace
+
+namespace {
+// Day numbers a real history never has (a hand-edited file) are kept apart from the table by day.
+TEST_F(ResultsManagerTest, EveryDayNumberFindsItsOwnResult) {
+  WriteFile("n12,0,s,0,0,0;n12,-5,f,1,1,12;n12,1,l,2,4,1,2,3,4;t12,1,f,3,1,12;n12,65536,s,0,0;"
+            "n12,65537,f,4,1,12;n12,2147483647,s,0,0;n12,-2147483648,s,0,0;n12,1,f,5,2,3,12");
+  ResultsManager store;
+  store.Open(file());
+  ASSERT_EQ(store.results().size(), 8u) << store.loadError();
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {-5, 1}, {1, 5}, {65536, 0}, {65537, 4},
+                                               {2147483647, 0}, {-2147483648, 0}};
+  for (auto [level, time] : cases) {
+    auto r = store.GetResult(LevelType::Normal12, level);
+    ASSERT_TRUE(r) << level;
+    EXPECT_EQ(r->Level, level);
+    EXPECT_EQ(r->TimeMsec, time) << level;
+  }
+  EXPECT_EQ(store.GetResult(LevelType::Normal12, 1)->CorrectColors, (Game::Results::CorrectCounts{3, 12}))
+      << "the later record of a repeated key wins, in the first one's place";
+  EXPECT_EQ(store.GetResult(LevelType::Time12, 1)->TimeMsec, 3);
+  EXPECT_FALSE(store.GetResult(LevelType::Normal12, 2));
+  EXPECT_FALSE(store.GetResult(LevelType::Normal12, 65538));
+  EXPECT_FALSE(store.GetResult(LevelType::Time12, 0));
+
+  store.Add(Started(LevelType::Normal12, 70000));
+  EXPECT_THROW(store.Add(Started(LevelType::Normal12, 70000)), std::logic_error);
+  EXPECT_THROW(store.Add(Started(LevelType::Normal12, -5)), std::logic_error);
+  store.UpdateResult(Finished(LevelType::Normal12, 70000));
+  EXPECT_EQ(store.GetResult(LevelType::Normal12, 70000)->State, ResultState::Finished);
+  ResultsManager reopened;
+  reopened.Open(file());
+  EXPECT_EQ(reopened.results(), store.results());
+}
+
+TEST(CorrectCountsTest, HoldsOneCountPerAttemptAndRefusesMore) {
+  Game::Results::CorrectCounts counts{1, 2, 3};
+  counts.push_back(4);
+  EXPECT_EQ(std::vector<int32_t>(counts), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_THROW(counts.push_back(5), std::length_error);
+  EXPECT_THROW(Game::Results::CorrectCounts(std::vector<int32_t>{1, 2, 3, 4, 5}), std::length_error);
+  EXPECT_NE(counts, (Game::Results::CorrectCounts{1, 2, 3}));
+}
+}  // namespace

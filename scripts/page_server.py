@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""page_server.py: serves a page folder (build/web/) on 127.0.0.1 as a static host would.
+
+A file with a precompressed copy beside it (NAME.br, NAME.gz, written by web/make_page.py from
+the list in files.json) is sent as that copy when the browser accepts its encoding, brotli
+first, with Content-Encoding and Vary set; every other file is sent as it is. The server counts
+the bytes it sends (headers and bodies), so that a test can tell what a visit really moved.
+
+  scripts/page_server.py FOLDER [PORT]     (PORT 0 picks a free one; the address is printed)
+"""
+import functools
+import http.server
+import os
+import sys
+import threading
+
+TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript",
+         ".json": "application/json", ".bin": "application/octet-stream", ".ttf": "font/ttf"}
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header allows (q=0 refuses one)."""
+    out = set()
+    for part in (header or "").split(","):
+        name, _, params = part.strip().partition(";")
+        q = 1.0
+        for p in params.split(";"):
+            key, _, value = p.strip().partition("=")
+            if key == "q":
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            out.add(name.strip().lower())
+    return out
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def log_message(self, *args):
+        with self.server.lock:
+            self.server.requests.append(self.path)
+
+    def send_head(self):
+        # The plain file decides everything (its type, 404, folders); only its body may be swapped.
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        allowed = accepted(self.headers.get("Accept-Encoding"))
+        if os.path.isfile(path):
+            for coding, suffix in ENCODINGS:
+                if coding in allowed and os.path.isfile(path + suffix):
+                    return self._send_encoded(path, path + suffix, coding)
+        return super().send_head()
+
+    def _send_encoded(self, plain, encoded, coding):
+        stat = os.stat(encoded)
+        modified = self.date_time_string(int(os.stat(plain).st_mtime))
+        if self.headers.get("If-Modified-Since") == modified:
+            self.send_response(304)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
+        f = open(encoded, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(plain))
+        self.send_header("Content-Encoding", coding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(stat.st_size))
+        self.send_header("Last-Modified", modified)
+        self.end_headers()
+        return f
+
+    # Every byte written to the socket is counted, per path.
+    def setup(self):
+        super().setup()
+        inner = self.wfile
+        handler = self
+
+        class Counting:
+            def write(self, data):
+                with handler.server.lock:
+                    handler.server.sent += len(data)
+                    key = getattr(handler, "path", "?")
+                    handler.server.sent_by_path[key] = handler.server.sent_by_path.get(key, 0) + len(data)
+                return inner.write(data)
+
+            def flush(self):
+                return inner.flush()
+
+            def __getattr__(self, name):
+                return getattr(inner, name)
+
+        self.wfile = Counting()
+
+
+class PageServer:
+    """The page folder served on 127.0.0.1; it can be stopped and asked what it sent."""
+
+    def __init__(self, folder, port=0):
+        handler = functools.partial(PageHandler, directory=str(folder))
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.httpd.daemon_threads = True
+        self.httpd.lock = threading.Lock()
+        self.httpd.requests = []
+        self.httpd.sent = 0
+        self.httpd.sent_by_path = {}
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+
+    @property
+    def requests(self):
+        with self.httpd.lock:
+            return list(self.httpd.requests)
+
+    def sent(self):
+        """Bytes sent so far, and the same by request path."""
+        with self.httpd.lock:
+            return self.httpd.sent, dict(self.httpd.sent_by_path)
+
+    def reset_counts(self):
+        with self.httpd.lock:
+            self.httpd.sent = 0
+            self.httpd.sent_by_path = {}
+            self.httpd.requests.clear()
+
+    def stop(self):
+        if self.thread.is_alive():
+            self.httpd.shutdown()
+            self.httpd.server_close()
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    server = PageServer(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 8420)
+    print(f"Tintorix at {server.url} (Ctrl-C stops)", flush=True)
+    try:
+        server.thread.join()
+    except KeyboardInterrupt:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
