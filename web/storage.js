@@ -51,7 +51,7 @@ var tintorixStorage = (function () {
   var channel = null;
 
   function describe(e) {
-    if (!e) return 'unknown error';
+    if (!e) return 'the write was aborted';
     return (e.name ? e.name + (e.message ? ': ' + e.message : '') : String(e));
   }
   function warn(text) { console.warn(text); }

@@ -36,6 +36,7 @@ WebPlatform::WebPlatform(Options options, const std::filesystem::path& assetsDir
 
 WebPlatform::~WebPlatform() {
   if (_runtime) _runtime->RemoveFrameService(&_share);
+  if (_runtime) _runtime->RemoveFrameService(&_exchange);
   _window.reset();  // before the fonts it draws with
 }
 
@@ -51,6 +52,7 @@ bool WebPlatform::Open(platform::Runtime& runtime, std::string& error) {
     return false;
   }
   runtime.AddFrameService(&_share);  // a share's outcome is reported at the start of a frame
+  runtime.AddFrameService(&_exchange);
   FollowSafeArea();
   return true;
 }

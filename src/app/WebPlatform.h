@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/web/WebServices.h"
+#include "platform/web/WebTextExchange.h"
 
 namespace app {
 
@@ -26,6 +27,7 @@ class WebPlatform final : public Platform {
   platform::AudioBackend& audio() override { return _audio; }
   platform::ShareSheet& shareSheet() override { return _share; }
   platform::UrlOpener& urlOpener() override { return _urls; }
+  platform::TextExchange& textExchange() override { return _exchange; }
   platform::MonotonicClock* monotonicClock() override { return &_steadyClock; }
   platform::FontMetrics* fontMetrics() override { return _fonts.ok() ? &_fonts : nullptr; }
 
@@ -52,6 +54,7 @@ class WebPlatform final : public Platform {
   platform::web::WebAudio _audio;
   platform::web::WebShareSheet _share;
   platform::web::WebUrlOpener _urls;
+  platform::web::WebTextExchange _exchange;
   platform::Runtime* _runtime = nullptr;
   std::unique_ptr<platform::sdl::SdlWindow> _window;
   int _lastWidth = 0, _lastHeight = 0;

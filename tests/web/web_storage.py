@@ -232,13 +232,17 @@ def room_again(page, browser):
 
 
 def aborted_transactions(page, browser):
-    # The browser refuses the next writes (as under memory pressure or a failing disk).
+    # The browser aborts every write (as under memory pressure or a failing disk) until mended.
     page.evaluate("""(() => { const inner = IDBDatabase.prototype.transaction;
-      window.refusals = 3;
+      window.refusals = 1e9;
       IDBDatabase.prototype.transaction = function (names, mode) {
         const tx = inner.apply(this, arguments);
         if (mode === 'readwrite' && window.refusals > 0) { window.refusals--; setTimeout(() => tx.abort(), 0); }
         return tx; }; })()""")
+
+
+def writes_again(page, browser):
+    page.evaluate("window.refusals = 0")
 
 
 def nothing(page, browser):
@@ -251,7 +255,7 @@ FAULTS = [
     ("origin's storage cleared (DevTools)", clear_origin, nothing, False),
     ("version change from another tab", version_change, nothing, False),
     ("full store", full_store, room_again, True),
-    ("aborted transactions", aborted_transactions, nothing, False),
+    ("aborted transactions", aborted_transactions, writes_again, True),
 ]
 
 

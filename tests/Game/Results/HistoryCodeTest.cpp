@@ -18,7 +18,11 @@ using Game::Results::ResultsSerializer;
 namespace {
 
 std::vector<Result> Results(const std::string& text) { return text.empty() ? std::vector<Result>{} : ResultsSerializer::Deserialize(text); }
-History Of(const std::string& text) { return History{.results = Results(text)}; }
+History Of(const std::string& text) {
+  History h;
+  h.results = Results(text);
+  return h;
+}
 
 SavedGame Board(int level, int attempt) {
   SavedGame g;
