@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   time python3
   locales
+  libsqlite3-dev libpq-dev libmaxminddb-dev zlib1g-dev libbrotli-dev libssl-dev
+  postgresql-15 wrk
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,5 +20,6 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+# Several builds may install at once: wait for the package lock instead of failing.
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# fuzz.sh: builds the libFuzzer targets with clang and runs each for a bounded time.
+# fuzz.sh: builds the libFuzzer targets with clang and runs each for a bounded time, as many
+# side by side as the machine has cores.
 # Usage: scripts/fuzz.sh [seconds-per-target]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,21 +9,44 @@ scripts/deps.sh
 # clang alone cannot link -fsanitize=fuzzer: the runtime comes in its own package.
 if ! command -v clang++ >/dev/null || [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends clang libclang-rt-14-dev
 fi
 cmake --preset fuzz -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz --target fuzz_targets
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-status=0
-for exe in build/fuzz/*_fuzz; do
+# The targets run side by side, one per core (TINTORIX_FUZZ_JOBS overrides): each gets its full
+# time, and the whole run takes that time once per round of as many targets as there are cores.
+jobs="${TINTORIX_FUZZ_JOBS:-$(nproc)}"
+fuzz_one() {  # executable -> status; its log and stats in $work
+  local exe=$1 name
   name=$(basename "$exe" _fuzz)
   mkdir -p "$work/$name"
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/$name/"
-  echo "== fuzzing $name for ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/$name-" "$work/$name" \
+  if "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/$name-" "$work/$name" \
       2>"$work/$name.log"; then
+    echo ok >"$work/$name.status"
+  else
+    echo failed >"$work/$name.status"
+  fi
+}
+targets=(build/fuzz/*_fuzz)
+echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
+running=0
+for exe in "${targets[@]}"; do
+  fuzz_one "$exe" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+status=0
+for exe in "${targets[@]}"; do
+  name=$(basename "$exe" _fuzz)
+  if [ "$(cat "$work/$name.status" 2>/dev/null)" != ok ]; then
     echo "fuzz target $name failed:"; tail -40 "$work/$name.log"; status=1
     mkdir -p build/fuzz-artifacts && cp "$work/$name"-* build/fuzz-artifacts/ 2>/dev/null || true
   fi

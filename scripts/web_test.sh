@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # web_test.sh: builds the browser build and plays it in headless chromium (tests/web), then
-# kills the browser at random moments of play and checks the files it finds again.
+# kills the browser at random moments of play and checks the files it finds again, and deploys a
+# new build while a tab plays the old one.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and chromium's log; default build/web-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +14,7 @@ rm -rf "$out"
 /usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
+# A new build (a changed page, a new worker) deployed while a tab is open.
+/usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"
 # One writer per browser profile (two windows), and the storage faults.
 /usr/bin/python3 tests/web/web_storage.py build/web "$out/storage"

@@ -4,10 +4,8 @@
 #include <cassert>
 
 #include "Engine/Ad/InterstitialAdDisplayer.h"
+#include "Engine/AskForRateManager.h"
 #include "Engine/Scenes/ScenesManager.h"
-#include "Game/GameController.h"
-#include "Game/Results/ResultsManager.h"
-#include "MainMenu/AskForRateManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildInfo.h"
 #include "platform/BuildSettings.h"
@@ -28,7 +26,7 @@ void GameEngine::Awake() {
   runtime().time().targetFrameRate = kTargetFrameRate;
   platform::Prefs& prefs = runtime().Service<platform::Prefs>();
   _prefsManager = std::make_unique<Engine::PrefsManager>(prefs);
-  _askForRateManager = std::make_unique<MainMenu::AskForRateManager>(*_prefsManager, prefs);
+  _askForRateManager = std::make_unique<AskForRateManager>(*_prefsManager, prefs);
   StartTelemetry();
   _prefsManager->IncreaseTimesRun();
   // Queued after the counter has grown, once per application start.
@@ -54,9 +52,7 @@ void GameEngine::Update() {
 }
 
 void GameEngine::PrepareFirstScene() {
-  if (auto* results = Game::Results::ResultsManager::Get(); results && results->EnoughLevelsForAds()) {
-    if (auto* displayer = Engine::Ad::InterstitialAdDisplayer::Get()) displayer->EnoughSolvedLevels();
-  }
+  if (interstitialAdDisplayer && enoughLevelsForAds && enoughLevelsForAds()) interstitialAdDisplayer->EnoughSolvedLevels();
   if (!scenesManager) {
     platform::Log().error("{}: no ScenesManager set; no scene is shown", gameObject().Path());
     return;
@@ -70,18 +66,13 @@ void GameEngine::PrepareFirstScene() {
 
 void GameEngine::StartGame(Game::Level::LevelType levelType, int32_t levelNumber) {
   assert(scenesManager && "the start scene sets GameEngine::scenesManager");
-  scenesManager->Transition(SceneName::Game,
-                            [levelType, levelNumber] { InitGameInLoadedScene(levelType, levelNumber); });
-}
-
-void GameEngine::InitGameInLoadedScene(Game::Level::LevelType levelType, int32_t levelNumber) {
-  auto* controller = Game::GameController::Get();
-  if (!controller) {
-    platform::Log().error("the game scene has no GameController on \"{}\"; the puzzle is not opened",
-                          Game::GameController::kObjectName);
-    return;
-  }
-  controller->InitGame(levelType, levelNumber);
+  // The engine lives as long as the run: the action cannot outlive it.
+  scenesManager->Transition(SceneName::Game, [this, levelType, levelNumber] {
+    if (openPuzzle)
+      openPuzzle(levelType, levelNumber);
+    else
+      platform::Log().error("{}: no way to open a puzzle is set; the puzzle is not opened", gameObject().Path());
+  });
 }
 
 void GameEngine::OpenMainMenu() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Engine/PrefsManager.h"
@@ -10,23 +11,23 @@
 namespace Game::Level {
 enum class LevelType : int32_t;  // Game/Level/LevelType.h
 }
-namespace MainMenu {
-class AskForRateManager;
-}
 namespace StatsClient {
 class StatsSender;
 }
 
 namespace Engine {
 
+class AskForRateManager;
+namespace Ad {
+class InterstitialAdDisplayer;
+}
 namespace Scenes {
 class ScenesManager;
 }
 
-// The one class of the engine layer that knows the layers above it, as the application root
-// must: it opens a puzzle in the game scene's controller, asks the results store whether ads
-// may show and owns the rating rules. So this header names their types without including
-// them, and GameEngine.cpp is built with the main_menu library, which sees all of them.
+// The application root. What it needs of the layers above it (the results store's say on ads,
+// the game scene's controller) reaches it as two hooks set in the start scene, so that its
+// arrows, like every other, run down.
 //
 // Lives on the start scene's object "GameEngine" for the whole run. When created it sets the
 // frame rate, counts the run and opens telemetry; on the first frame it brings up the first
@@ -39,7 +40,12 @@ class GameEngine : public platform::Component {
 
   static GameEngine* Get();
 
-  Scenes::ScenesManager* scenesManager = nullptr;  // set in the scene
+  // Set in the scene.
+  Scenes::ScenesManager* scenesManager = nullptr;
+  Ad::InterstitialAdDisplayer* interstitialAdDisplayer = nullptr;  // told at start when ads may show
+  std::function<bool()> enoughLevelsForAds;  // the results store's answer; none: no ads at start
+  // Hands a puzzle to the game scene's controller once that scene has loaded.
+  std::function<void(Game::Level::LevelType, int32_t)> openPuzzle;
   // True while a dialog is open or an interstitial ad is on screen; the board ignores taps.
   // A plain flag, not a counter: the end of any dialog's close clears it.
   bool GamePlayBlocked = false;
@@ -52,7 +58,7 @@ class GameEngine : public platform::Component {
   void OpenMainMenu();
 
   Engine::PrefsManager& prefsManager() const { return *_prefsManager; }
-  MainMenu::AskForRateManager& askForRateManager() const { return *_askForRateManager; }
+  AskForRateManager& askForRateManager() const { return *_askForRateManager; }
 
  protected:
   void Awake() override;
@@ -61,11 +67,9 @@ class GameEngine : public platform::Component {
  private:
   void StartTelemetry();
   void PrepareFirstScene();
-  // The after-load action of StartGame: runs once the game scene exists.
-  static void InitGameInLoadedScene(Game::Level::LevelType levelType, int32_t levelNumber);
 
   std::unique_ptr<Engine::PrefsManager> _prefsManager;
-  std::unique_ptr<MainMenu::AskForRateManager> _askForRateManager;
+  std::unique_ptr<AskForRateManager> _askForRateManager;
   StatsClient::StatsSender* _statsSender = nullptr;
   bool _preparedFirstScene = false;
 };

@@ -33,14 +33,12 @@ GameController* GameController::Get() {
   return platform::Runtime::Current().FindComponent<GameController>(kObjectName);
 }
 
-void GameController::Awake() {
-  _resultsManager = Results::ResultsManager::Get();
-  _timedLocks = Engine::TimedLocks::Get();
-  _audioController = Engine::AudioController::Get();
-  _interstitialAdDisplayer = Engine::Ad::InterstitialAdDisplayer::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-  if (!_resultsManager) platform::Log().error("{}: no ResultsManager; puzzles cannot open", gameObject().Path());
-}
+GameController::GameController(const StartObjects& start)
+    : _resultsManager(&start.resultsManager),
+      _timedLocks(&start.timedLocks),
+      _audioController(&start.audioController),
+      _interstitialAdDisplayer(&start.interstitialAdDisplayer),
+      _statsSender(&start.statsSender) {}
 
 void GameController::InitGame(Level::LevelType levelType, int32_t levelNumber) {
   _levelType = levelType;
@@ -52,14 +50,13 @@ std::string GameController::LevelValue() const {
 }
 
 void GameController::StartGame() {
-  if (!_resultsManager) throw std::logic_error("no results store");
   // A damaged record fails here, alone, instead of reaching the board.
   const Level::LevelData levelData = Level::LevelLoader::LoadPlayable(_levelType, _levelNumber);
   screenPositioner->StartGame(static_cast<int32_t>(levelData.Colors.size()), LevelTypeMethods::IsTutorial(_levelType));
   board->LoadLevel(levelData);
   AddResultIfNotExists(ResultState::Started, 0);
   LoadGame(levelData);
-  if (_statsSender) _statsSender->Event("started", {{"level", LevelValue()}});
+  _statsSender->Event("started", {{"level", LevelValue()}});
 }
 
 void GameController::AddResultIfNotExists(ResultState state, int32_t attempts) {
@@ -103,7 +100,7 @@ void GameController::LoadGame(const Level::LevelData& level) {
 
 void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t attempts,
                                   const std::vector<int32_t>& correctColors) {
-  if (state != ResultState::Started && _statsSender) {
+  if (state != ResultState::Started) {
     _statsSender->Event(state == ResultState::Finished ? "finished" : "lost",
                         {{"level", LevelValue()},
                          {"correct", fmt::format("{}", fmt::join(correctColors, ","))},
@@ -115,7 +112,7 @@ void GameController::UpdateResult(ResultState state, int32_t timeMsec, int32_t a
 void GameController::SaveGame(const GameSaver::SavedGame& game) { gameSaver->Save(_levelType, _levelNumber, game); }
 
 void GameController::GameOver() {
-  if (_interstitialAdDisplayer && _resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
+  if (_resultsManager->EnoughLevelsForAds()) _interstitialAdDisplayer->EnoughSolvedLevels();
   StartSequence(GameOverSequence());
 }
 
@@ -133,8 +130,8 @@ void GameController::UpdateTopHeaderLabels() {
 void GameController::OnStatisticsClick() {
   // A puzzle on its way out opens nothing more (no click either).
   if (!statisticsPanel->CanOpen()) return;
-  if (!_timedLocks || !_timedLocks->CanLock("statistics", 0.5f)) return;
-  if (_audioController) _audioController->PlayClickUi();
+  if (!_timedLocks->CanLock("statistics", 0.5f)) return;
+  _audioController->PlayClickUi();
   statisticsPanel->Show(_levelType, _levelNumber);
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Level/LevelData.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Results/ResultState.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Sequence.h"
 
@@ -50,6 +51,8 @@ class GameController : public platform::Component, public Board::BoardReports {
   static constexpr float kStatisticsDelay = 0.2f;  // after the board's end-of-game sequence
   static GameController* Get();
 
+  explicit GameController(const StartObjects& start);
+
   // Set in the scene.
   Board::Board* board = nullptr;
   Statistics::StatisticsPanel* statisticsPanel = nullptr;
@@ -77,19 +80,17 @@ class GameController : public platform::Component, public Board::BoardReports {
   Level::LevelType levelType() const { return _levelType; }
   int32_t levelNumber() const { return _levelNumber; }
 
- protected:
-  void Awake() override;
-
  private:
   void AddResultIfNotExists(Results::ResultState state, int32_t attempts);
   void LoadGame(const Level::LevelData& level);
   platform::Sequence GameOverSequence();
 
-  Results::ResultsManager* _resultsManager = nullptr;
-  Engine::TimedLocks* _timedLocks = nullptr;
-  Engine::AudioController* _audioController = nullptr;
-  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  Results::ResultsManager* _resultsManager;
+  Engine::TimedLocks* _timedLocks;
+  Engine::AudioController* _audioController;
+  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer;
+  StatsClient::StatsSender* _statsSender;
 
   Level::LevelType _levelType = Level::LevelType::Tutorial8;
   int32_t _levelNumber = 0;

@@ -18,6 +18,7 @@
 #include "Game/WaitIndicator.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
 namespace Game {
@@ -39,14 +40,12 @@ std::string Reason(const std::string& error) {
 
 }  // namespace
 
-void SceneController::Awake() {
-  _gameEngine = Engine::GameEngine::Get();
-  _interstitialAdDisplayer = Engine::Ad::InterstitialAdDisplayer::Get();
-  _timedLocks = Engine::TimedLocks::Get();
-  _audioController = Engine::AudioController::Get();
-  _resultsManager = Results::ResultsManager::Get();
-  if (!_gameEngine) platform::Log().error("{}: no GameEngine; the way back to the menu is closed", gameObject().Path());
-}
+SceneController::SceneController(const StartObjects& start)
+    : _gameEngine(&start.gameEngine),
+      _interstitialAdDisplayer(&start.interstitialAdDisplayer),
+      _timedLocks(&start.timedLocks),
+      _audioController(&start.audioController),
+      _resultsManager(&start.resultsManager) {}
 
 void SceneController::Start() { Prepare(); }
 
@@ -73,47 +72,53 @@ void SceneController::Update() {
 
 void SceneController::OnDestroy() {
   // The card must not leave the next scene's input shut.
-  if (_writeFailureShown && _gameEngine) _gameEngine->GamePlayBlocked = false;
+  if (_writeFailureShown) _gameEngine->GamePlayBlocked = false;
 }
 
 void SceneController::FollowWriteFailures() {
   if (_openFailed) return;
   const auto* saver = gameController ? gameController->gameSaver : nullptr;
-  const bool resultsFail = _resultsManager && _resultsManager->writePending();
+  const bool resultsFail = _resultsManager->writePending();
   const bool gameFails = saver && saver->writePending();
-  if (!resultsFail && !gameFails) {
+  const auto* prefs = runtime().TryService<platform::Prefs>();
+  const bool prefsFail = prefs && prefs->writePending();
+  if (!resultsFail && !gameFails && !prefsFail) {
     _writeFailureTold = false;
     if (_writeFailureShown) HideWriteFailure();
     return;
   }
   if (_writeFailureTold) return;
   _writeFailureTold = _writeFailureShown = true;
-  const std::string what = resultsFail ? "Your result could not be saved" : "Your game could not be saved";
-  const std::string why = Reason(resultsFail ? _resultsManager->writeError() : saver->writeError());
+  const std::string what = resultsFail ? "Your result could not be saved"
+                           : gameFails ? "Your game could not be saved"
+                                       : "Your settings could not be saved";
+  const std::string why = Reason(resultsFail ? _resultsManager->writeError()
+                                 : gameFails ? saver->writeError()
+                                             : prefs->writeError());
   if (openFailedText)
     openFailedText->text = what + " (" + why +
                            ").\n\nThe game keeps trying and saves it as soon as it can. Keep it open, or free some "
                            "space on the device.";
   if (openFailedButtonLabel) openFailedButtonLabel->text = "Continue";
   if (openFailedPanel) openFailedPanel->SetActive(true);
-  if (_gameEngine) _gameEngine->GamePlayBlocked = true;
+  _gameEngine->GamePlayBlocked = true;
 }
 
 void SceneController::HideWriteFailure() {
   _writeFailureShown = false;
   if (openFailedPanel) openFailedPanel->SetActive(false);
-  if (_gameEngine) _gameEngine->GamePlayBlocked = false;
+  _gameEngine->GamePlayBlocked = false;
 }
 
 void SceneController::OnSorryButtonClick() {
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController->PlayClickUi();
   if (_writeFailureShown)
     HideWriteFailure();
   else
     ExitToMainMenu();
 }
 
-bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer && _interstitialAdDisplayer->Showing; }
+bool SceneController::AdOnScreen() const { return _interstitialAdDisplayer->Showing; }
 
 void SceneController::ShowScene(Engine::Scenes::SceneName) {
   // The manager may show a scene loaded with the start scene before its first frame.
@@ -126,24 +131,24 @@ void SceneController::HideScene(Engine::Scenes::SceneName, std::shared_ptr<Engin
 }
 
 void SceneController::OnMenuButtonClick() {
-  if (!_timedLocks || !_timedLocks->CanLock("menu_click", 1)) return;
-  if (_audioController) _audioController->PlayClickUi();
+  if (!_timedLocks->CanLock("menu_click", 1)) return;
+  _audioController->PlayClickUi();
   ExitToMainMenu();
 }
 
 void SceneController::ExitToMainMenu() { StartSequence(ExitToMainMenuSequence()); }
 
 bool SceneController::InterstitialNotShownInThisAndPreviousSession() const {
-  return _interstitialAdDisplayer && !_interstitialAdDisplayer->ShownInPreviousSession() &&
+  return !_interstitialAdDisplayer->ShownInPreviousSession() &&
          !_interstitialAdDisplayer->ShownInThisSession();
 }
 
 bool SceneController::InterstitialShouldBeShown() const {
-  return _interstitialAdDisplayer && _interstitialAdDisplayer->ShouldBeShown();
+  return _interstitialAdDisplayer->ShouldBeShown();
 }
 
 Sequence SceneController::ShowSceneSequence() {
-  const bool thirdRunOrLater = _gameEngine && _gameEngine->prefsManager().GetTimesRun() >= kTimesRunBeforeStartAds;
+  const bool thirdRunOrLater = _gameEngine->prefsManager().GetTimesRun() >= kTimesRunBeforeStartAds;
   if (thirdRunOrLater && InterstitialNotShownInThisAndPreviousSession() && InterstitialShouldBeShown()) {
     co_await WaitSeconds{kStartAdDelay};
     co_await DisplayInterstitialSequence("start");
@@ -198,7 +203,7 @@ Sequence SceneController::ExitToMainMenuSequence() {
     if (canvas) canvas->gameObject().SetActive(false);
     if (board) board->gameObject().SetActive(false);
   }
-  if (_gameEngine) _gameEngine->OpenMainMenu();
+  _gameEngine->OpenMainMenu();
 }
 
 Sequence SceneController::HideSceneSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Scenes/SceneController.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Sequence.h"
 #include "platform/Ui.h"
@@ -62,6 +63,8 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   platform::Text* openFailedText = nullptr;
   platform::Text* openFailedButtonLabel = nullptr;
 
+  explicit SceneController(const StartObjects& start);
+
   void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
   void ShowScene(Engine::Scenes::SceneName prevScene) override;
   void OnMenuButtonClick();
@@ -73,7 +76,6 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   bool openFailed() const { return _openFailed; }
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -93,11 +95,12 @@ class SceneController : public platform::Component, public Engine::Scenes::Scene
   void FollowWriteFailures();
   void HideWriteFailure();
 
-  Engine::GameEngine* _gameEngine = nullptr;
-  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer = nullptr;
-  Engine::TimedLocks* _timedLocks = nullptr;
-  Engine::AudioController* _audioController = nullptr;
-  Results::ResultsManager* _resultsManager = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  Engine::GameEngine* _gameEngine;
+  Engine::Ad::InterstitialAdDisplayer* _interstitialAdDisplayer;
+  Engine::TimedLocks* _timedLocks;
+  Engine::AudioController* _audioController;
+  Results::ResultsManager* _resultsManager;
 
   bool _prepared = false;
   bool _sceneIsReady = false;   // the show sequence has finished; the back key works

@@ -1,7 +1,7 @@
 // SceneLayer.cpp: showing, hiding and fading in a full-screen layer.
 #include "Game/SceneLayer.h"
 
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 // TopHeader.cpp: labels, buttons and slides of the game scene's header.
 #include "Game/TopHeader.h"
 
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "Game/GameController.h"
 #include "Game/SceneController.h"
 #include "platform/GameObject.h"

@@ -1,7 +1,7 @@
 // AboutPanel.cpp: the about panel's slides.
 #include "MainMenu/AboutPanel.h"
 
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 // Buttons.cpp: the button bar's slides.
 #include "MainMenu/Buttons.h"
 
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

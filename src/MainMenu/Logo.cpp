@@ -2,8 +2,8 @@
 #include "MainMenu/Logo.h"
 
 #include "Engine/ViewSettings.h"
-#include "Extensions/RectTransformExtensions.h"
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"

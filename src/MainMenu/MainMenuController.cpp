@@ -13,7 +13,7 @@
 #include "Engine/ViewSettings.h"
 #include "Game/HelpPanel.h"
 #include "MainMenu/AboutPanel.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
@@ -21,6 +21,7 @@
 #include "MainMenu/LevelButtons.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
+#include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -86,7 +87,7 @@ void MainMenuController::AskForRateAndroid() {
   if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
-  AskForRateManager& manager = _gameEngine->askForRateManager();
+  Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
   if (manager.CanAskForRate() && askForRateDialog) askForRateDialog->Show();
   _handledRateAsking = true;
   manager.DontAskAgainInThisSession();
@@ -103,6 +104,13 @@ void MainMenuController::TellUnreadableHistory() {
   if (!notice || !results) return;
   const auto kept = results->TakeUntoldSetAsideFile();
   if (!kept) return;
+  // A page's player has no desktop tools and cannot reach the page's files: only what happened.
+  const platform::BuildSettings defaults;
+  const auto* settings = runtime().TryService<platform::BuildSettings>();
+  if ((settings ? *settings : defaults).InPage) {
+    notice->Show("Your game history could not be read; the statistics start afresh. The old history is kept.");
+    return;
+  }
   notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }

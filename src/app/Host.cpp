@@ -59,7 +59,7 @@ bool Host::Open(std::string& error) {
   _runtime.SetService<platform::TextExchange>(&_platform->textExchange());
   _runtime.SetService<platform::UrlOpener>(&_platform->urlOpener());
   _runtime.SetFrameSink(_platform->frameSink());
-  scenes::RegisterAll(_runtime);
+  _startObjects = scenes::RegisterAll(_runtime);
   scenes::RegisterDemo(_runtime);
   return true;
 }
@@ -91,8 +91,7 @@ void Host::SetServices() {
 
 void Host::Start(const StartOptions& options) {
   if (options.puzzle) {
-    _runtime.RegisterScene(scenes::kGameScene,
-                           [puzzle = *options.puzzle](platform::Scene& scene) { scenes::BuildGameScene(scene, puzzle); });
+    scenes::RegisterGameScene(_runtime, _startObjects, *options.puzzle);
     // Loaded with the start scene, so the first frame shows it instead of loading the menu.
     _runtime.LoadSceneAsync(scenes::kGameScene);
   } else if (options.menuWithStartScene && !options.demo) {
@@ -135,6 +134,10 @@ HostLoop::HostLoop(Host& host, const LoopOptions& options)
 }
 
 HostLoop::~HostLoop() {
+  // A preferences write still waiting gets one last try, as the results' does.
+  platform::Prefs& prefs = _host.prefs();
+  if (prefs.writePending() && !prefs.Save())
+    platform::Log().error("the preferences could not be written before the end: {}", prefs.writeError());
   _platform.Close();
   _runtime.SetFrameSink(nullptr);
 }

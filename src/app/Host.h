@@ -31,6 +31,7 @@
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "scenes/GameScene.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 
@@ -84,6 +85,8 @@ class Host {
   platform::BuildSettings& settings() { return _settings; }
   platform::Resources& resources() { return _resources; }
   platform::DataDirectory& dataDirectory() { return _dataDirectory; }
+  // The start scene's shared objects, once it is built; for a scene registered again (tests).
+  const scenes::StartSlot& startObjects() const { return _startObjects; }
   // The device clock a test or --now steps; none when the system's clock runs.
   platform::ManualDeviceClock* manualClock() { return _manualClock ? &*_manualClock : nullptr; }
   platform::AdNetwork* adNetwork() { return _adNetwork.get(); }
@@ -98,6 +101,7 @@ class Host {
   // Every facility outlives the runtime: components may still use them while it tears down.
   std::unique_ptr<Platform> _platform;
   std::optional<platform::Prefs> _prefs;  // read once the data directory is there
+  scenes::StartSlot _startObjects;        // filled when the start scene is built
   platform::Resources _resources;
   platform::DataDirectory _dataDirectory;
   platform::BuildSettings _settings;

@@ -3,9 +3,9 @@
 // The seam between the one host (Host.h) and a platform: a window and its frame loop, the
 // player's files, HTTP, audio, the URL opener, the share sheet and the painter. The game and
 // the host are the same everywhere; a platform is one class that answers these calls. There
-// are two today, HeadlessPlatform (tests, tools, --headless) and WindowPlatform (SDL2); a
-// browser platform answers the same calls with the page's frame callback, a persistent
-// in-browser file system mounted at the data directory, fetch and WebGL.
+// are three: HeadlessPlatform (tests, tools, --headless), WindowPlatform (SDL2) and
+// WebPlatform (the browser: the page's frame callback, a persistent in-browser file system
+// mounted at the data directory, fetch and WebGL).
 #pragma once
 
 #include <filesystem>

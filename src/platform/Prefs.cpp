@@ -121,14 +121,20 @@ bool Prefs::Save() {
   // Nothing changed since the file was read or written: no write (and no sync to the page's
   // storage) on a start that only looked at the preferences.
   std::error_code ec;
-  if (_stored && *_stored == text && std::filesystem::is_regular_file(_file, ec)) return true;
-  if (auto err = WriteFileAtomically(_file, text)) {
-    Log().error("cannot save preferences: {}", *err);
+  if (_stored && *_stored == text && std::filesystem::is_regular_file(_file, ec)) {
+    _retry.Clear();
+    return true;
+  }
+  if (!_retry.Record(WriteFileAtomically(_file, text), "the preferences " + _file.string())) {
     _stored.reset();
     return false;
   }
   _stored = std::move(text);
   return true;
+}
+
+void Prefs::RetryIfDue(float unscaledDeltaTime) {
+  if (_retry.Due(unscaledDeltaTime)) Save();
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/WriteRetry.h"
+
 namespace platform {
 
 // Values live in memory until Save() writes them, atomically, to one JSON file. A file that
@@ -30,9 +32,15 @@ class Prefs {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Writes the store to its file, unless the file already holds these values; false (and a
-  // logged error) if that failed.
+  // Writes the store to its file, unless the file already holds these values; false when that
+  // failed (a full disk): the values stay in memory and the write is tried again, as the
+  // results' and saved games' are (WriteRetry), until one works. A run of failures is logged once.
   bool Save();
+  // A failed write again once it is due; the runtime calls it every frame with the frame's delta.
+  void RetryIfDue(float unscaledDeltaTime);
+  // A write still waits, and why the last try failed: the game says so beside the results'.
+  bool writePending() const { return _retry.pending(); }
+  const std::string& writeError() const { return _retry.error(); }
 
   const std::filesystem::path& file() const { return _file; }
 
@@ -49,6 +57,7 @@ class Prefs {
   std::map<std::string, float> _floats;
   std::map<std::string, std::string> _strings;
   std::optional<std::string> _stored;  // the text the file holds, as read or last written
+  WriteRetry _retry;
 };
 
 }  // namespace platform

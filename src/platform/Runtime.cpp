@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace platform {
 
@@ -310,6 +311,7 @@ void Runtime::Step(float deltaSeconds) {
   // Tweens made from here on belong to this frame and start counting in the next.
   _tweens.SetFrame(_time.frameCount);
   for (size_t i = 0; i < _frameServices.size(); ++i) _frameServices[i]->PollFrame();
+  if (auto* prefs = TryService<Prefs>()) prefs->RetryIfDue(deltaSeconds);
   ProcessSceneRequests();
   _input.BeginFrame();
   RunUpdates();

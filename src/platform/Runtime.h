@@ -4,7 +4,8 @@
 // The frame, in one fixed order (Runtime::Step):
 //   1. clocks advance by the frame's delta (real time from the MonotonicClock service, if any)
 //   2. frame services poll (AddFrameService), in the order they were added: network
-//      completions and their callbacks happen here, on the main thread
+//      completions and their callbacks happen here, on the main thread; a failed write of the
+//      stored preferences is tried again once due
 //   3. scene loads and unloads requested earlier complete (a load wakes all its objects)
 //   4. input: queued pointer and back-key events are applied
 //   5. Start of components that are active and not started, then Update of every active

@@ -521,19 +521,18 @@ Game::WaitIndicator& BuildWaitIndicator(platform::Scene& scene) {
 }
 
 // By the start scene's level clock, the one the menu counts down with.
-int32_t TodaysLevel() {
-  auto* timer = Game::Level::LevelTimer::Get();
-  if (!timer || !platform::Runtime::Current().TryService<platform::DeviceClock>()) {
-    platform::Log().error("no level clock in the start scene: the puzzle of day 1 is opened");
+int32_t TodaysLevel(Game::Level::LevelTimer& timer) {
+  if (!platform::Runtime::Current().TryService<platform::DeviceClock>()) {
+    platform::Log().error("no device clock: the puzzle of day 1 is opened");
     return 1;
   }
-  timer->UpdateTime();
-  return std::max(1, timer->GetCurrentLevel());
+  timer.UpdateTime();
+  return std::max(1, timer.GetCurrentLevel());
 }
 
 }  // namespace
 
-void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>& puzzle) {
+void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, const std::optional<GameScenePuzzle>& puzzle) {
   auto& camera = scene.CreateRoot("Main Camera").AddComponent<platform::Camera>();
   camera.orthographicSize = 5;
   camera.backgroundColor = palette::kBackground;
@@ -547,7 +546,7 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   positioner.saveAreaImage = b.safeArea;
 
   auto& controllers = scene.CreateRoot(Game::GameController::kObjectName);
-  auto& controller = controllers.AddComponent<Game::GameController>();
+  auto& controller = controllers.AddComponent<Game::GameController>(start);
   auto& saver = controllers.AddComponent<Game::GameSaver::GameSaver>();
 
   auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>();
@@ -592,7 +591,7 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   keys.mark = &mark;
   auto& waitIndicator = BuildWaitIndicator(scene);
 
-  auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>();
+  auto& sc = scene.CreateRoot(Game::SceneController::kObjectName).AddComponent<Game::SceneController>(start);
   sc.gameController = &controller;
   sc.canvas = b.canvas;
   sc.topHeader = b.header;
@@ -609,7 +608,7 @@ void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>
   b.playButton->onClick = [s = &sc] { s->ExitToMainMenu(); };
   b.openFailedButton->onClick = [s = &sc] { s->OnSorryButtonClick(); };
 
-  if (puzzle) controller.InitGame(puzzle->levelType, puzzle->levelNumber ? *puzzle->levelNumber : TodaysLevel());
+  if (puzzle) controller.InitGame(puzzle->levelType, puzzle->levelNumber ? *puzzle->levelNumber : TodaysLevel(start.levelTimer));
 }
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Game/Level/LevelType.h"
+#include "Game/StartObjects.h"
 #include "platform/Runtime.h"
 
 namespace scenes {
@@ -19,8 +20,10 @@ struct GameScenePuzzle {
   std::optional<int32_t> levelNumber;  // today's level when empty
 };
 
-// With a puzzle, the scene's controller is given it as it is built; GameEngine::StartGame
-// gives another one right after the load anyway.
-void BuildGameScene(platform::Scene& scene, const std::optional<GameScenePuzzle>& puzzle = std::nullopt);
+// `start`: the start scene's objects the scene's components are given. With a puzzle, the
+// scene's controller is given it as it is built; GameEngine::StartGame gives another one right
+// after the load anyway.
+void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start,
+                    const std::optional<GameScenePuzzle>& puzzle = std::nullopt);
 
 }  // namespace scenes

@@ -21,11 +21,13 @@
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Engine/ViewSettings.h"
+#include "Game/GameController.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Ui.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuild.h"
@@ -44,27 +46,28 @@ platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, in
   return root;
 }
 
-void AddMainLoopServices(platform::Scene& scene) {
+Engine::TimedLocks& AddMainLoopServices(platform::Scene& scene) {
   scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-  scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+  return scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
 }
 
-void AddStores(platform::Scene& scene) {
-  scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+Game::Results::ResultsManager& AddStores(platform::Scene& scene) {
+  return scene.CreateRoot(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
 }
 
-void AddLevelClock(platform::Scene& scene) {
+Game::Level::LevelTimer& AddLevelClock(platform::Scene& scene) {
   auto& timer = scene.CreateRoot("LevelTimer").AddComponent<Game::Level::LevelTimer>();
   // Level 1 of every pack is the puzzle of this day; a new level starts at this local hour.
   timer.firstDayYear = 2026;
   timer.firstDayMonth = 12;
   timer.firstDayDay = 1;
   timer.hourOfNextLevel = 6;
+  return timer;
 }
 
-void AddTelemetry(platform::Scene& scene) {
+StatsClient::StatsSender& AddTelemetry(platform::Scene& scene) {
   // Sends nothing until GameEngine calls Init with the build's telemetry URL.
-  scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
+  return scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
 void AddViewSettings(platform::Scene& scene) {
@@ -72,7 +75,7 @@ void AddViewSettings(platform::Scene& scene) {
   scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
 }
 
-void AddAudio(platform::Scene& scene) {
+Engine::AudioController& AddAudio(platform::Scene& scene) {
   auto& root = scene.CreateRoot(Engine::AudioController::kObjectName);
   auto& audio = root.AddComponent<Engine::AudioController>();
   audio.SoundsVolume = 0.8f;  // a new player's volumes
@@ -80,6 +83,7 @@ void AddAudio(platform::Scene& scene) {
   auto& click = root.CreateChild(Engine::AudioController::kClickUi).AddComponent<platform::AudioSource>();
   click.clip = "click";
   click.volume = 0.7f;  // a soft tick, below full scale
+  return audio;
 }
 
 void AddScreenAdaptation(platform::Scene& scene) {
@@ -123,10 +127,24 @@ void AddKeyboardFocus(platform::Scene& scene) {
   ring.SetActive(false);
 }
 
-void AddApplicationRoot(platform::Scene& scene) {
+// The application's flow above the engine: the root asks the results store and hands puzzles to
+// the game scene's controller through these hooks.
+Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results) {
   auto& scenesManager =
       scene.CreateRoot(Engine::Scenes::ScenesManager::kObjectName).AddComponent<Engine::Scenes::ScenesManager>();
-  scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>().scenesManager = &scenesManager;
+  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>();
+  engine.scenesManager = &scenesManager;
+  engine.enoughLevelsForAds = [&results] { return results.EnoughLevelsForAds(); };
+  engine.openPuzzle = [](Game::Level::LevelType levelType, int32_t levelNumber) {
+    auto* controller = Game::GameController::Get();
+    if (!controller) {
+      platform::Log().error("the game scene has no GameController on \"{}\"; the puzzle is not opened",
+                            Game::GameController::kObjectName);
+      return;
+    }
+    controller->InitGame(levelType, levelNumber);
+  };
+  return engine;
 }
 
 using ui::Stretched;
@@ -160,7 +178,7 @@ void AddLocalAdCard(platform::Scene& scene) {
   presenter.card = &card;
 }
 
-void AddAds(platform::Scene& scene) {
+Engine::Ad::InterstitialAdDisplayer& AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
   scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
 
@@ -178,23 +196,32 @@ void AddAds(platform::Scene& scene) {
   displayer.AdProvider = &provider;
   displayer.InterstitialBackground = &background;
   displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
+  engine.interstitialAdDisplayer = &displayer;
 
   AddLocalAdCard(scene);
+  return displayer;
 }
 
 }  // namespace
 
-void BuildStartScene(platform::Scene& scene) {
-  AddMainLoopServices(scene);
-  AddStores(scene);
+Game::StartObjects BuildStartScene(platform::Scene& scene) {
+  auto& timedLocks = AddMainLoopServices(scene);
+  auto& results = AddStores(scene);
   AddViewSettings(scene);
-  AddLevelClock(scene);
-  AddTelemetry(scene);
-  AddAudio(scene);
+  auto& levelTimer = AddLevelClock(scene);
+  auto& statsSender = AddTelemetry(scene);
+  auto& audio = AddAudio(scene);
   AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
-  AddApplicationRoot(scene);
-  AddAds(scene);  // after the root: the ad provider and the displayer look it up when they wake
+  auto& engine = AddApplicationRoot(scene, results);
+  auto& displayer = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  return {.gameEngine = engine,
+          .resultsManager = results,
+          .levelTimer = levelTimer,
+          .timedLocks = timedLocks,
+          .audioController = audio,
+          .interstitialAdDisplayer = displayer,
+          .statsSender = statsSender};
 }
 
 }  // namespace scenes

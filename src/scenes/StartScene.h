@@ -1,10 +1,12 @@
 // StartScene.h: the scene loaded first and never unloaded: the application's services.
 #pragma once
 
+#include "Game/StartObjects.h"
 #include "platform/Scene.h"
 
 namespace scenes {
 
-void BuildStartScene(platform::Scene& scene);
+// Returns the shared objects it made, for the builders of the scenes loaded after it.
+Game::StartObjects BuildStartScene(platform::Scene& scene);
 
 }  // namespace scenes

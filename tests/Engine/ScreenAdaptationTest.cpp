@@ -10,8 +10,8 @@
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
-#include "Extensions/RectTransformExtensions.h"
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 #include "platform/Ui.h"
 #include "support/Fixtures.h"
 

@@ -126,7 +126,8 @@ class RunningGame {
   GameSaver* saver = nullptr;
 };
 
-enum class Kept { MovedAside, Untouched };
+// Partly: the records that read are read, the others kept as they stood and written back.
+enum class Kept { MovedAside, Untouched, Partly };
 
 struct Damage {
   const char* name;
@@ -144,14 +145,16 @@ std::string Text(const char* s) { return s; }
 std::string Garbage() { return std::string("\x00\xff\xfe\x01garbage\x7f\x80", 14) + std::string(200, '\xc3'); }
 
 const Damage kDamages[] = {
-    // results.txt: any bad record makes the whole file unreadable; it is moved aside.
-    {"results cut off", Results, [] { return Text("n12,1,f,40000,2,5,12;t15,2,s,0"); }, Kept::MovedAside, "unreadable"},
+    // results.txt: a file where nothing reads is moved aside; a bad record among good ones
+    // costs only itself.
+    {"results cut off", Results, [] { return Text("n12,1,f,40000,2,5,12;t15,2,s,0"); }, Kept::Partly, "kept as they stand"},
+    {"results cut off in the first record", Results, [] { return Text("n12,1,f,400"); }, Kept::MovedAside, "unreadable"},
     {"results garbage", Results, Garbage, Kept::MovedAside, "unreadable"},
     {"results beyond 32 bits", Results, [] { return Text("n12,1,f,4294967296,2,5,12"); }, Kept::MovedAside,
      "out of range"},
     {"results empty", Results, [] { return Text(""); }, Kept::MovedAside, "unreadable"},
     {"results 50 MB, bad at the end", Results,
-     [] { return Repeat("n12,1,f,40000,2,5,12;", k50MB) + "n12,2,w,0,0,0"; }, Kept::MovedAside, "out of range"},
+     [] { return Repeat("n12,1,f,40000,2,5,12;", k50MB) + "n12,2,w,0,0,0"; }, Kept::Partly, "kept as they stand"},
     // The preferences: moved aside, the store starts empty.
     {"prefs cut off", Prefs, [] { return Text(R"({"int":{"times_run":3},"flo)"); }, Kept::MovedAside, "unreadable"},
     {"prefs garbage", Prefs, Garbage, Kept::MovedAside, "unreadable"},
@@ -235,7 +238,7 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
         }
       EXPECT_EQ(aside, 1u);
     } else {
-      EXPECT_TRUE(platform::ReadWholeFile(bad) == badText) << "the bad file was changed";
+      EXPECT_TRUE(platform::ReadWholeFile(bad) == badText) << "the bad file was changed by reading";
     }
 
     // Nothing else was touched by reading.
@@ -258,7 +261,11 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
     EXPECT_TRUE(game->Restore(LevelType::Normal12, 6));
     EXPECT_NO_THROW(LevelLoader::LoadPlayable(game->resources, LevelType::Normal15, 1));
     for (int i = 0; i < 5; ++i) game->runtime.Step(1.0f / 60);
-    if (bad == Results(install)) {
+    if (bad == Results(install) && d.kept == Kept::Partly) {
+      // The odd record comes back unchanged, after the results that read and the new one.
+      const std::string odd = badText.substr(badText.rfind(';') + 1);
+      EXPECT_TRUE(platform::ReadWholeFile(bad).value_or("").ends_with(";n18,9,s,0,0,0;" + odd));
+    } else if (bad == Results(install)) {
       EXPECT_EQ(platform::ReadWholeFile(bad), "n18,9,s,0,0,0");
     }
   }

@@ -11,6 +11,7 @@
 #include "Game/TopHeader.h"
 #include "GameSceneFixture.h"
 #include "platform/AtomicFile.h"
+#include "support/Patience.h"
 
 namespace game_scene_test {
 namespace {
@@ -44,7 +45,7 @@ class GameSceneAdsTest : public GameSceneTest {
   // Frames (with the network's answers drained) until the interstitial has loaded.
   bool AdLoaded() {
     for (int i = 0; i < 200 && !provider().InterstitialAdIsLoaded(); ++i) {
-      if (!adNetwork.WaitIdle(2s)) return false;
+      if (!adNetwork.WaitIdle(testing_support::Patience())) return false;
       Frame();
     }
     return provider().InterstitialAdIsLoaded();
@@ -54,7 +55,7 @@ class GameSceneAdsTest : public GameSceneTest {
     ASSERT_TRUE(card().presenting());
     card().CloseAd();
     for (int i = 0; i < 200 && displayer().Showing; ++i) {
-      ASSERT_TRUE(adNetwork.WaitIdle(2s));
+      ASSERT_TRUE(adNetwork.WaitIdle(testing_support::Patience()));
       Frame();
     }
     ASSERT_FALSE(displayer().Showing);
@@ -100,7 +101,7 @@ TEST_P(StartAdTest, AnAdBeforeThePuzzleOnlyFromTheThirdRunWhenNoneWasShownBefore
     ASSERT_TRUE(AdLoaded()) << "the ad is ready whatever the run";
   } else {
     Seconds(2);
-    ASSERT_TRUE(adNetwork.WaitIdle(2s));
+    ASSERT_TRUE(adNetwork.WaitIdle(testing_support::Patience()));
     Frame();
     EXPECT_FALSE(provider().InterstitialAdIsLoading() || provider().InterstitialAdIsLoaded())
         << "nothing loads before enough solved puzzles";

@@ -326,9 +326,7 @@ TEST_F(GameSceneTest, APuzzleOpenedAtStartUpIsTodaysByTheStartScenesLevelClock) 
   Launch();
   Game::Level::LevelTimer::Get()->hourOfNextLevel = 10;
   // As the host registers the scene for --game n12.
-  runtime.RegisterScene(scenes::kGameScene, [](platform::Scene& scene) {
-    scenes::BuildGameScene(scene, scenes::GameScenePuzzle{LevelType::Normal12, std::nullopt});
-  });
+  scenes::RegisterGameScene(runtime, host.startObjects(), scenes::GameScenePuzzle{LevelType::Normal12, std::nullopt});
   runtime.LoadSceneAsync(scenes::kGameScene);
   Frame();
   ASSERT_NE(controller(), nullptr);

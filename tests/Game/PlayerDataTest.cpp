@@ -164,6 +164,29 @@ TEST_F(PlayerDataTest, AFailedWriteIsToldThePuzzleGoesOnAndTheWinIsStoredOnceWri
   EXPECT_FALSE(Active(kSorry));
 }
 
+// The settings (the consent answer among them) fail on the same card as the results and go
+// to the disk once writing works.
+TEST_F(PlayerDataTest, AFailedSettingsWriteIsToldOnTheSameCardAndWrittenOnceWritingWorks) {
+  Launch();
+  Open(LevelType::Normal12, 5);
+  Seconds(0.5f);
+  const fs::path file = dir.path() / "prefs.json";
+  fs::remove(file);
+  fs::create_directory(file);
+  prefs.SetFloat("volume_sound", 0.25f);
+  EXPECT_FALSE(prefs.Save());
+  Frame(2);
+  ASSERT_TRUE(Active(kSorry));
+  const std::string message = TextOf(std::string(kSorry) + "/Message");
+  EXPECT_NE(message.find("settings could not be saved"), std::string::npos) << message;
+  EXPECT_NE(message.find("keeps trying"), std::string::npos) << message;
+
+  fs::remove(file);
+  Seconds(1.5f);
+  EXPECT_FALSE(Active(kSorry)) << "the card goes once the write went through";
+  EXPECT_FLOAT_EQ(platform::Prefs(file).GetFloat("volume_sound", 1), 0.25f);
+}
+
 // The app stopped with the result unwritten but the ended board saved: the next start records
 // the end before any part of the game reads the results.
 class EndSavedResultUnwrittenTest : public PlayerDataTest {

@@ -95,7 +95,8 @@ TEST(ScreenPositionerTest, LaysOutPortraitLandscapeAndTutorialBoards) {
   }
 }
 
-// A safe area of absurd size must not stall the layout: the search ends in a few steps.
+// A safe area of absurd size must not stall the layout: the search ends (one that did not would
+// hang here until ctest's time-out; no bound of the wall clock, which a busy machine can miss).
 TEST(ScreenPositionerTest, HugeInfiniteOrNanSafeAreasStillEnd) {
   const float inf = std::numeric_limits<float>::infinity();
   for (float v : {3e5f, 1e30f, std::numeric_limits<float>::max(), inf, std::nanf("")}) {
@@ -109,9 +110,7 @@ TEST(ScreenPositionerTest, HugeInfiniteOrNanSafeAreasStillEnd) {
     ScreenPositioner::ScreenFacts facts;
     facts.safeMin = {0, 0};
     facts.safeMax = {v, v};
-    const auto start = std::chrono::steady_clock::now();
     p.Position(facts);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
   }
 }
 

@@ -230,7 +230,8 @@ TEST_F(MenuPanelsTest, SettingsWithoutAConsentAnswerHaveNoAdRow) {
 // A history that cannot be read is not lost without a word: the menu says so once, and where
 // the file was kept.
 TEST_F(MenuPanelsTest, AnUnreadableHistoryIsToldOnceInTheMenuWithWhereItIsKept) {
-  std::ofstream(dir / "results.txt") << "n12,1,f,40000,2,5,12;n12,2,f,1,1,1\x01";
+  // Nothing in it reads (a record among good ones would cost only itself).
+  std::ofstream(dir / "results.txt") << "n12,1,f,40000,2,5,12\x01";
   {
     auto run = NewRun();
     run->Open();
@@ -241,6 +242,7 @@ TEST_F(MenuPanelsTest, AnUnreadableHistoryIsToldOnceInTheMenuWithWhereItIsKept) 
     const std::string text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text")->text;
     EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
     EXPECT_NE(text.find("results.txt.unreadable-"), std::string::npos) << text;
+    EXPECT_NE(text.find("tintorix-tools results repair"), std::string::npos) << text;
     run->StepSeconds(12);
     EXPECT_FALSE(notice->activeInHierarchy()) << "it goes by itself";
   }
@@ -249,6 +251,20 @@ TEST_F(MenuPanelsTest, AnUnreadableHistoryIsToldOnceInTheMenuWithWhereItIsKept) 
   again->StepSeconds(1);
   auto* notice = again->runtime.FindPath("MainMenu:Canvas/Notice");
   EXPECT_TRUE(notice == nullptr || !notice->activeInHierarchy()) << "told once: the next start has a readable history";
+}
+
+// A page's player has no desktop tool and no way to reach the page's files: the notice names
+// neither.
+TEST_F(MenuPanelsTest, InThePageTheUnreadableHistoryNoticeNamesNoTool) {
+  std::ofstream(dir / "results.txt") << "garbage";
+  auto run = NewRun();
+  run->settings.InPage = true;
+  run->Open();
+  run->StepSeconds(1);
+  const std::string text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text")->text;
+  EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+  EXPECT_EQ(text.find("tintorix-tools"), std::string::npos) << text;
+  EXPECT_EQ(text.find("unreadable-"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -323,6 +323,8 @@ TEST_F(StatsSenderTest, EventAfterTenQuietMinutesOpensANewSessionFirst) {
                                  }));
 }
 
+// The server holds its answer: frames go on meanwhile (one that waited would never end), and
+// the request's time-out disables telemetry, not before its time.
 TEST_F(StatsSenderTest, UnansweredRequestTimesOutIntoDisabledWithoutHoldingAFrame) {
   using Clock = std::chrono::steady_clock;
   struct Case {
@@ -336,26 +338,29 @@ TEST_F(StatsSenderTest, UnansweredRequestTimesOutIntoDisabledWithoutHoldingAFram
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    {
+      StatsServer silent;
+      silent.Change(c.script);
+      TempDir runDir;
+      AppRun run(runDir / "prefs.json");
+      run.sender->requestTimeoutSeconds = 0;  // none: the answer stays held
+      run.sender->Init(silent.http.Url(), kGame);
+      run.sender->Event("waiting");
+      ASSERT_TRUE(testing_support::StepUntil(run.runtime, [&] { return silent.http.Count() == c.lines; }));
+      for (int i = 0; i < 30; ++i) run.runtime.Step(1.0f / 60.0f);
+      EXPECT_FALSE(run.sender->IsDisabled()) << "thirty frames went by while the answer was held";
+      EXPECT_EQ(run.http.ActiveCount(), 1u);
+    }
     StatsServer silent;
     silent.Change(c.script);
     TempDir runDir;
     AppRun run(runDir / "prefs.json");
     run.sender->requestTimeoutSeconds = 0.3f;
+    const auto begin = Clock::now();
     run.sender->Init(silent.http.Url(), kGame);
     run.sender->Event("waiting");
-    auto slowest = Clock::duration::zero();
-    const auto begin = Clock::now();
-    while (!run.sender->IsDisabled() && Clock::now() - begin < std::chrono::seconds(5)) {
-      const auto t0 = Clock::now();
-      run.runtime.Step(1.0f / 60.0f);
-      slowest = std::max(slowest, Clock::now() - t0);
-    }
-    const auto took = Clock::now() - begin;
-    EXPECT_TRUE(run.sender->IsDisabled());
-    EXPECT_GE(took, std::chrono::milliseconds(290));
-    EXPECT_LT(took, std::chrono::seconds(3));
-    // A client that waited for the server would spend the whole time-out inside one frame.
-    EXPECT_LT(slowest, std::chrono::milliseconds(150));
+    EXPECT_TRUE(testing_support::StepUntil(run.runtime, [&] { return run.sender->IsDisabled(); }));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(290)) << "not before its time";
     EXPECT_EQ(silent.http.Count(), c.lines);
     EXPECT_EQ(run.http.ActiveCount(), 0u);
   }

@@ -1,5 +1,5 @@
-// SlowNameLookupTest.cpp: the game run with a resolver that takes seconds over its servers'
-// names (a preloaded getaddrinfo): no frame waits on a lookup, and neither does quitting.
+// SlowNameLookupTest.cpp: the game run with a resolver that holds its servers' names until the
+// test lets go (a preloaded getaddrinfo): no frame waits on a lookup, and neither does quitting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,21 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/Fixtures.h"
+#include "support/Patience.h"
 
 extern char** environ;
 
 namespace {
 
-#if defined(TINTORIX_EXE) && defined(TINTORIX_SLOW_RESOLVER)
+#if defined(TINTORIX_EXE) && defined(TINTORIX_HELD_RESOLVER)
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -104,39 +108,84 @@ class GameProcess {
   int _stdin = -1;
 };
 
-// The consent service's name takes 6 s and the telemetry server's 10 s to resolve. The 2 s
-// time-out of the consent lookup fires while its lookup still runs, and the player quits while
-// the telemetry lookup does.
-TEST(SlowNameLookupTest, NoFrameWaitsOnANameLookupAndQuittingIsPrompt) {
+// The names the held resolver was asked so far.
+std::vector<std::string> Asked(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::ifstream in(dir / "asked");
+  for (std::string l; std::getline(in, l);) names.push_back(l);
+  return names;
+}
+
+// Both servers' names are held by the resolver for as long as the test runs: a frame that
+// waited on a lookup would never end, nor would a quit. So the frames go on meanwhile, the
+// consent lookup's 2 s time-out fires while its lookup still hangs, and quitting ends the game
+// while the telemetry lookup hangs. No bound of the wall clock: a slow machine only takes longer.
+TEST(SlowNameLookupTest, NoFrameWaitsOnANameLookupAndNeitherDoesQuitting) {
   testing_support::TempDir dir;
+  const std::filesystem::path gate = dir / "gate";
+  std::filesystem::create_directories(gate);
   std::string asan = "verify_asan_link_order=0";  // the resolver comes before the sanitizers' runtime
   if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
   GameProcess game({TINTORIX_EXE, "--headless", "--realtime", "--now", "2026-12-20T10:00:00", "--data-dir",
-                    (dir / "data").string(), "--control", "-", "--consent-url", "http://slow6.invalid",
-                    "--telemetry-url", "http://slow10.invalid"},
-                   {std::string("LD_PRELOAD=") + TINTORIX_SLOW_RESOLVER, "ASAN_OPTIONS=" + asan}, dir / "answers.txt",
-                   dir / "log.txt");
-  game.Send("wait 3");
-  game.Send("dump");
-  const auto answers = game.Answers(2, std::chrono::seconds(30));
-  ASSERT_EQ(answers.size(), 2u) << "log:\n" << std::ifstream(dir / "log.txt").rdbuf();
-  EXPECT_EQ(answers[0], "ok");
-  const auto doc = nlohmann::json::parse(answers[1]);
-  const double longestStepMs = doc["timing"]["longestStepMs"].get<double>();
-  EXPECT_LT(longestStepMs, 50) << "frame " << doc["timing"]["longestStepFrame"];
-  bool consentAsked = false;
-  for (auto& o : doc["objects"]) consentAsked |= o.value("path", "") == "Canvas/AdConsentDialog";
-  EXPECT_TRUE(consentAsked) << "the lookup timed out after 2 s: consent is asked";
+                    (dir / "data").string(), "--control", "-", "--consent-url", "http://consent.held.invalid",
+                    "--telemetry-url", "http://telemetry.held.invalid"},
+                   {std::string("LD_PRELOAD=") + TINTORIX_HELD_RESOLVER, "ASAN_OPTIONS=" + asan,
+                    "TINTORIX_HELD_LOOKUPS=" + gate.string()},
+                   dir / "answers.txt", dir / "log.txt");
+  auto log = [&] {
+    std::ostringstream s;
+    s << "log:\n" << std::ifstream(dir / "log.txt").rdbuf();
+    return s.str();
+  };
+  // Frames while the lookups hang: each "frames" answer comes only after its frames ran.
+  size_t answered = 0;
+  long lastFrame = -1;
+  double longestStepMs = 0;
+  auto wasAsked = [&](const std::string& name) {
+    const auto names = Asked(gate);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  // Runs frames until `done` holds for a dump, or fails after the patience.
+  auto runFramesUntil = [&](const std::function<bool(const nlohmann::json&)>& done) {
+    const auto end = SteadyClock::now() + testing_support::Patience();
+    while (SteadyClock::now() < end) {
+      game.Send("frames 10");
+      game.Send("dump");
+      answered += 2;
+      const auto answers = game.Answers(answered, testing_support::Patience());
+      if (answers.size() != answered) return false;
+      const auto doc = nlohmann::json::parse(answers[answered - 1]);
+      const long frame = doc["frame"].get<long>();
+      EXPECT_GE(frame, lastFrame + 10) << "the frames went on";
+      lastFrame = frame;
+      longestStepMs = std::max(longestStepMs, doc["timing"]["longestStepMs"].get<double>());
+      if (done(doc)) return true;
+    }
+    return false;
+  };
+  bool consentLookupHung = false;
+  ASSERT_TRUE(runFramesUntil([&](const nlohmann::json& doc) {
+    consentLookupHung |= wasAsked("consent.held.invalid");
+    for (auto& o : doc["objects"])
+      if (o.value("path", "") == "Canvas/AdConsentDialog") return true;
+    return false;
+  })) << "no consent dialog came, or a frame waited on the held lookup\n"
+      << log();
+  EXPECT_TRUE(consentLookupHung) << "the dialog came by the lookup's time-out while the lookup still hung";
+  const long framesAtDialog = lastFrame;
+  EXPECT_GE(framesAtDialog, 100) << "by a time-out of 2 s: that many frames at 60 a second at the least";
 
+  ASSERT_TRUE(runFramesUntil([&](const nlohmann::json&) { return wasAsked("telemetry.held.invalid"); }))
+      << "the telemetry lookup never began, or a frame waited on it\n"
+      << log();
   const auto quitAt = SteadyClock::now();
   game.Send("quit");
-  const int status = game.Wait(std::chrono::seconds(30));
+  const int status = game.Wait(testing_support::Patience());
   const double quitSeconds = std::chrono::duration<double>(SteadyClock::now() - quitAt).count();
-  EXPECT_EQ(status, 0);
-  EXPECT_LT(quitSeconds, 0.5);
-  std::printf("longest frame step %.1f ms; quit took %.3f s\n", longestStepMs, quitSeconds);
-  ::testing::Test::RecordProperty("longestStepMs", std::to_string(longestStepMs));
-  ::testing::Test::RecordProperty("quitSeconds", std::to_string(quitSeconds));
+  EXPECT_EQ(status, 0) << "the game ends, and cleanly, while the telemetry lookup still hangs\n" << log();
+  // Figures only, for the record: speed is proven by make bench.
+  std::printf("consent asked at frame %ld, %ld frames while the lookups hung, the longest step %.1f ms; "
+              "quit took %.3f s\n", framesAtDialog, lastFrame, longestStepMs, quitSeconds);
 }
 
 #endif

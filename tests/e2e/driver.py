@@ -17,6 +17,7 @@ import threading
 import time
 from pathlib import Path
 
+SCALE = max(1, int(os.environ.get("TINTORIX_TIMEOUT_SCALE", "1")))
 ENV = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"),
            SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software")
 
@@ -43,7 +44,7 @@ class Game:
     """One tintorix process; `send` writes a command and returns its answer line."""
 
     def __init__(self, exe, data_dir, now, *, game=None, telemetry="", consent="", realtime=False,
-                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=60, headless=True):
+                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=120, headless=True):
         args = [exe] + (["--headless"] if headless else []) + ["--now", now, "--data-dir", str(data_dir), "--control", "-",
                 "--telemetry-url", telemetry, "--consent-url", consent,
                 "--ad-latency-ms", str(ad_latency_ms), "--ad-fill-rate", str(ad_fill_rate)]
@@ -52,7 +53,8 @@ class Game:
         if game:
             args += ["--game", game]
         args += list(extra)
-        self.timeout = timeout
+        # Only a hang runs into it: generous for two busy cores, more under the sanitizers.
+        self.timeout = timeout * SCALE
         self.log = Path(data_dir).parent / (Path(data_dir).name + ".log")
         self._log_file = open(self.log, "ab")
         self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log_file,
@@ -109,7 +111,7 @@ class Game:
             self.send(step)
         raise Failure(f"timed out waiting for {what}")
 
-    def wait_for_server(self, what, predicate, seconds=15):
+    def wait_for_server(self, what, predicate, seconds=120):
         """Like wait_for, for what a real server must answer first: frames go on slowly until
         predicate(dump) holds or `seconds` of wall time have passed."""
         end = time.monotonic() + seconds
@@ -128,13 +130,13 @@ class Game:
             self.p.stdin.close()
         except (Failure, BrokenPipeError, OSError):
             pass
-        code = self.p.wait(timeout=30)
+        code = self.p.wait(timeout=self.timeout)
         self._log_file.close()
         return code
 
     def kill(self):
         self.p.send_signal(signal.SIGKILL)
-        self.p.wait(timeout=30)
+        self.p.wait(timeout=self.timeout)
         self._log_file.close()
 
 
@@ -286,6 +288,18 @@ def read_json(path):
 
 def saved_game(data_dir, level_id):
     return read_json(Path(data_dir) / f"gamesave-{PACK_NAMES[level_id]}.json")
+
+
+def ended_outcome(save, colors, attempts=4):
+    """What a saved game's board says of its puzzle: "f" (won) or "l" (lost) once every tile is
+    placed and the last attempt was judged so, else None (a puzzle to restore)."""
+    if save is None or not save.get("correctColors"):
+        return None
+    if any(t["side"] == "l" and not t["placed"] for t in save["tiles"]):
+        return None
+    if save["correctColors"][-1] == colors:
+        return "f"
+    return "l" if save["attemptIdx"] == attempts - 1 else None
 
 
 def write_prefs(data_dir, ints=None, floats=None, strings=None):

@@ -5,15 +5,19 @@
 
 Each round opens a puzzle (`--game`), checks what the restart made of the files the previous
 round left, queues a burst of taps and frames without waiting for the answers, and kills the
-process after a random delay, so kills land between commands, inside frames and inside file
-writes. The days move on every few rounds, so results pile up and puzzles are reopened.
+process right after a random number of them were answered, while it runs the next: so kills
+land between commands, inside frames and inside file writes, counted in commands rather than
+in seconds, which a slow machine would stretch. The days move on every few rounds, so results pile up and puzzles are reopened.
 After every kill and restart:
 - results.txt parses, and no result seen on disk before is missing or went backwards (state,
   attempts; the time of a finished or lost puzzle never changes);
 - a saved game of the puzzle's own day with a started result is restored (same attempt, same
-  tiles on both sides), any other is ignored (first attempt), and the puzzle never fails to open;
+  tiles on both sides) if its board is unfinished; if the board ended (a kill between the
+  saved game and the result), the end is recorded and the statistics shown; any other saved
+  game is ignored (first attempt), and the puzzle never fails to open;
 - nothing is set aside as unreadable.
 """
+import datetime
 import random
 import sys
 import tempfile
@@ -21,7 +25,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Failure, Game, read_results, saved_game, write_prefs  # noqa: E402
+from driver import Failure, Game, ended_outcome, read_results, saved_game, write_prefs  # noqa: E402
 
 LEVELS = {"tut8": 8, "n12": 12, "t12": 12}
 FIRST_DAY = 20  # 2026-12-20 at 10:00 is level 21
@@ -65,7 +69,22 @@ def check_restart(g, data, level_id, level, results, round_no):
     if d.has("Game:Canvas/Front/Sorry"):
         raise Failure(f"round {round_no}: the puzzle failed to open: {d.text('Game:Canvas/Front/Sorry/Message')}")
     attempt = d.text("Game:Canvas/SafeArea/TopHeader/Label2")
-    if result is not None and result[0] == "s" and save is not None and save["level"] == level:
+    own_save = result is not None and result[0] == "s" and save is not None and save["level"] == level
+    outcome = ended_outcome(save, LEVELS[level_id]) if own_save else None
+    if outcome:
+        # Killed between the two writes that end a puzzle: the restart records the end.
+        stats = "Game:Canvas/StatisticsPanel/Content/Title"
+        g.wait_for("the statistics of the ended puzzle", lambda d: d.has(stats), step="wait 0.25", limit=120)
+        stored = None
+        for _ in range(120):
+            stored = read_results(data).get((level_id, level))
+            if stored is not None and stored[0] != "s":
+                break
+            g.send("wait 0.25")
+        if stored is None or stored[0] != outcome or stored[2] != save["attemptIdx"] + 1:
+            raise Failure(f"round {round_no}: the ended board ({outcome}) was not recorded: {stored}")
+        return "recorded"
+    if own_save:
         if attempt != f"{save['attemptIdx'] + 1} / 4":
             raise Failure(f"round {round_no}: restored at {attempt!r}, saved attempt index {save['attemptIdx']}")
         if d.columns() != board_of_save(save):
@@ -87,14 +106,19 @@ def check_restart(g, data, level_id, level, results, round_no):
 
 def burst(g, rng, colors):
     """Taps on the slots in random orders with random pauses, sent without waiting for the
-    answers: each pass over all rows fills one attempt, so puzzles get lost too."""
+    answers: each pass over all rows fills one attempt, so puzzles get lost too. Returns how
+    many commands went out."""
+    sent = 0
     for _ in range(rng.randint(0, 3)):
         rows = list(range(colors))
         rng.shuffle(rows)
         for row in rows:
             g.submit(f"tap-object Board/Slot {row}")
             g.submit(f"frames {rng.choice((1, 5, 18, 25, 40))}")
+            sent += 2
         g.submit(f"wait {rng.choice((0.5, 1.5, 3))}")
+        sent += 1
+    return sent
 
 
 def solve_attempt(g, colors):
@@ -120,7 +144,7 @@ def main():
     rng = random.Random(seed)
     print(f"seed {seed}", flush=True)
     started = time.monotonic()
-    outcomes = {"restored": 0, "new": 0, "ended": 0}
+    outcomes = {"restored": 0, "new": 0, "ended": 0, "recorded": 0}
     with tempfile.TemporaryDirectory(prefix="tintorix-kill-") as work:
         data = Path(work) / "data"
         data.mkdir()
@@ -138,7 +162,8 @@ def main():
                 day = FIRST_DAY + round_no // 12
                 level = day + 1
                 level_id = rng.choice(sorted(LEVELS))
-                g = Game(exe, data, f"2026-12-{day:02d}T10:00:00", game=level_id, timeout=20)
+                now = datetime.datetime(2026, 12, 1, 10) + datetime.timedelta(days=day - 1)
+                g = Game(exe, data, now.isoformat(), game=level_id)
                 try:
                     if rng.random() < 0.05:
                         time.sleep(rng.uniform(0, 0.05))  # killed while it starts
@@ -146,8 +171,10 @@ def main():
                     outcomes[check_restart(g, data, level_id, level, results, round_no)] += 1
                     if rng.random() < 0.2:
                         solve_attempt(g, LEVELS[level_id])
-                    burst(g, rng, LEVELS[level_id])
-                    time.sleep(rng.uniform(0, 0.15))
+                    sent = burst(g, rng, LEVELS[level_id])
+                    # Killed while it runs the command after a random one of the burst.
+                    for _ in range(rng.randint(0, sent)):
+                        g.answer()
                 finally:
                     if g.p.poll() is not None:
                         raise Failure(f"round {round_no}: the game ended by itself (exit code {g.p.returncode}); "
@@ -163,7 +190,7 @@ def main():
             sys.exit(1)
         final = read_results(data)
         print(f"{kills} kills survived in {time.monotonic() - started:.1f} s: restores {outcomes['restored']}, "
-              f"new puzzles {outcomes['new']}, ended puzzles reopened {outcomes['ended']}; "
+              f"ended boards recorded {outcomes['recorded']}, new puzzles {outcomes['new']}, ended puzzles reopened {outcomes['ended']}; "
               f"{len(final)} results on disk ({sum(1 for r in final.values() if r[0] != 's')} ended); "
               f"temporary files left by kills: {len(leftovers)}")
 

@@ -12,6 +12,9 @@ Scenarios (each one a ctest test):
   telemetry_log   the statistics server's log of a whole session
   interstitials   no ad on the first two starts; from the third, ads at "start" and "menu"
                   within the pause between ads
+  ended_unrecorded the files a stop between the two writes that end a puzzle leaves (the
+                  ended board saved, the result still started): the next start records the
+                  end and shows it
 Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 """
 import struct
@@ -21,9 +24,9 @@ from decimal import ROUND_HALF_UP, Decimal
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import (BUTTONS, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
-                    read_json, read_results, run_scenarios, saved_game, telemetry_server, wait_offer,
-                    write_prefs)
+from driver import (BUTTONS, Failure, Game, check, consent_server, ended_outcome, level_button,  # noqa: E402
+                    play_attempt, read_json, read_results, run_scenarios, saved_game, telemetry_server,
+                    wait_offer, write_prefs)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
 LEVEL = 21
@@ -468,8 +471,50 @@ def help_while_leaving(exe, work, out):
     consent.close()
 
 
+def ended_unrecorded(exe, work, out):
+    data = work / "data"
+    write_prefs(data.mkdir() or data, ints={"ads_status": 4})
+    g = Game(exe, data, NOW, game="tut8")
+    d = g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    g.send("wait 1")
+    locked = set(g.dump().locked_rows())
+    # Every placement but the last: the result on disk is the started one of the first attempt.
+    n = None
+    for _ in range(8 - len(locked) - 1):
+        n = wait_offer(g, n)
+        g.send(f"tap-object Board/Slot {n}")
+        g.send("frames 2")
+    g.send("wait 1")
+    started = read_results(data).get(("tut8", LEVEL))
+    check(started is not None and started[0] == "s", f"the result says started before the last tile: {started}")
+    results_before_end = (data / "results.txt").read_bytes()
+    n = wait_offer(g, n)
+    g.send(f"tap-object Board/Slot {n}")
+    g.wait_for("the statistics panel", stats_open, step="wait 0.25", limit=60)
+    check(g.quit() == 0, "the first run ends cleanly")
+    won = read_results(data)[("tut8", LEVEL)]
+    save = saved_game(data, "tut8")
+    check(won[0] == "f" and ended_outcome(save, 8) == "f", f"the puzzle is won: {won}, and its board saved ended")
+    # The state a stop between the two writes leaves: the ended board saved, the result started.
+    (data / "results.txt").write_bytes(results_before_end)
+
+    g = Game(exe, data, NOW, game="tut8")
+    d = g.wait_for("the statistics panel", stats_open, step="wait 0.25", limit=60)
+    g.send("wait 1")
+    d = g.dump()
+    g.send(f"screenshot {out / 'ended-recorded.png'}")
+    check(stats_title(d) is not None and "LOST" not in stats_title(d), f"the end is shown: {stats_title(d)!r}")
+    check(header(d)[1] == f"{save['attemptIdx'] + 1} / 4", f"at the attempt that ended it: {header(d)}")
+    check(g.quit() == 0, "the second run ends cleanly")
+    recorded = read_results(data)[("tut8", LEVEL)]
+    check(recorded[0] == "f" and recorded[2] == save["attemptIdx"] + 1 and recorded[1] == save["timeMsec"]
+          and recorded[3] == save["correctColors"], f"the end is recorded from the saved board: {recorded}, {won}")
+    check("ended before its result was stored; recording it" in g.log.read_text(), "the game says what it did")
+    check(saved_game(data, "tut8") == save, "the saved game stays as it was")
+
+
 SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, daily_change, telemetry_log,
-                                     interstitials, help_while_leaving)}
+                                     interstitials, help_while_leaving, ended_unrecorded)}
 
 
 def main():

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/AdNetwork.h"
+#include "support/Patience.h"
 
 using namespace platform;
 using namespace std::chrono_literals;
@@ -57,7 +58,7 @@ struct PresentedAd {
 TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
   PresentedAd p(AdRequest::Builder().AddExtra("npa", "1").Build());
   auto& [network, presenter, rec, ad] = p;
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
   EXPECT_TRUE(ad->IsLoaded());
 
@@ -65,28 +66,27 @@ TEST(AdNetworkTest, LoadShowAndCloseFireOnTheWorkerThread) {
   ASSERT_EQ(presenter.shown, ad);
   EXPECT_EQ(ad->shownRequest().extras.at("npa"), "1");
   EXPECT_FALSE(ad->IsLoaded());
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events().size(), 1u) << "closed only after the player dismisses the ad";
 
   ad->Dismiss();
   ad->Dismiss();  // a second tap on the close button
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
   for (auto id : rec.threads) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 // The player's close is no network answer: the game gets its picture back without waiting out
-// the network's latency.
+// the network's latency. With an hour's latency, a close scheduled like an answer would still be
+// outstanding when the wait gives up.
 TEST(AdNetworkTest, ADismissedAdReportsClosedWithoutTheLatency) {
   PresentedAd p(AdRequest::Builder().Build());
   auto& [network, presenter, rec, ad] = p;
-  ASSERT_TRUE(network.WaitIdle(2s));
-  network.SetLatency(3000ms);
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
+  network.SetLatency(std::chrono::hours(1));
   ad->Show();
-  const auto start = std::chrono::steady_clock::now();
   ad->Dismiss();
-  ASSERT_TRUE(network.WaitIdle(2s)) << "closed within the latency";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience())) << "closed without the latency";
   EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
 }
 
@@ -96,13 +96,13 @@ TEST(AdNetworkTest, FillRateZeroFailsAndRequestsAreRecorded) {
   auto ad = network.CreateInterstitial("unit-a");
   rec.Attach(*ad);
   ad->Load(AdRequest::Builder().Build());
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events(), std::vector<std::string>{"failed:no fill"});
   EXPECT_FALSE(ad->IsLoaded());
   // A failed object may load again.
   network.SetFillRate(1.0);
   ad->Load(AdRequest::Builder().AddExtra("k", "v").Build());
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events().back(), "loaded");
   auto requests = network.requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -119,7 +119,7 @@ TEST(AdNetworkTest, LatencyHoldsTheEventBack) {
   ad->Load(AdRequest::Builder().Build());
   EXPECT_FALSE(network.WaitIdle(50ms)) << "the answer is not due yet";
   EXPECT_TRUE(rec.Events().empty());
-  ASSERT_TRUE(network.WaitIdle(3s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
   EXPECT_EQ(rec.Events(), std::vector<std::string>{"loaded"});
 }
@@ -131,11 +131,11 @@ TEST(AdNetworkTest, ADestroyedObjectDeliversNothing) {
   rec.Attach(*ad);
   ad->Load(AdRequest::Builder().Build());
   ad->Destroy();
-  ASSERT_TRUE(network.WaitIdle(3s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_TRUE(rec.Events().empty());
   EXPECT_FALSE(ad->IsLoaded());
   ad->Load(AdRequest::Builder().Build());  // ignored
-  ASSERT_TRUE(network.WaitIdle(3s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_TRUE(rec.Events().empty());
 }
 
@@ -146,9 +146,9 @@ TEST(AdNetworkTest, WithoutAPresenterAShownAdClosesByItself) {
   rec.Attach(*ad);
   ad->Show();  // nothing loaded: nothing happens
   ad->Load(AdRequest::Builder().Build());
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   ad->Show();
-  ASSERT_TRUE(network.WaitIdle(2s));
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
   EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded", "closed"}));
 }
 

@@ -149,22 +149,28 @@ TEST_F(HttpClientTest, RefusedConnectionAndUnusableUrlsAreNetworkErrorsReportedA
   }
 }
 
-TEST_F(HttpClientTest, TimeOutEndsAnUnansweredRequestAndNoFrameWaits) {
+// The server holds its answer until the test lets go: a frame that waited for it would never
+// end, so frames going on while it holds show that none waits.
+TEST_F(HttpClientTest, NoFrameWaitsOnAHeldAnswer) {
+  auto req = client.Get(server.Url() + "/never", 0);
+  ASSERT_TRUE(StepUntil(runtime, [&] { return server.Count() == 1; })) << "the request reached the server";
+  Step(30);
+  EXPECT_FALSE(req->Done) << "thirty frames went by while the answer was held";
+  server.Release();
+  ASSERT_TRUE(StepUntil(runtime, [&] { return req->Done; }));
+  EXPECT_TRUE(req->Succeeded());
+  EXPECT_EQ(req->Text, "too late");
+}
+
+// The time-out ends a request the server never answers, and not before its time.
+TEST_F(HttpClientTest, TimeOutEndsAnUnansweredRequest) {
   using Clock = std::chrono::steady_clock;
-  auto req = client.Get(server.Url() + "/never", 0.25);
-  auto slowest = Clock::duration::zero();
   const auto begin = Clock::now();
-  while (!req->Done && Clock::now() - begin < std::chrono::seconds(5)) {
-    const auto t0 = Clock::now();
-    runtime.Step(1.0f / 60.0f);
-    slowest = std::max(slowest, Clock::now() - t0);
-  }
-  const auto took = Clock::now() - begin;
-  ASSERT_TRUE(req->Done);
+  auto req = client.Get(server.Url() + "/never", 0.25);
+  ASSERT_TRUE(StepUntil(runtime, [&] { return req->Done; }));
   EXPECT_TRUE(req->NetworkError);
-  EXPECT_GE(took, std::chrono::milliseconds(200));
-  EXPECT_LT(took, std::chrono::seconds(3));
-  EXPECT_LT(slowest, std::chrono::milliseconds(125));  // waiting would take the whole 250 ms
+  EXPECT_FALSE(req->Error.empty());
+  EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(200)) << "not before its time";
 }
 
 TEST_F(HttpClientTest, OneCallbackMayStartTheNextRequest) {

@@ -14,6 +14,7 @@
 #include "platform/DataDirectoryLock.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/Runtime.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
@@ -44,6 +45,37 @@ TEST(PrefsTest, TypedValuesRoundTripThroughTheFile) {
   EXPECT_EQ(p.GetInt("volume_sound", -1), -1);  // another type reads as absent
   EXPECT_EQ(p.GetInt("missing", 7), 7);
   EXPECT_EQ(FilesIn(dir.path()), std::vector<fs::path>{"prefs.json"});  // no temporary left behind
+}
+
+// A full disk, seen as the rename failing over a directory: the values stay, the failure is
+// logged once, and the runtime writes them again a second of frames later, as it does the
+// results and saved games.
+TEST(PrefsTest, AFailedWriteIsKeptLoggedOnceAndWrittenAgainWhenDue) {
+  testing_support::TempDir dir;
+  const fs::path file = dir / "prefs.json";
+  Prefs p(file);
+  fs::create_directory(file);
+  Runtime runtime;
+  runtime.SetService(&p);
+  testing_support::LogCapture log;
+  p.SetString("ads_status", "GDPR_PERSONALIZED");
+  EXPECT_FALSE(p.Save());
+  p.SetInt("times_run", 2);
+  EXPECT_FALSE(p.Save());
+  EXPECT_TRUE(p.writePending());
+  EXPECT_NE(p.writeError().find("cannot replace file"), std::string::npos) << p.writeError();
+  const std::string logged = log.text();
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+
+  fs::remove(file);
+  for (int i = 0; i < 50; ++i) runtime.Step(1.0f / 60);
+  EXPECT_FALSE(fs::exists(file)) << "not before the second is up";
+  for (int i = 0; i < 15; ++i) runtime.Step(1.0f / 60);
+  EXPECT_FALSE(p.writePending());
+  EXPECT_TRUE(log.Contains("written again")) << log.text();
+  Prefs read(file);
+  EXPECT_EQ(read.GetString("ads_status"), "GDPR_PERSONALIZED");
+  EXPECT_EQ(read.GetInt("times_run"), 2);
 }
 
 // A start that only reads its preferences writes nothing; a change, or a file gone, is written.
@@ -212,7 +244,7 @@ TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
       std::ofstream(file) << "n12,1,f,1,1,12;";
       fs::resize_file(file, 100u << 20);
     }
-    const auto start = std::chrono::steady_clock::now();
+    // A reader that followed /dev/zero or a FIFO would never return: ctest's time-out catches it.
     std::string problem;
     if (std::string(c.file) == "prefs.json") {
       Prefs prefs(file);
@@ -230,7 +262,6 @@ TEST(PlayerFilesTest, FilesThatAreNotRegularOrFarTooLargeAreRefusedAtOnce) {
       EXPECT_FALSE(read.missing);
       problem = read.problem;
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
     if (std::string(c.file) != "prefs.json") {
       EXPECT_FALSE(problem.empty());
     }

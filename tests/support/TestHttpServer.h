@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Runtime.h"
+#include "support/Patience.h"
 
 namespace testing_support {
 
@@ -57,7 +58,7 @@ class TestHttpServer {
     if (_port <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
     _thread = std::thread([this] { server.listen_after_bind(); });
     // stop() before the accept loop runs would be lost and the join would hang.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + Patience();
     while (!server.is_running() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     if (!server.is_running()) throw std::runtime_error("test server: did not start listening");
   }
@@ -84,10 +85,10 @@ class TestHttpServer {
     return _lines.size();
   }
 
-  // For a handler that must never answer: blocks until Release() (or 30 s of wall time).
+  // For a handler that must never answer: blocks until Release() (or the patience runs out).
   void Hold() {
     std::unique_lock lock(_mutex);
-    _changed.wait_for(lock, std::chrono::seconds(30), [this] { return _released; });
+    _changed.wait_for(lock, Patience(), [this] { return _released; });
   }
   void Release() {
     std::lock_guard lock(_mutex);
@@ -105,9 +106,9 @@ class TestHttpServer {
 };
 
 // Steps frames with a zero delta (the manual clocks stand still) until `done` holds or the
-// wall-clock budget is spent; the real server answers meanwhile on its own thread.
+// wall-clock budget (a hang's) is spent; the real server answers meanwhile on its own thread.
 inline bool StepUntil(platform::Runtime& runtime, const std::function<bool()>& done,
-                      std::chrono::milliseconds budget = std::chrono::seconds(5)) {
+                      std::chrono::milliseconds budget = Patience()) {
   const auto end = std::chrono::steady_clock::now() + budget;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -33,12 +33,14 @@ class CdpError(RuntimeError):
 class Chromium:
     """One chromium process with a fresh profile; `page` is a session on its first tab."""
 
-    def __init__(self, extra_flags=(), log_path=None, profile=None):
+    def __init__(self, extra_flags=(), log_path=None, profile=None, background_networking=False):
         # A given profile folder is kept (a test may start chromium on it again); a fresh one is removed.
         self.keep_profile = profile is not None
         self.profile = Path(profile) if profile else Path(tempfile.mkdtemp(prefix="tintorix-chromium-"))
         (self.profile / "DevToolsActivePort").unlink(missing_ok=True)
         flags = list(CHROMIUM_FLAGS)
+        if background_networking:  # without it a page never learns of a new service worker
+            flags.remove("--disable-background-networking")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # chromium's sandbox refuses to run as root
         exe = shutil.which("chromium") or "/usr/bin/chromium"
@@ -47,7 +49,7 @@ class Chromium:
             [exe, *flags, *extra_flags, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
              "about:blank"], stdout=self.log, stderr=self.log, start_new_session=True)
         port_file = self.profile / "DevToolsActivePort"
-        end = time.monotonic() + 30
+        end = time.monotonic() + 120  # only a hang runs into it: two busy cores start slowly
         while not (port_file.exists() and port_file.read_text().strip()):
             if self.process.poll() is not None or time.monotonic() > end:
                 raise CdpError("chromium did not start its DevTools server")
@@ -64,7 +66,7 @@ class Chromium:
             # The whole group: chromium's children outlive a wrapper that is ended alone.
             self._signal_group(signal.SIGTERM)
             try:
-                self.process.wait(timeout=10)
+                self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self._signal_group(signal.SIGKILL)
                 self.process.wait()
@@ -118,7 +120,7 @@ class Session:
             raise CdpError(f"{expression[:80]}: {text}")
         return result["result"].get("value")
 
-    def wait_until(self, expression, what, seconds=30):
+    def wait_until(self, expression, what, seconds=120):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             if self.evaluate(expression):

@@ -33,7 +33,7 @@ WIDTH, HEIGHT, RATIO = 390, 844, 3
 class PageGame:
     """The game in the page, with the desktop driver's interface (send, dump, wait_for...)."""
 
-    def __init__(self, page, timeout=60):
+    def __init__(self, page, timeout=120):
         self.page = page
         self.timeout = timeout
 
@@ -46,7 +46,7 @@ class PageGame:
     dump = Game.dump
     wait_for = Game.wait_for
 
-    def wait_for_server(self, what, predicate, seconds=15):
+    def wait_for_server(self, what, predicate, seconds=120):
         return self.wait_for(what, predicate, step="wait 0.1", limit=int(seconds * 10))
 
     def read(self, path):
@@ -87,7 +87,7 @@ def figures(d):
 def open_page(page, url):
     """Loads the page and waits for its first frame."""
     page.call("Page.navigate", url=url)
-    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=180)
 
 
 def open_level(g, button):
@@ -146,7 +146,7 @@ def main():
               f"statistics: played 1, won 1, 100 %, streaks 1 and 1: {figures(d)}")
         result = g.results()[("tut8", LEVEL)]
         check(result[0] == "f" and result[2] == 2 and result[3][-1] == 8, f"the win is stored: {result}")
-        g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()), seconds=10)
+        g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()))
         check(any(p.startswith("/init") for p in telemetry.log()), "telemetry reached its server through fetch")
         g.stored()
 

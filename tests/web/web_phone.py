@@ -29,7 +29,7 @@ from web_e2e import PageGame, PageServer, in_game, in_menu, open_page  # noqa: E
 WIDTH, HEIGHT, RATIO = 390, 844, 3
 NOW = "2026-12-20T10:00:00"
 # Waiting for something the fault would keep from ever happening; never a bound on how fast.
-PATIENCE = 20
+PATIENCE = 120
 
 
 class Phone:

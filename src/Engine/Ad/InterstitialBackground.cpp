@@ -1,7 +1,7 @@
 // InterstitialBackground.cpp: the two fades.
 #include "Engine/Ad/InterstitialBackground.h"
 
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 
 namespace Engine::Ad {

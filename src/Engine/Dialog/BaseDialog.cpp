@@ -5,7 +5,7 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
 #include "Engine/Scenes/ScenesManager.h"
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"

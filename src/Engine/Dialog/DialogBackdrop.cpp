@@ -2,7 +2,7 @@
 #include "Engine/Dialog/DialogBackdrop.h"
 
 #include "Engine/Dialog/BaseDialog.h"
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

@@ -181,9 +181,19 @@ void ResultsManager::Load() {
     platform::FileRead read = platform::ReadRegularFile(_path, kMaxFileBytes);
     if (read.missing) return;  // first start: no file until the first Add
     if (!read.text) throw std::runtime_error(read.error);
-    std::vector<Result> loaded = ResultsSerializer::Deserialize(*read.text);
+    // One odd record (a newer version's kind, more counts than this version keeps, a hand
+    // edit) costs only itself: it is kept as it stands and written back after the others.
+    // A file where nothing reads, and nothing is another version's, is unreadable as a whole.
+    std::vector<std::string> odd;
+    std::vector<Result> loaded = ResultsSerializer::DeserializeReadable(*read.text, odd);
+    if (loaded.empty() && std::none_of(odd.begin(), odd.end(), ResultsSerializer::IsAnotherVersions))
+      ResultsSerializer::Deserialize(*read.text);  // throws the first record's fault
+    if (!odd.empty())
+      platform::Log().warn("results file {}: {} record(s) this version cannot read are kept as they stand (first: \"{}\")",
+                           _path.string(), odd.size(), platform::Abbreviate(odd.front(), 80));
     // An empty file reads as no record: there is nothing to append to.
-    _fileMatches = !loaded.empty();
+    _fileMatches = !loaded.empty() || !odd.empty();
+    _kept = std::move(odd);
     _results.reserve(loaded.size());
     for (Result& r : loaded) {
       // A repeated key keeps the first record's place and takes the later record's values.
@@ -197,6 +207,7 @@ void ResultsManager::Load() {
     _staleRecords = loaded.size() - _results.size();
   } catch (const std::exception& e) {
     _results.clear();
+    _kept.clear();
     ClearIndex();
     _unreadableFilePresent = true;
     _loadError = e.what();
@@ -263,12 +274,20 @@ void ResultsManager::Save(const Result* changed) {
     std::string record = ";" + ResultsSerializer::Serialize(std::span<const Result>(changed, 1));
     error = platform::AppendToFile(_path, record, ' ');
   } else {
-    error = platform::WriteFileAtomically(_path, ResultsSerializer::Serialize(_results));
+    error = platform::WriteFileAtomically(_path, WithKept(ResultsSerializer::Serialize(_results)));
     if (!error) _staleRecords = 0;
   }
   // After a failed write the file's content is not known to match: the next write is whole.
   _fileMatches = !error;
   _retry.Record(error, _path.string());
+}
+
+std::string ResultsManager::WithKept(std::string text) const {
+  for (const std::string& record : _kept) {
+    if (!text.empty()) text += ';';
+    text += record;
+  }
+  return text;
 }
 
 }  // namespace Game::Results

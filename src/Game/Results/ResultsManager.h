@@ -19,7 +19,8 @@ namespace Game::Results {
 // Lives on the start scene's object "ResultsManager". Loads the file when created; a change is
 // appended to it as one record (the reader lets a later record of a puzzle win), so that a save
 // costs the same at any history size, and the file is rewritten whole, atomically, once the
-// records it holds twice outnumber the results (or after a failed write). A file that cannot be read or parsed is moved aside
+// records it holds twice outnumber the results (or after a failed write). A record this version
+// cannot read is kept as it stood and written back after the others. A file where no record reads is moved aside
 // ("results.txt.unreadable-<UTC time>") before anything is written, so no history is lost; the
 // store then starts empty and says where the file went (setAsideFile). A write that fails (a
 // full disk) keeps the change in memory and is tried again every second (WriteRetry), and once more
@@ -75,6 +76,9 @@ class ResultsManager : public platform::Component {
 
   // All results in file (first-insertion) order.
   const std::vector<Result>& results() const { return _results; }
+  // The records of the file this version could not read (another version's kind, more counts
+  // than attempts): kept as they stood and written back after the results.
+  const std::vector<std::string>& keptRecords() const { return _kept; }
   const std::filesystem::path& path() const { return _path; }
 
   // "Normal12;123": the enumerator name, not the file's id.
@@ -95,6 +99,8 @@ class ResultsManager : public platform::Component {
   size_t CompactionThreshold() const { return std::max<size_t>(64, _results.size()); }
   // True once the unreadable file no longer stands at _path.
   bool SetAsideUnreadable();
+  // The results' text with the kept records after them, unchanged.
+  std::string WithKept(std::string text) const;
 
   std::filesystem::path _path;
   // Where a key's result stands in _results, or none. The day numbers of a real history are
@@ -106,6 +112,7 @@ class ResultsManager : public platform::Component {
 
   static constexpr int32_t kTableLevels = 1 << 16;  // 179 years of days
   std::vector<Result> _results;                       // first-insertion order
+  std::vector<std::string> _kept;                     // records this version cannot read, as they stood
   std::array<std::vector<uint32_t>, 7> _byLevel;      // [type][level - 1] = position + 1, 0 for none
   std::unordered_map<uint64_t, size_t> _outside;      // (type, level) beyond the tables -> position
   bool _unreadableFilePresent = false;                // a bad file still stands at _path

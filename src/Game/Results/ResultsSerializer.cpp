@@ -127,6 +127,21 @@ std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
   return results;
 }
 
+bool ResultsSerializer::IsAnotherVersions(std::string_view record) {
+  std::vector<std::string_view> fields;
+  Split(record, ',', [&](std::string_view f) { fields.push_back(f); });
+  if (fields.size() < 5 || fields[0].empty() || (fields[2] != "s" && fields[2] != "f" && fields[2] != "l")) return false;
+  for (char c : fields[0])
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  try {
+    for (size_t i = 1; i < fields.size(); ++i)
+      if (i != 2) ParseInt32(fields[i]);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 std::vector<Result> ResultsSerializer::DeserializeReadable(std::string_view data, std::vector<std::string>& damaged) {
   std::vector<Result> results;
   std::vector<std::string_view> fields;

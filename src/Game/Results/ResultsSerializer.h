@@ -30,6 +30,11 @@ class ResultsSerializer {
   // Every record that reads, for a damaged file; `damaged` gets the text of each that does not.
   static std::vector<Result> DeserializeReadable(std::string_view data, std::vector<std::string>& damaged);
 
+  // A record in the file's shape that this version does not read: a kind it does not know
+  // (lower-case letters and digits), or more counts than it keeps, with one of the three
+  // states. Another version wrote it.
+  static bool IsAnotherVersions(std::string_view record);
+
   static constexpr size_t kMaxCounts = Board::BoardModel::kAttempts;  // one per attempt
   static_assert(kMaxCounts <= CorrectCounts::kCapacity, "a result holds a count for every attempt");
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Colors/Colors.h"
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 
 namespace Game::Statistics {
 

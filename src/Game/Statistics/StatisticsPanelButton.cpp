@@ -1,7 +1,7 @@
 // StatisticsPanelButton.cpp: anchors and sizes of a statistics panel button.
 #include "Game/Statistics/StatisticsPanelButton.h"
 
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

@@ -2,7 +2,7 @@
 #include "MainMenu/Dialogs/AskForRateDialog.h"
 
 #include "Engine/GameEngine.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "MainMenu/StoreLinks.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"

@@ -7,7 +7,7 @@ namespace StatsClient {
 class StatsSender;
 }
 
-namespace MainMenu {
+namespace Engine {
 class AskForRateManager;
 }
 
@@ -30,7 +30,7 @@ class AskForRateDialog : public Engine::Dialog::BaseDialog {
   // Only an open dialog takes an answer: a second tap while it slides out is not a second one.
   bool Answer(bool askAgain, const char* answer);
 
-  AskForRateManager* _askForRateManager = nullptr;
+  Engine::AskForRateManager* _askForRateManager = nullptr;
   StatsClient::StatsSender* _statsSender = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "Engine/AudioController.h"
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 #include "MainMenu/Dialogs/MoveHistoryDialog.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Runtime.h"

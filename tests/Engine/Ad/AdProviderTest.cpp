@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
 #include "support/Fixtures.h"
+#include "support/Patience.h"
 
 using namespace Engine::Ad;
 using namespace std::chrono_literals;
@@ -43,7 +44,7 @@ class AdProviderTest : public testing_support::RuntimeFixture {
   }
   // Lets the network's thread answer, then runs the frame that drains the queue.
   void Answer() {
-    ASSERT_TRUE(network.WaitIdle(2s));
+    ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
     Step(1, 0.0f);
   }
 
@@ -182,7 +183,7 @@ TEST_F(AdProviderTest, TheDelaysCountThePlatformsRealTimeNotTheFrameSteps) {
 TEST_F(AdProviderTest, WorkerThreadEventsChangeNothingBeforeTheNextDrain) {
   AllowPersonalisedAds();
   provider->LoadInterstitialAd();
-  ASSERT_TRUE(network.WaitIdle(2s));  // the loaded event has fired on the network's thread
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));  // the loaded event has fired on the network's thread
   EXPECT_FALSE(provider->InterstitialAdIsLoaded());
   EXPECT_TRUE(provider->InterstitialAdIsLoading());
   Step(1, 0.0f);
@@ -193,7 +194,7 @@ TEST_F(AdProviderTest, WorkerThreadEventsChangeNothingBeforeTheNextDrain) {
   EXPECT_TRUE(engine->GamePlayBlocked);
   EXPECT_FLOAT_EQ(audio->muteVolume(), 0);
   EXPECT_FLOAT_EQ(click->volume, 0);
-  ASSERT_TRUE(network.WaitIdle(2s));  // closed has fired on the network's thread
+  ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));  // closed has fired on the network's thread
   EXPECT_EQ(status->Status, InterstitialAdStatusEnum::SHOWING);
   EXPECT_TRUE(engine->GamePlayBlocked);
   Step(1, 0.0f);

@@ -17,6 +17,7 @@
 #include "platform/Prefs.h"
 #include "platform/Ui.h"
 #include "support/Fixtures.h"
+#include "support/Patience.h"
 
 using namespace Engine::Ad;
 using namespace std::chrono_literals;
@@ -55,7 +56,7 @@ struct AppRun {
   void Load() {
     for (int i = 0; i < 100 && !provider->InterstitialAdIsLoaded(); ++i) {
       Step(0.1f);
-      ASSERT_TRUE(network.WaitIdle(2s));
+      ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
     }
     Step(0.0f);
     ASSERT_TRUE(provider->InterstitialAdIsLoaded());
@@ -65,7 +66,7 @@ struct AppRun {
     displayer->Show(place);
     for (int i = 0; i < 200 && displayer->Showing; ++i) {
       Step(0.05f);
-      ASSERT_TRUE(network.WaitIdle(2s));
+      ASSERT_TRUE(network.WaitIdle(testing_support::Patience()));
     }
     ASSERT_FALSE(displayer->Showing);
   }
@@ -104,7 +105,7 @@ TEST_F(InterstitialAdDisplayerTest, ThePauseGatesLoadingAndShowing) {
   EXPECT_FALSE(run.provider->InterstitialAdIsLoading());
   run.Step(0.5f);  // 10.0 s left: the load starts
   EXPECT_TRUE(run.provider->InterstitialAdIsLoading());
-  ASSERT_TRUE(run.network.WaitIdle(2s));
+  ASSERT_TRUE(run.network.WaitIdle(testing_support::Patience()));
   run.Step(0.0f);
   ASSERT_TRUE(run.provider->InterstitialAdIsLoaded());
   EXPECT_FALSE(run.displayer->ShouldBeShown());
@@ -180,7 +181,7 @@ TEST_F(InterstitialAdDisplayerTest, WhileTheAdIsOnScreenNothingElseHappens) {
 
   for (int i = 0; i < 60; ++i) {
     run.Step(1.0f);
-    ASSERT_TRUE(run.network.WaitIdle(2s));
+    ASSERT_TRUE(run.network.WaitIdle(testing_support::Patience()));
   }
   EXPECT_TRUE(run.displayer->Showing);
   EXPECT_FALSE(run.provider->InterstitialAdIsLoading());
@@ -189,7 +190,7 @@ TEST_F(InterstitialAdDisplayerTest, WhileTheAdIsOnScreenNothingElseHappens) {
   EXPECT_FALSE(run.displayer->ShouldBeShown());
 
   presenter.shown->Dismiss();
-  ASSERT_TRUE(run.network.WaitIdle(2s));
+  ASSERT_TRUE(run.network.WaitIdle(testing_support::Patience()));
   run.Step(0.0f);  // the closed event is drained and the sequence ends in the same frame
   EXPECT_FALSE(run.displayer->Showing);
   EXPECT_FALSE(run.engine->GamePlayBlocked);

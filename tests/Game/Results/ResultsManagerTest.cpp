@@ -135,7 +135,7 @@ TEST_F(ResultsManagerTest, AdsNeedSevenFinishedGamesOfAnyTypes) {
 }
 
 TEST_F(ResultsManagerTest, AnUnreadableFileIsMovedAsideAndLoggedNeverOverwritten) {
-  const char* bad[] = {"x12,1,f,0,1,12", "n12,1,w,0,1,12", "n12,1,f,0;n12,2,f,0,1,12", "", "n12,1,f,zero,1,12"};
+  const char* bad[] = {"x_12,1,f,0,1,12", "n12,1,w,0,1,12", "n12,1,f,0;n12,2,f", "", "n12,1,f,zero,1,12"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     for (auto& p : AsideFiles()) fs::remove(p);
@@ -152,6 +152,40 @@ TEST_F(ResultsManagerTest, AnUnreadableFileIsMovedAsideAndLoggedNeverOverwritten
     store.Add(Started(LevelType::Normal12, 9));
     EXPECT_EQ(ReadFile(), "n12,9,s,0,0,0");
     EXPECT_EQ(platform::ReadWholeFile(aside[0]), text);
+    fs::remove(file());
+  }
+}
+
+// Another version's records (a kind this one does not know, more counts than attempts) and a
+// damaged record among good ones cost only themselves: the rest reads, and they come back
+// unchanged after the results on the next write.
+TEST_F(ResultsManagerTest, OddRecordsAreKeptAsTheyStoodAndTheRestReads) {
+  struct Case {
+    const char* text;
+    size_t read;
+    const char* kept;
+  } cases[] = {
+      {"n12,1,f,4000,2,5,12;n12,2,l,9000,4,1,2,3,4,5", 1, "n12,2,l,9000,4,1,2,3,4,5"},
+      {"q24,1,f,4000,1,24;n12,2,f,4000,2,5,12", 1, "q24,1,f,4000,1,24"},
+      {"q24,1,f,4000,1,24", 0, "q24,1,f,4000,1,24"},  // only a newer version's: nothing set aside
+      {"n12,1,f,0;n12,2,f,0,1,12", 1, "n12,1,f,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (auto& p : AsideFiles()) fs::remove(p);
+    WriteFile(c.text);
+    testing_support::LogCapture log;
+    auto& store = CreateStore();
+    EXPECT_EQ(store.results().size(), c.read);
+    EXPECT_EQ(store.keptRecords(), std::vector<std::string>{c.kept});
+    EXPECT_TRUE(AsideFiles().empty()) << "nothing is set aside";
+    EXPECT_FALSE(store.TakeUntoldSetAsideFile()) << "and the player is told of nothing lost";
+    EXPECT_TRUE(log.Contains("kept as they stand")) << log.text();
+    EXPECT_EQ(ReadFile(), c.text) << "reading writes nothing";
+    store.Add(Started(LevelType::Normal15, 9));
+    const std::string text = ReadFile();
+    EXPECT_TRUE(text.ends_with(std::string(";") + c.kept)) << text;
+    EXPECT_NE(text.find("n15,9,s,0,0,0"), std::string::npos) << text;
     fs::remove(file());
   }
 }

@@ -1,5 +1,5 @@
 // RectTransformExtensions.cpp: anchor moves and anchor tweens on user-interface rectangles.
-#include "Extensions/RectTransformExtensions.h"
+#include "Engine/Extensions/RectTransformExtensions.h"
 
 #include "Engine/ViewSettings.h"
 #include "platform/Runtime.h"

@@ -4,14 +4,14 @@
 #include <chrono>
 
 #include "Engine/PrefsManager.h"
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 #include "platform/BuildSettings.h"
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "support/Fixtures.h"
 
-using MainMenu::AskForRateManager;
+using Engine::AskForRateManager;
 using namespace std::chrono_literals;
 
 namespace {

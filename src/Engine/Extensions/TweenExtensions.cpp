@@ -1,5 +1,5 @@
 // TweenExtensions.cpp: queries on tweens and the colour tween of graphics.
-#include "Extensions/TweenExtensions.h"
+#include "Engine/Extensions/TweenExtensions.h"
 
 #include <cassert>
 

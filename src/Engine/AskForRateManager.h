@@ -11,10 +11,8 @@ namespace platform {
 class Prefs;
 }
 namespace Engine {
-class PrefsManager;
-}
 
-namespace MainMenu {
+class PrefsManager;
 
 // Never answered: asked from the fifth start on. "Ask again": asked on a start more than three
 // whole days later. Yes or no: never again. At most once per run.
@@ -24,7 +22,7 @@ class AskForRateManager {
   static constexpr const char* kAskedTimeKey = "rate_asked_time";
 
   // The clock is taken from the current runtime's DeviceClock service when it is needed.
-  AskForRateManager(Engine::PrefsManager& prefsManager, platform::Prefs& prefs);
+  AskForRateManager(PrefsManager& prefsManager, platform::Prefs& prefs);
 
   bool CanAskForRate() const;
   void AskedForRate(bool askAgain);
@@ -42,9 +40,9 @@ class AskForRateManager {
  private:
   static platform::UtcTime NowUtc();
 
-  Engine::PrefsManager& _prefsManager;
+  PrefsManager& _prefsManager;
   platform::Prefs& _prefs;
   bool _canAskInThisSession = true;
 };
 
-}  // namespace MainMenu
+}  // namespace Engine

@@ -1,5 +1,5 @@
 // AskForRateManager.cpp: the rating rule and the stored time of the last answer.
-#include "MainMenu/AskForRateManager.h"
+#include "Engine/AskForRateManager.h"
 
 #include <charconv>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
-namespace MainMenu {
+namespace Engine {
 
 namespace {
 constexpr int kMinTimesRun = 4;           // asked from the start after this many
@@ -79,4 +79,4 @@ std::optional<platform::UtcTime> AskForRateManager::ParseUtcTicks(const std::str
   return platform::UtcTime(std::chrono::microseconds((ticks - kEpochTicks) / 10));
 }
 
-}  // namespace MainMenu
+}  // namespace Engine
