@@ -183,6 +183,9 @@ TEST_F(ResultsManagerTest, OddRecordsAreKeptAsTheyStoodAndTheRestReads) {
     EXPECT_TRUE(log.Contains("kept as they stand")) << log.text();
     EXPECT_EQ(ReadFile(), c.text) << "reading writes nothing";
     store.Add(Started(LevelType::Normal15, 9));
+    // Appended: the odd record stays where it stood.
+    EXPECT_NE(ReadFile().find(c.kept), std::string::npos) << ReadFile();
+    store.Compact();  // rewritten whole: after the others
     const std::string text = ReadFile();
     EXPECT_TRUE(text.ends_with(std::string(";") + c.kept)) << text;
     EXPECT_NE(text.find("n15,9,s,0,0,0"), std::string::npos) << text;
