@@ -9,7 +9,8 @@ game moved), and nothing either of them stored is lost. Then a table of storage 
 as the browser or another tab makes it (the database deleted, the origin's storage cleared, a
 version change, a full store, aborted transactions): the
 game is told when a change cannot be stored, the page stores it once the store works again,
-and after a reload every file is there. Screenshots at 390x844, pixel ratio 3, go to OUTDIR.
+and after a reload every file is there. Between them, a history carried from one profile to a
+new one through the settings' "Move your history" code. Screenshots at 390x844, pixel ratio 3, go to OUTDIR.
 """
 import json
 import sys
@@ -301,6 +302,62 @@ def storage_faults(browser, url, out):
                    for i in placed]), f"{name}: every saved game is stored")
 
 
+def move_history(url, out):
+    """The history carried from one browser profile to another through the settings' dialog's code."""
+    old = Chromium(log_path=out / "chromium-old.log")
+    try:
+        setup(old.page)
+        # A headless window has no focus of its own; the clipboard needs it (and the permission).
+        old.page.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        origin = url.split("?")[0].rstrip("/")
+        old.page.call("Browser.grantPermissions", origin=origin,
+                      permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        old.page.call("Page.navigate", url=url)
+        old.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        g = PageGame(old.page)
+        open_puzzle(g, "n12", place=2)
+        back_to_menu(g)
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/BottomBar/SettingsButton")
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton")
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton")
+        status = None
+        for _ in range(40):
+            status = g.dump().text("MainMenu:Canvas/MoveHistoryDialog/Body/Status")
+            if status:
+                break
+            g.send("wait 0.1")
+        check(status and status.startswith("Copied"), f"the dialog says the code was copied: {status!r}")
+        copied = old.page.evaluate("navigator.clipboard.readText()")
+        old.page.screenshot(out / "move-history.png")
+        code = json.loads(g.send("history-export"))["code"]
+        check(copied == code, "the clipboard holds the code that history-export gives")
+    finally:
+        old.close()
+    new = Chromium(log_path=out / "chromium-new.log")
+    try:
+        setup(new.page)
+        new.page.call("Page.navigate", url=url)
+        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        g = PageGame(new.page)
+        bad = new.page.evaluate(f"window.tintorix.command({json.dumps('history-import ' + code[:-8])})")
+        check(bad.startswith("error: The code is cut short"), f"a cut code is refused with its reason: {bad}")
+        report = json.loads(g.send(f"history-import {code}"))
+        check(report["added"] == 1 and report["conflicts"] == 0 and report["games"] == 1,
+              f"the new profile takes the puzzle and its saved game: {report}")
+        new.page.evaluate("window.tintorix.stored()")
+        new.page.call("Page.navigate", url=url)
+        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        check(results_of(g.read("/data/results.txt").decode()).get(("n12", LEVEL)) == "s",
+              "after a reload the imported result is there")
+        again = json.loads(g.send(f"history-import {code}"))
+        check(again["added"] == 0, f"importing the same code again adds nothing: {again}")
+    finally:
+        new.close()
+
+
 def main():
     page_dir = Path(sys.argv[1]).resolve()
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-web-storage-"))
@@ -313,6 +370,7 @@ def main():
             two_windows(browser, url, out)
         finally:
             browser.close()
+        move_history(url, out)
         browser = Chromium(log_path=out / "chromium-faults.log")
         try:
             setup(browser.page)
