@@ -46,6 +46,7 @@ var tintorixStorage = (function () {
     stores: 0,          // transactions that succeeded
     persisted: null,    // what navigator.storage.persist() answered
     reopened: 0,        // times the database was opened again after it went
+    lastStoreMs: 0,     // how long the last transaction took
   };
   var release = null;   // ends this tab's hold of the lock
   var channel = null;
@@ -271,8 +272,10 @@ var tintorixStorage = (function () {
       return failed(batch, e);
     }
     state.inflight = batch;
+    var began = performance.now();
     tx.oncomplete = function () {
       state.inflight = null;
+      state.lastStoreMs = performance.now() - began;  // from the request to the commit (make bench)
       Object.keys(next).forEach(function (path) {
         state.nextPiece[path] = next[path];
         if (!state.pending[path]) delete state.trouble[path];
