@@ -9,6 +9,9 @@ class TimedLocks;
 namespace Ad {
 class InterstitialAdDisplayer;
 }
+namespace Gdpr {
+class Gdpr;
+}
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -35,6 +38,7 @@ struct StartObjects {
   Engine::AudioController& audioController;
   Engine::Ad::InterstitialAdDisplayer& interstitialAdDisplayer;
   StatsClient::StatsSender& statsSender;
+  Engine::Gdpr::Gdpr& gdpr;
 };
 
 }  // namespace Game

@@ -413,6 +413,7 @@ void BuildAnswerView(GameObject& canvasObject, Built& b) {
   auto& holder = view.gameObject();
   // Inks on the puzzle's own colours: outside the palette, so that no theme recolours them.
   view.darkInk = palette::kInkOnContent;
+  view.captionInk = palette::kTextMuted;
   view.lightInk = palette::kOnAccent;
 
   auto& answer = holder.CreateChild("Answer");
@@ -568,6 +569,7 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   b.guide->gameController = &controller;
   b.guide->screenPositioner = &positioner;
   b.answer->board = &board;
+  b.answer->gameController = &controller;
   b.answer->screenPositioner = &positioner;
 
   controller.board = &board;

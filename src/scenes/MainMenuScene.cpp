@@ -266,9 +266,10 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
   Clickable(o, [self] { self->OnClick(); });
 }
 
-MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller) {
+MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                          const Game::StartObjects& start) {
   GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}));
-  auto& group = o.AddComponent<MainMenu::LevelButtons>();
+  auto& group = o.AddComponent<MainMenu::LevelButtons>(start);
   group.mainMenuController = &controller;
 
   const float left = 0.07f, right = 0.93f, gap = 0.03f;
@@ -558,9 +559,9 @@ MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, E
 
 }  // namespace
 
-void BuildMainMenuScene(platform::Scene& scene) {
+void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start) {
   auto& controllerObject = scene.CreateRoot("MainMenuController");
-  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>();
+  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>(start);
 
   GameObject& ground = scene.CreateRoot("Ground");
   ground.AddComponent<platform::RectTransform>();
@@ -572,7 +573,7 @@ void BuildMainMenuScene(platform::Scene& scene) {
   canvas.AddComponent<platform::Canvas>().screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
   controller.logo = &BuildLogo(canvas);
-  controller.levelButtons = &BuildLevelButtons(canvas, controller);
+  controller.levelButtons = &BuildLevelButtons(canvas, controller, start);
   controller.buttons = &BuildBottomBar(canvas, controller);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller);
   // In the column's top corner, inside the safe area (a notch's side of the screen, too: the

@@ -178,8 +178,13 @@ void AddLocalAdCard(platform::Scene& scene) {
   presenter.card = &card;
 }
 
-Engine::Ad::InterstitialAdDisplayer& AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
-  scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
+struct Ads {
+  Engine::Gdpr::Gdpr& gdpr;
+  Engine::Ad::InterstitialAdDisplayer& displayer;
+};
+
+Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
+  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
 
   auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
@@ -199,7 +204,7 @@ Engine::Ad::InterstitialAdDisplayer& AddAds(platform::Scene& scene, Engine::Game
   engine.interstitialAdDisplayer = &displayer;
 
   AddLocalAdCard(scene);
-  return displayer;
+  return {gdpr, displayer};
 }
 
 }  // namespace
@@ -214,14 +219,15 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results);
-  auto& displayer = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
           .timedLocks = timedLocks,
           .audioController = audio,
-          .interstitialAdDisplayer = displayer,
-          .statsSender = statsSender};
+          .interstitialAdDisplayer = ads.displayer,
+          .statsSender = statsSender,
+          .gdpr = ads.gdpr};
 }
 
 }  // namespace scenes

@@ -471,6 +471,30 @@ def help_while_leaving(exe, work, out):
     consent.close()
 
 
+def lost_without_save(exe, work, out):
+    """A lost puzzle opened again without its saved game (gone, damaged or another day's)
+    cannot show the player's last order: it shows the answer, says so, and numbers it."""
+    data = work / "data"
+    write_prefs(data.mkdir() or data, ints={"ads_status": 4})
+    (data / "results.txt").write_text(f"n12,{LEVEL},l,90000,4,3,5,8,9")
+    g = Game(exe, data, NOW, game="n12")
+    g.wait_for("the statistics panel", stats_open, step="wait 0.5", limit=40)
+    g.send("wait 1")
+    g.send("tap-object Game:Canvas/StatisticsPanel/Content/CloseButton")
+    g.send("wait 1")
+    d = g.dump()
+    g.send(f"screenshot {out / 'lost-without-save.png'}")
+    legend = d.text("Game:Canvas/AnswerView/Answer/Legend") or ""
+    check("The answer" in legend and "not kept" in legend, f"the board is said to be the answer: {legend!r}")
+    check(not d.has("Game:Canvas/AnswerView/ShowAnswerButton"), "nothing more to show")
+    numbers = [o.get("text") for o in d.objects
+               if o["path"].startswith("Canvas/AnswerView/Answer/Placed ") and o["path"].endswith("/Number")]
+    check(len(numbers) == 12, f"each colour carries its number: {numbers}")
+    check("last: 9 right" in (header(d)[1] or "") or any("9 right" in (o.get("text") or "") for o in d.objects),
+          "the header keeps the stored count")
+    g.quit()
+
+
 def ended_unrecorded(exe, work, out):
     data = work / "data"
     write_prefs(data.mkdir() or data, ints={"ads_status": 4})
@@ -514,7 +538,7 @@ def ended_unrecorded(exe, work, out):
 
 
 SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, daily_change, telemetry_log,
-                                     interstitials, help_while_leaving, ended_unrecorded)}
+                                     interstitials, help_while_leaving, lost_without_save, ended_unrecorded)}
 
 
 def main():
