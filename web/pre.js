@@ -131,6 +131,13 @@ var tintorixPage = (function () {
       if (window.tintorix.firstFrameMs) send(); else window.tintorix.ready.then(send);
     });
   }
+  // Writes a player's file as the game would (tests): stored like any change of the game's.
+  function writeFile(path, text) {
+    FS.writeFile(String(path), text);
+    var why = tintorixStorage.changed(0, String(path), '', null);
+    if (why) throw new Error(why);
+    return true;
+  }
   function readFile(path) {
     var bytes = FS.readFile(String(path));
     var text = '';
@@ -140,6 +147,7 @@ var tintorixPage = (function () {
   window.tintorix = {
     command: command,
     readFile: readFile,
+    writeFile: writeFile,
     // Resolves once the game has drawn its first frame.
     ready: new Promise(function (resolve) { commands.ready = resolve; }),
     storage: tintorixStorage.state,
