@@ -326,13 +326,14 @@ MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuControll
   GameObject& about = Element(o, "AboutButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {360, 150});
   Fill(about, palette::kSurface, 75);
   Icon(about, "Icon", Image::Icon::Info, {0.24f, 0.5f}, 64, palette::kAccent);
-  Label(about, "Label", "About", {0.38f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text& aboutLabel = Label(about, "Label", "About", {0.38f, 0}, {0.95f, 1}, 40, palette::kText, true);
   Clickable(about, [menu] { menu->OnAboutClick(); });
 
   GameObject& settings = Element(o, "SettingsButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {360, 150});
   Fill(settings, palette::kSurface, 75);
   Icon(settings, "Icon", Image::Icon::Gear, {0.22f, 0.5f}, 64, palette::kAccent);
-  Label(settings, "Label", "Settings", {0.36f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text& settingsLabel = Label(settings, "Label", "Settings", {0.36f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text::GrowAlike({&aboutLabel, &settingsLabel});  // the two words beside each other grow alike
   Clickable(settings, [menu] { menu->OnSettingsClick(); });
   return bar;
 }
