@@ -46,9 +46,14 @@ platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, in
   return root;
 }
 
-Engine::TimedLocks& AddMainLoopServices(platform::Scene& scene) {
-  scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-  return scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+struct MainLoopServices {
+  Engine::MainThreadExecutor& executor;
+  Engine::TimedLocks& timedLocks;
+};
+
+MainLoopServices AddMainLoopServices(platform::Scene& scene) {
+  auto& executor = scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
+  return {executor, scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>()};
 }
 
 Game::Results::ResultsManager& AddStores(platform::Scene& scene) {
@@ -185,9 +190,11 @@ struct Ads {
   Engine::Ad::InterstitialAdDisplayer& displayer;
 };
 
-Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
+Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThreadExecutor& executor,
+           Engine::AudioController& audio, StatsClient::StatsSender& statsSender) {
   auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
-  auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
+  auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName)
+                       .AddComponent<Engine::Ad::AdProvider>(engine, gdpr, audio, executor);
 
   auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
   auto& background = cover.AddComponent<Engine::Ad::InterstitialBackground>();
@@ -199,7 +206,7 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
   image.SetActive(false);
 
   auto& displayer = scene.CreateRoot(Engine::Ad::InterstitialAdDisplayer::kObjectName)
-                        .AddComponent<Engine::Ad::InterstitialAdDisplayer>();
+                        .AddComponent<Engine::Ad::InterstitialAdDisplayer>(engine, statsSender);
   displayer.AdProvider = &provider;
   displayer.InterstitialBackground = &background;
   displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
@@ -212,7 +219,7 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
 }  // namespace
 
 Game::StartObjects BuildStartScene(platform::Scene& scene) {
-  auto& timedLocks = AddMainLoopServices(scene);
+  const MainLoopServices mainLoop = AddMainLoopServices(scene);
   auto& results = AddStores(scene);
   AddViewSettings(scene);
   auto& levelTimer = AddLevelClock(scene);
@@ -221,11 +228,11 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& colors = AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results);
-  const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender);  // they wake after the root
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
-          .timedLocks = timedLocks,
+          .timedLocks = mainLoop.timedLocks,
           .audioController = audio,
           .interstitialAdDisplayer = ads.displayer,
           .statsSender = statsSender,
