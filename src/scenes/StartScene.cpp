@@ -192,7 +192,7 @@ struct Ads {
 
 Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThreadExecutor& executor,
            Engine::AudioController& audio, StatsClient::StatsSender& statsSender) {
-  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
+  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>(statsSender);
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName)
                        .AddComponent<Engine::Ad::AdProvider>(engine, gdpr, audio, executor);
 

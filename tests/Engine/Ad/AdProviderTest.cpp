@@ -9,6 +9,7 @@
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/MainThreadExecutor.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/AdNetwork.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
@@ -32,7 +33,8 @@ class AdProviderTest : public testing_support::RuntimeFixture {
     click = &audioObject.CreateChild("ClickUi").AddComponent<platform::AudioSource>();
     click->volume = 0.5f;
     audio = &audioObject.AddComponent<Engine::AudioController>();  // finds its sources when created
-    gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>();
+    auto& stats = Create("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
+    gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(stats);
     provider = &Create("AdProvider").AddComponent<AdProvider>(*engine, *gdpr, *audio, executor);
     Step(1, 1.0f);
   }

@@ -36,7 +36,7 @@ struct AppRun {
       stats = &s.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();
       engine = &s.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
       auto& audio = s.CreateRoot("AudioController").AddComponent<Engine::AudioController>();
-      auto& gdpr = s.CreateRoot("Gdpr").AddComponent<Engine::Gdpr::Gdpr>();
+      auto& gdpr = s.CreateRoot("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(*stats);
       provider = &s.CreateRoot("AdProvider").AddComponent<AdProvider>(*engine, gdpr, audio, executor);
       auto& cover = s.CreateRoot("InterstitialBackground");
       background = &cover.AddComponent<InterstitialBackground>();

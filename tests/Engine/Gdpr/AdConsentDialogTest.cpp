@@ -45,7 +45,7 @@ class AdConsentDialogTest : public ::testing::Test {
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();
     audio.AddComponent<Engine::AudioController>();
-    gdpr = &scene.CreateRoot("Gdpr").AddComponent<Gdpr>();
+    gdpr = &scene.CreateRoot("Gdpr").AddComponent<Gdpr>(*stats);
     scene.CreateRoot("EventSystem").AddComponent<EventSystem>();
 
     auto& canvas = scene.CreateRoot("Canvas");
