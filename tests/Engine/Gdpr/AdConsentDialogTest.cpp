@@ -54,7 +54,7 @@ class AdConsentDialogTest : public ::testing::Test {
     auto& dialogObject = canvas.CreateChild("AdConsentDialog");
     dialogObject.AddComponent<RectTransform>().Stretch();
     dialogObject.AddComponent<Image>();  // the panel: a tap beside the text lands here
-    dialog = &dialogObject.AddComponent<AdConsentDialog>();
+    dialog = &dialogObject.AddComponent<AdConsentDialog>(*gdpr, *stats);
     dialog->showBackdrop = false;
     dialog->showDuration = 0.3f;
 
