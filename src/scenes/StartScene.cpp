@@ -1,7 +1,8 @@
 // StartScene.cpp: the start scene's objects, their names and the values set in the scene.
 //
-// Order matters: components wake in creation order, and GameEngine looks up the telemetry
-// client when it wakes, so every service it or the first frame needs comes before it.
+// Order matters: components wake in creation order, and each object is handed to those made
+// after it, so every service GameEngine or the first frame needs comes before it. The shared
+// objects go to the other scenes' builders as Game::StartObjects.
 #include "scenes/StartScene.h"
 
 #include "Engine/Ad/AdProvider.h"
@@ -136,10 +137,11 @@ void AddKeyboardFocus(platform::Scene& scene) {
 
 // The application's flow above the engine: the root asks the results store and hands puzzles to
 // the game scene's controller through these hooks.
-Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results) {
+Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results,
+                                       StatsClient::StatsSender& statsSender) {
   auto& scenesManager =
       scene.CreateRoot(Engine::Scenes::ScenesManager::kObjectName).AddComponent<Engine::Scenes::ScenesManager>();
-  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>();
+  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>(statsSender);
   engine.scenesManager = &scenesManager;
   engine.enoughLevelsForAds = [&results] { return results.EnoughLevelsForAds(); };
   engine.openPuzzle = [](Game::Level::LevelType levelType, int32_t levelNumber) {
@@ -227,7 +229,7 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& audio = AddAudio(scene);
   auto& colors = AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
-  auto& engine = AddApplicationRoot(scene, results);
+  auto& engine = AddApplicationRoot(scene, results, statsSender);
   const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender);  // they wake after the root
   return {.gameEngine = engine,
           .resultsManager = results,

@@ -28,12 +28,12 @@ class AdProviderTest : public testing_support::RuntimeFixture {
     runtime.SetService(&network);
     prefs.SetInt("ads_status", 2);  // consent required, not given: no ads yet
     auto& executor = Create("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>();
+    auto& stats = Create("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
+    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>(stats);
     auto& audioObject = Create("AudioController");
     click = &audioObject.CreateChild("ClickUi").AddComponent<platform::AudioSource>();
     click->volume = 0.5f;
     audio = &audioObject.AddComponent<Engine::AudioController>();  // finds its sources when created
-    auto& stats = Create("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
     gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(stats);
     provider = &Create("AdProvider").AddComponent<AdProvider>(*engine, *gdpr, *audio, executor);
     Step(1, 1.0f);

@@ -34,7 +34,7 @@ struct AppRun {
     runtime.RegisterScene("Start", [this](platform::Scene& s) {
       auto& executor = s.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
       stats = &s.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();
-      engine = &s.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
+      engine = &s.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>(*stats);
       auto& audio = s.CreateRoot("AudioController").AddComponent<Engine::AudioController>();
       auto& gdpr = s.CreateRoot("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(*stats);
       provider = &s.CreateRoot("AdProvider").AddComponent<AdProvider>(*engine, gdpr, audio, executor);

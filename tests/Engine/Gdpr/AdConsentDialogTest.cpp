@@ -40,7 +40,7 @@ class AdConsentDialogTest : public ::testing::Test {
     runtime.RegisterScene("Test", [](Scene&) {});
     Scene& scene = runtime.LoadStartScene("Test");
     stats = &scene.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
-    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
+    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>(*stats);
     engine->SetEnabled(false);  // no scene switching here
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();
