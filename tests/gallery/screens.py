@@ -151,6 +151,16 @@ def after_judged(g):
     g.send("wait 2")
 
 
+def taps(*paths):
+    """Taps one after the other from the menu, each when the last one's dialog stands."""
+    def step(g):
+        menu(g)
+        for path in paths:
+            g.send(f"tap-object {path}")
+            g.send("wait 1")
+    return step
+
+
 def help_panel(path):
     def step(g):
         g.send(f"tap-object {path}")
@@ -201,6 +211,10 @@ BASE_SCREENS = [
     Screen("settings", "Settings", tap("MainMenu:Canvas/BottomBar/SettingsButton"), prefs={"ads_status": 1}),
     Screen("settings-ads", "Settings with the ad row", tap("MainMenu:Canvas/BottomBar/SettingsButton"),
            prefs=ANSWERED),
+    Screen("move-history", "Move your history to another device, a code copied",
+           taps("MainMenu:Canvas/BottomBar/SettingsButton", "MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton",
+                "MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton"),
+           prefs=ANSWERED, results=HISTORY + ";" + TODAY),
     Screen("rating", "The rating request", menu, prefs={"ads_status": 4, "times_run": 9}),
     *[Screen(f"puzzle-{level_id}", f"Puzzle {level_id}, mid-attempt", puzzle, prefs=ANSWERED, game=level_id)
       for level_id in BUTTONS],
@@ -237,6 +251,10 @@ def variant(screen, suffix, title, prefs):
                   screen.results, screen.game, screen.args)
 
 
+# The darkest colours of the 12-colour pack (level 10) on the dark theme's ground.
+DARK_TILES = [Screen("puzzle-dark-tiles-dark", "Puzzle n12 level 10, its darkest colours, in the dark theme", puzzle,
+                     prefs={**ANSWERED, "theme": 2}, game="n12:10")]
+
 COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green help", puzzle,
                        prefs={**ANSWERED, "color_vision": 1}, game="n18"),
                 Screen("puzzle-n18-blue-yellow", "Puzzle n18 with the blue-yellow help", puzzle,
@@ -245,7 +263,8 @@ COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green he
 # Every screen, then every screen in the dark theme and with the largest text, and a puzzle
 # under each colour-vision help.
 VARIANTS = ([variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
-            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION
+            + DARK_TILES)
 SCREENS = BASE_SCREENS + VARIANTS
 
 
