@@ -9,6 +9,8 @@
 #include "Game/Board/Board.h"
 #include "Game/Board/Tile.h"
 #include "Game/CanvasPlace.h"
+#include "Game/GameController.h"
+#include "Game/Results/ResultsManager.h"
 #include "Game/ScreenPositioner.h"
 #include "Game/Results/ResultState.h"
 #include "platform/Runtime.h"
@@ -39,9 +41,25 @@ bool AnswerView::LostEndState() const {
   return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->side == TileSide::Left || t->tweening; });
 }
 
+bool AnswerView::RebuiltLostEndState() const {
+  if (!gameController || board->model().Outcome() != Results::ResultState::Finished) return false;
+  auto* results = Results::ResultsManager::Get();
+  if (!results) return false;
+  const auto result = results->GetResult(gameController->levelType(), gameController->levelNumber());
+  if (!result || result->State != Results::ResultState::Lost) return false;
+  const auto tiles = board->GetTiles();
+  return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->side == TileSide::Left || t->tweening; });
+}
+
 void AnswerView::Update() {
   if (!board || !screenPositioner || !canvas) return;
   if (!_offered && board->colorCount() > 0 && LostEndState()) _offered = true;
+  if (!_offered && !_rebuilt && board->colorCount() > 0 && RebuiltLostEndState()) {
+    // Nothing to offer: the board already is the answer. It says so, with each colour's number.
+    _rebuilt = _shown = true;
+    Build();
+    Follow();
+  }
   // Not under a dialog (the statistics open by themselves after a loss): it shows once the
   // player can tap it.
   const bool tappable = _offered && !_shown && !(_gameEngine && _gameEngine->GamePlayBlocked);
@@ -84,7 +102,8 @@ void AnswerView::Build() {
     t.wrap = false;
     t.color = PrefersDarkInk(ground) ? darkInk : lightInk;
   };
-  for (const Tile* t : tiles) {
+  // A rebuilt board already stands in the answer's order: only the numbers go on it.
+  for (const Tile* t : _rebuilt ? std::vector<Tile*>{} : tiles) {
     if (t->side != TileSide::Right || !t->color) continue;
     const int32_t n = t->color->colorNumber;
     if (n < 0 || n >= board->colorCount()) continue;
@@ -98,6 +117,7 @@ void AnswerView::Build() {
     number(o, n, t->color->shown);
     _answerRects[static_cast<size_t>(n)] = &rt;
   }
+  BuildLegend(_rebuilt ? "The answer\n\nYour last order\nwas not kept" : "Middle:\nyour last order\n\nRight:\nthe answer");
   // The player's order: where each of its colours belongs.
   for (Tile* t : tiles) {
     if (t->side != TileSide::Right || !t->color) continue;
@@ -109,8 +129,27 @@ void AnswerView::Build() {
   }
 }
 
+void AnswerView::BuildLegend(const char* text) {
+  platform::GameObject& o = answer->CreateChild("Legend");
+  auto& rt = o.AddComponent<platform::RectTransform>();
+  const float w = WorldToCanvasLength(*canvas, screenPositioner->tileWidth);
+  rt.sizeDelta = {w, WorldToCanvasLength(*canvas, screenPositioner->boardRect.height)};
+  auto& t = o.AddComponent<platform::Text>();
+  t.text = text;
+  t.fontSize = std::clamp(w * 0.11f, 22.0f, 40.0f);
+  t.color = captionInk;
+  t.align = platform::Text::Align::Center;
+  _legend = &rt;
+}
+
 // The board slides away when the scene is left: the labels go with it.
 void AnswerView::Follow() {
+  if (_legend) {
+    // In the left column, which the end leaves empty, level with the board's middle.
+    const platform::Vec2 p = screenPositioner->GetTilePosition(0, 0);
+    const platform::Rect r = screenPositioner->boardRect;
+    PlaceAtWorld(*_legend, *canvas, board->transform().TransformPoint({p.x, r.center().y, 0}));
+  }
   for (size_t n = 0; n < _answerRects.size(); ++n) {
     if (!_answerRects[n]) continue;
     const platform::Vec2 p = screenPositioner->GetTilePosition(2, static_cast<int32_t>(n));

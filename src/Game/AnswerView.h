@@ -15,6 +15,7 @@ class GameEngine;
 
 namespace Game {
 
+class GameController;
 namespace Board {
 class Board;
 class Tile;
@@ -29,16 +30,22 @@ class AnswerView : public platform::Component {
 
   // Set in the scene.
   Board::Board* board = nullptr;
+  GameController* gameController = nullptr;  // the puzzle's level, for its stored result
   ScreenPositioner* screenPositioner = nullptr;
   platform::Canvas* canvas = nullptr;
   platform::GameObject* showButton = nullptr;  // "Show the answer", hidden until a loss
   platform::GameObject* answer = nullptr;      // the parent of the answer's colours and numbers
+  platform::Color captionInk{0.35f, 0.38f, 0.42f, 1};  // the columns' legend, on the ground
   platform::Color darkInk{0.15f, 0.16f, 0.18f, 1};
   platform::Color lightInk{1, 1, 1, 1};
 
   void OnShowAnswerClick();
   bool offered() const { return _offered; }
   bool shown() const { return _shown; }
+  // A lost puzzle whose own last board was not kept (its saved game missing, damaged or of
+  // another day): the board stands in the answer's order, shown as the answer, not as the
+  // player's order.
+  bool rebuilt() const { return _rebuilt; }
 
   // The ink that reads on a ground: dark on light colours, light on dark ones.
   static bool PrefersDarkInk(platform::Color ground);
@@ -50,12 +57,16 @@ class AnswerView : public platform::Component {
 
  private:
   bool LostEndState() const;
+  bool RebuiltLostEndState() const;
+  void BuildLegend(const char* text);
   void Build();
   void Follow();
 
   Engine::GameEngine* _gameEngine = nullptr;  // its GamePlayBlocked: a dialog covers the game
   bool _offered = false;
   bool _shown = false;
+  bool _rebuilt = false;
+  platform::RectTransform* _legend = nullptr;  // in the empty left column
   std::vector<platform::RectTransform*> _answerRects;  // index = colour number
   std::vector<std::pair<Board::Tile*, platform::RectTransform*>> _playerNumbers;
 };

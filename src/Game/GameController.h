@@ -14,17 +14,6 @@
 #include "platform/Component.h"
 #include "platform/Sequence.h"
 
-namespace Engine {
-class AudioController;
-class TimedLocks;
-namespace Ad {
-class InterstitialAdDisplayer;
-}
-}  // namespace Engine
-namespace StatsClient {
-class StatsSender;
-}
-
 namespace Game {
 
 namespace Board {
@@ -32,9 +21,6 @@ class Board;
 }
 namespace GameSaver {
 class GameSaver;
-}
-namespace Results {
-class ResultsManager;
 }
 namespace Statistics {
 class StatisticsPanel;

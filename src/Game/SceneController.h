@@ -10,22 +10,10 @@
 #include "platform/Sequence.h"
 #include "platform/Ui.h"
 
-namespace Engine {
-class AudioController;
-class GameEngine;
-class TimedLocks;
-namespace Ad {
-class InterstitialAdDisplayer;
-}
-}  // namespace Engine
-
 namespace Game {
 
 namespace Board {
 class Board;
-}
-namespace Results {
-class ResultsManager;
 }
 namespace Statistics {
 class StatisticsPanel;

@@ -9,6 +9,12 @@ class TimedLocks;
 namespace Ad {
 class InterstitialAdDisplayer;
 }
+namespace Colors {
+class Colors;
+}
+namespace Gdpr {
+class Gdpr;
+}
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -35,6 +41,8 @@ struct StartObjects {
   Engine::AudioController& audioController;
   Engine::Ad::InterstitialAdDisplayer& interstitialAdDisplayer;
   StatsClient::StatsSender& statsSender;
+  Engine::Gdpr::Gdpr& gdpr;
+  Engine::Colors::Colors& colors;
 };
 
 }  // namespace Game

@@ -15,18 +15,16 @@ namespace MainMenu {
 
 using platform::Ease;
 
+LevelButtons::LevelButtons(const Game::StartObjects& start)
+    : _levelTimer(&start.levelTimer), _resultsManager(&start.resultsManager) {}
+
 void LevelButtons::Awake() {
   _rectTransform = GetComponent<platform::RectTransform>();
-  _levelTimer = Game::Level::LevelTimer::Get();
-  _resultsManager = Game::Results::ResultsManager::Get();
-  if (!_levelTimer || !_resultsManager)
-    platform::Log().error("{}: the level buttons need the LevelTimer and the ResultsManager", gameObject().Path());
   gameObject().GetComponentsInChildren(_levelButtons, true);
   for (LevelButton* button : _levelButtons) button->levelButtons = this;
 }
 
 void LevelButtons::Start() {
-  if (!_levelTimer) return;
   _levelTimer->UpdateTime();
   level = _levelTimer->GetCurrentLevel();
   UpdateButtons();
@@ -35,7 +33,6 @@ void LevelButtons::Start() {
 void LevelButtons::Update() {
   if (++_tick < kCountdownFrames) return;
   _tick = 0;
-  if (!_levelTimer) return;
   _levelTimer->UpdateTime();
   if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
   const int32_t current = _levelTimer->GetCurrentLevel();
@@ -46,10 +43,10 @@ void LevelButtons::Update() {
 }
 
 void LevelButtons::UpdateButtons() {
-  const bool explain = _resultsManager && ExplainFigures(_resultsManager->results());
+  const bool explain = ExplainFigures(_resultsManager->results());
   bool figures[2] = {false, false};  // a won button among the normal, the timed ones
   for (LevelButton* button : _levelButtons) {
-    const auto result = _resultsManager ? _resultsManager->GetResult(button->levelType, level) : std::nullopt;
+    const auto result = _resultsManager->GetResult(button->levelType, level);
     button->explainFigures = explain;
     button->SetResult(result);
     if (result && result->State == Game::Results::ResultState::Finished)

@@ -7,6 +7,7 @@
 
 #include "MainMenu/AnchorSlide.h"
 #include "Game/Results/Result.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
@@ -29,6 +30,8 @@ class LevelButtons : public platform::Component {
   static constexpr float kSlideDuration = 0.5f;
   static constexpr int32_t kCountdownFrames = 10;  // the countdown is refreshed every tenth frame
   static constexpr size_t kExplainDays = 3;  // days of results during which the buttons explain their figures
+
+  explicit LevelButtons(const Game::StartObjects& start);
 
   // Set in the scene.
   platform::Text* nextPuzzlesText = nullptr;
@@ -68,8 +71,9 @@ class LevelButtons : public platform::Component {
 
  private:
   platform::RectTransform* _rectTransform = nullptr;
-  Game::Level::LevelTimer* _levelTimer = nullptr;
-  Game::Results::ResultsManager* _resultsManager = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  Game::Level::LevelTimer* _levelTimer;
+  Game::Results::ResultsManager* _resultsManager;
   std::vector<LevelButton*> _levelButtons;  // hierarchy order
   int32_t _tick = 0;
   AnchorSlide _slide{AnchorSlide::Axis::X};

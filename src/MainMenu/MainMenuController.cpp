@@ -19,6 +19,7 @@
 #include "MainMenu/Dialogs/SettingsDialog.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
+#include "Engine/ViewSettings.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
@@ -32,16 +33,13 @@ using Engine::Scenes::HideSceneContext;
 using Engine::Scenes::SceneName;
 using platform::Ease;
 
-void MainMenuController::Awake() {
-  _gameEngine = Engine::GameEngine::Get();
-  _audioController = Engine::AudioController::Get();
-  _gdpr = Engine::Gdpr::Gdpr::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-  _timedLocks = Engine::TimedLocks::Get();
-  if (!_gameEngine || !_audioController || !_timedLocks)
-    platform::Log().error("{}: the menu needs the GameEngine, the AudioController and the TimedLocks",
-                          gameObject().Path());
-}
+MainMenuController::MainMenuController(const Game::StartObjects& start)
+    : _gameEngine(&start.gameEngine),
+      _audioController(&start.audioController),
+      _gdpr(&start.gdpr),
+      _statsSender(&start.statsSender),
+      _timedLocks(&start.timedLocks),
+      _resultsManager(&start.resultsManager) {}
 
 void MainMenuController::Start() {
   if (_showRequested) return;
@@ -54,9 +52,9 @@ void MainMenuController::Start() {
 
 void MainMenuController::Update() {
   // A menu being left asks nothing: the dialog would die open with it. The next menu asks.
-  if (_gdpr && _gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
+  if (_gdpr->ConsentDialogMustBeDisplayed && adConsentDialog && !adConsentDialog->visible &&
       adConsentDialog->CanOpen()) {
-    if (_statsSender) _statsSender->Event("ad_consent");
+    _statsSender->Event("ad_consent");
     adConsentDialog->Show();
   }
   AskForRateAndroid();
@@ -69,7 +67,7 @@ void MainMenuController::OpenLevelByNumberKey() {
   const auto key = in.keyPressed();
   if (!key || *key < platform::Key::Digit1 || *key > platform::Key::Digit7) return;
   // Only where a tap could reach the buttons: not under a dialog, the about panel or before they show.
-  if ((_gameEngine && _gameEngine->GamePlayBlocked) || aboutPanel->IsVisible() ||
+  if (_gameEngine->GamePlayBlocked || aboutPanel->IsVisible() ||
       !levelButtons->gameObject().activeInHierarchy())
     return;
   const auto i = static_cast<size_t>(*key) - static_cast<size_t>(platform::Key::Digit1);
@@ -80,11 +78,11 @@ void MainMenuController::OpenLevelByNumberKey() {
 }
 
 bool MainMenuController::ConsentAsked() const {
-  return _gdpr && (_gdpr->ConsentDialogMustBeDisplayed || (adConsentDialog && adConsentDialog->visible));
+  return _gdpr->ConsentDialogMustBeDisplayed || (adConsentDialog && adConsentDialog->visible);
 }
 
 void MainMenuController::AskForRateAndroid() {
-  if (_handledRateAsking || !_gdpr || !_gdpr->CanLoadAd || !_gameEngine) return;
+  if (_handledRateAsking || !_gdpr->CanLoadAd) return;
   // Decided in the next menu: a request never seen does not count as the run's one.
   if (askForRateDialog && !askForRateDialog->CanOpen()) return;
   Engine::AskForRateManager& manager = _gameEngine->askForRateManager();
@@ -100,9 +98,8 @@ void MainMenuController::ShowScene(SceneName prevScene) {
 }
 
 void MainMenuController::TellUnreadableHistory() {
-  auto* results = Game::Results::ResultsManager::Get();
-  if (!notice || !results) return;
-  const auto kept = results->TakeUntoldSetAsideFile();
+  if (!notice) return;
+  const auto kept = _resultsManager->TakeUntoldSetAsideFile();
   if (!kept) return;
   // A page's player has no desktop tools and cannot reach the page's files: only what happened.
   const platform::BuildSettings defaults;
@@ -124,15 +121,18 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   if (prevScene == SceneName::None) {
     if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
+    // With motion reduced there is no opening to watch: the menu stands, usable, from the first
+    // frame it is shown in.
+    const bool still = Engine::ViewSettings::Slide(1.0f) == 0.0f;
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
-    for (float waited = 0; waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
+    for (float waited = 0; !still && waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
       if (ConsentAsked()) break;
       co_await platform::NextFrame{};
     }
     levelButtons->Show();
     buttons->Show();
-    if (ConsentAsked()) {
+    if (still || ConsentAsked()) {
       logo->FinishStartupAnimation();
     } else {
       levelButtons->SlideFromRight();
@@ -162,10 +162,10 @@ platform::Sequence MainMenuController::HideSequence(std::shared_ptr<HideSceneCon
   context->CanUnloadScene = true;
 }
 
-bool MainMenuController::CanLock(const char* name) { return _timedLocks && _timedLocks->CanLock(name, kLockSeconds); }
+bool MainMenuController::CanLock(const char* name) { return _timedLocks->CanLock(name, kLockSeconds); }
 
 void MainMenuController::PlayClick() {
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController->PlayClickUi();
 }
 
 void MainMenuController::OnBackClick() {
@@ -204,7 +204,7 @@ void MainMenuController::OnSettingsClick() {
 void MainMenuController::PlayButtonClicked(Game::Level::LevelType levelType, int32_t levelNumber) {
   if (!CanLock(kButtonClickLock)) return;
   PlayClick();
-  if (_gameEngine) _gameEngine->StartGame(levelType, levelNumber);
+  _gameEngine->StartGame(levelType, levelNumber);
 }
 
 }  // namespace MainMenu

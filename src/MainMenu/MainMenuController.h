@@ -6,6 +6,7 @@
 
 #include "Engine/Scenes/SceneController.h"
 #include "Game/Level/LevelType.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Sequence.h"
 
@@ -56,6 +57,8 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   static constexpr float kCanShowNextSceneDelay = 0.3f;
   static constexpr float kCanUnloadSceneDelay = 0.5f;
 
+  explicit MainMenuController(const Game::StartObjects& start);
+
   // Set in the scene.
   AboutPanel* aboutPanel = nullptr;
   Dialogs::SettingsDialog* settingsDialog = nullptr;
@@ -82,7 +85,6 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   void AskForRateAndroid();
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -96,11 +98,13 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   bool ConsentAsked() const;  // the consent dialog is up or about to be
   void PlayClick();
 
-  Engine::GameEngine* _gameEngine = nullptr;
-  Engine::AudioController* _audioController = nullptr;
-  Engine::Gdpr::Gdpr* _gdpr = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
-  Engine::TimedLocks* _timedLocks = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  Engine::GameEngine* _gameEngine;
+  Engine::AudioController* _audioController;
+  Engine::Gdpr::Gdpr* _gdpr;
+  StatsClient::StatsSender* _statsSender;
+  Engine::TimedLocks* _timedLocks;
+  Game::Results::ResultsManager* _resultsManager;
   bool _handledRateAsking = false;
   bool _showRequested = false;  // ShowScene came before the first frame: the groups stay shown
 };

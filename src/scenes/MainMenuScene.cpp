@@ -23,6 +23,7 @@
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
+#include "MainMenu/Dialogs/MoveHistoryDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
@@ -219,11 +220,11 @@ struct LevelButtonPlace {
   Vec2 anchorMin, anchorMax;
 };
 
-void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
+void BuildLevelButton(GameObject& group, const LevelButtonPlace& place, const Game::StartObjects& start) {
   const bool wide = place.type == LevelType::Tutorial8;
   GameObject& o = InColumn(group, std::string(Game::Level::LevelTypeMethods::EnumName(place.type)).c_str(),
                            place.anchorMin, place.anchorMax);
-  auto& button = o.AddComponent<MainMenu::LevelButton>();
+  auto& button = o.AddComponent<MainMenu::LevelButton>(start);
   button.levelType = place.type;
   button.buttonImage = &Fill(o, palette::kUnfinished, kCorner);
   if (wide) {
@@ -265,9 +266,10 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
   Clickable(o, [self] { self->OnClick(); });
 }
 
-MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller) {
+MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                          const Game::StartObjects& start) {
   GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}));
-  auto& group = o.AddComponent<MainMenu::LevelButtons>();
+  auto& group = o.AddComponent<MainMenu::LevelButtons>(start);
   group.mainMenuController = &controller;
 
   const float left = 0.07f, right = 0.93f, gap = 0.03f;
@@ -304,7 +306,7 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   };
   legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
   legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
-  for (const auto& place : places) BuildLevelButton(o, place);
+  for (const auto& place : places) BuildLevelButton(o, place, start);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
   GameObject& next = InColumn(o, "NextPuzzles", {left, 0.02f}, {right, 0.1f});
@@ -349,7 +351,8 @@ const platform::BuildSettings& Settings() {
   return settings ? *settings : defaults;
 }
 
-MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller) {
+MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                      const Game::StartObjects& start) {
   GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
   MainMenu::MainMenuController* menu = &controller;
   // A tap beside the card closes it, as beside the other panels: anywhere in the place the
@@ -371,7 +374,7 @@ MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuCont
           MoreGamesLine(Settings()) + "<link=\"policy\">Privacy policy</link>   ·   <link=\"email\">Write to us</link>",
       y + kGap, width, 42, palette::kText, &text);
   text->linkColor = palette::kAccent;
-  text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>();
+  text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>(start);
   TextLine(card, "Version", (std::string("Version ") + platform::build::kVersion).c_str(), y + kGap, 50, 34,
            palette::kTextMuted);
   y += kGap + 50;
@@ -427,6 +430,11 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
   y = BuildViewSettingsRows(body, y, kGap, kInset, kButtonHeight);
+  MainMenu::Dialogs::SettingsDialog* settings = &dialog;
+  y = ButtonRow(body, "MoveHistoryButton", "Move your history to another device", y + kGap, palette::kHeader,
+                palette::kText, [settings] { settings->OnMoveHistoryClick(); });
+  // A longer label than the others: a size that keeps it on one line.
+  body.Find("MoveHistoryButton/Label")->GetComponent<Text>()->fontSize = 40;
 
   const float closeRow = kGap + kButtonHeight + kPadding;
   dialog.heightWithoutAdsSettings = y + closeRow;
@@ -437,7 +445,6 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   dialog.adsTypeText = &Label(ads, "AdsType", "", {0, 0}, {0.6f, 0.52f}, 40, palette::kText, true);
   dialog.adsTypeText->align = Text::Align::Left;
   dialog.adsTypeText->wrap = false;
-  MainMenu::Dialogs::SettingsDialog* settings = &dialog;
   TextButton(ads, "ChangeButton", "Change", {0.62f, 0}, {1, 1}, palette::kHeader, palette::kText,
              [settings] { settings->OnAdsSettingsClick(); });
   dialog.adSettingsPanel = &ads;
@@ -481,9 +488,53 @@ Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::
   return dialog;
 }
 
-MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+// "Move your history to another device": opened from the settings, above them.
+MainMenu::Dialogs::MoveHistoryDialog& BuildMoveHistoryDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+  GameObject& o = Safe(Stretched(canvas, "MoveHistoryDialog"));
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::MoveHistoryDialog>();
+  GameObject& body = DialogBody(o, kDialogWidth, 0);
+  float y = Title(body, "Move your history");
+  y = TextRow(body, "Text",
+              "Take your results and streaks to a new phone or computer: copy the code or save it as a file, "
+              "then paste or open it there. Both histories are merged; nothing is lost.",
+              y + kGap, kDialogWidth, 40, palette::kText);
+  Text* summary = nullptr;
+  y = TextRow(body, "Summary", "This device: 10000 puzzles, a code of 999.9 KB.", y + kGap, kDialogWidth, 38,
+              palette::kTextMuted, &summary);
+  dialog.summaryText = summary;
+  MainMenu::Dialogs::MoveHistoryDialog* move = &dialog;
+  GameObject& give = Row(body, "Give", y + kGap, kButtonHeight);
+  TextButton(give, "CopyButton", "Copy the code", {0, 0}, {0.485f, 1}, palette::kAccent, palette::kOnAccent,
+             [move] { move->OnCopyClick(); });
+  TextButton(give, "SaveButton", "Save a file", {0.515f, 0}, {1, 1}, palette::kAccent, palette::kOnAccent,
+             [move] { move->OnSaveClick(); });
+  y += kGap + kButtonHeight;
+  GameObject& take = Row(body, "Take", y + kButtonGap, kButtonHeight);
+  TextButton(take, "PasteButton", "Paste a code", {0, 0}, {0.485f, 1}, palette::kHeader, palette::kText,
+             [move] { move->OnPasteClick(); });
+  TextButton(take, "OpenButton", "Open a file", {0.515f, 0}, {1, 1}, palette::kHeader, palette::kText,
+             [move] { move->OnOpenClick(); });
+  y += kButtonGap + kButtonHeight;
+  for (const char* path : {"Give/CopyButton/Label", "Give/SaveButton/Label", "Take/PasteButton/Label", "Take/OpenButton/Label"})
+    body.Find(path)->GetComponent<Text>()->fontSize = 42;  // half-width buttons
+  // Room for three lines of what the last button did (a merge's report, a refused code's reason).
+  Text* status = nullptr;
+  const float statusHeight = TextHeight("a\nb\nc", kDialogWidth - 2 * kInset, 38);
+  y = TextRow(body, "Status", "", y + kGap, kDialogWidth, 38, palette::kText, &status);
+  status->gameObject().GetComponent<platform::RectTransform>()->sizeDelta.y = statusHeight;
+  y += statusHeight - TextHeight("", kDialogWidth - 2 * kInset, 38);
+  dialog.statusText = status;
+  y = ButtonRow(body, "CloseButton", "Done", y + kGap, palette::kAccent, palette::kOnAccent, [move] { move->Close(); });
+  body.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kPadding;
+  dialog.closeableOnBackdrop = true;
+  SetUpDialog(dialog, backdrop);
+  return dialog;
+}
+
+MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                           const Game::StartObjects& start) {
   GameObject& o = Safe(Stretched(canvas, "AskForRateDialog"));
-  auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>();
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>(start);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Enjoying Tintorix?");
   Text* message = nullptr;
@@ -510,9 +561,9 @@ MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, E
 
 }  // namespace
 
-void BuildMainMenuScene(platform::Scene& scene) {
+void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start) {
   auto& controllerObject = scene.CreateRoot("MainMenuController");
-  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>();
+  auto& controller = controllerObject.AddComponent<MainMenu::MainMenuController>(start);
 
   GameObject& ground = scene.CreateRoot("Ground");
   ground.AddComponent<platform::RectTransform>();
@@ -524,9 +575,9 @@ void BuildMainMenuScene(platform::Scene& scene) {
   canvas.AddComponent<platform::Canvas>().screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
   controller.logo = &BuildLogo(canvas);
-  controller.levelButtons = &BuildLevelButtons(canvas, controller);
+  controller.levelButtons = &BuildLevelButtons(canvas, controller, start);
   controller.buttons = &BuildBottomBar(canvas, controller);
-  controller.aboutPanel = &BuildAboutPanel(canvas, controller);
+  controller.aboutPanel = &BuildAboutPanel(canvas, controller, start);
   // In the column's top corner, inside the safe area (a notch's side of the screen, too: the
   // column is never wider than the safe area).
   GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
@@ -537,9 +588,10 @@ void BuildMainMenuScene(platform::Scene& scene) {
   controller.helpArea = &helpArea;
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
-  controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
-  controller.helpPanel = &BuildHelpPanel(canvas, backdrop);
+  controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop, start);
+  controller.helpPanel = &BuildHelpPanel(canvas, backdrop, start);
   BindHelpButton(helpButton, *controller.helpPanel);
+  controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
   // Above everything: what the player must learn once, such as a history that could not be read.

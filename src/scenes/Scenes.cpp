@@ -13,7 +13,10 @@ namespace scenes {
 StartSlot RegisterAll(platform::Runtime& runtime) {
   auto start = std::make_shared<std::optional<Game::StartObjects>>();
   runtime.RegisterScene(kStartScene, [start](platform::Scene& scene) { start->emplace(BuildStartScene(scene)); });
-  runtime.RegisterScene(kMainMenuScene, BuildMainMenuScene);
+  runtime.RegisterScene(kMainMenuScene, [start](platform::Scene& scene) {
+    assert(start->has_value() && "the start scene is built before any other");
+    BuildMainMenuScene(scene, **start);
+  });
   RegisterGameScene(runtime, start, std::nullopt);
   return start;
 }

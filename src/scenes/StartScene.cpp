@@ -86,17 +86,19 @@ Engine::AudioController& AddAudio(platform::Scene& scene) {
   return audio;
 }
 
-void AddScreenAdaptation(platform::Scene& scene) {
+Engine::Colors::Colors& AddScreenAdaptation(platform::Scene& scene) {
   auto& safeArea = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
   safeArea.Override = false;
 
   auto& colors = scene.CreateRoot(Engine::Colors::Colors::kObjectName);
-  colors.AddComponent<Engine::Colors::Colors>().Default = palette::kDefaultScheme;
+  auto& scheme = colors.AddComponent<Engine::Colors::Colors>();
+  scheme.Default = palette::kDefaultScheme;
   colors.AddComponent<Engine::Colors::Theme>().dark = palette::DarkMap();
 
   auto& events = scene.CreateRoot("EventSystem");
   events.AddComponent<platform::EventSystem>().pixelDragThreshold = 10;
   events.AddComponent<Engine::Ui::DragThresholdRecalculator>();
+  return scheme;
 }
 
 // The ring drawn around the control that has the keyboard's focus: four bars outside its
@@ -178,8 +180,13 @@ void AddLocalAdCard(platform::Scene& scene) {
   presenter.card = &card;
 }
 
-Engine::Ad::InterstitialAdDisplayer& AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
-  scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
+struct Ads {
+  Engine::Gdpr::Gdpr& gdpr;
+  Engine::Ad::InterstitialAdDisplayer& displayer;
+};
+
+Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
+  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
 
   auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
@@ -199,7 +206,7 @@ Engine::Ad::InterstitialAdDisplayer& AddAds(platform::Scene& scene, Engine::Game
   engine.interstitialAdDisplayer = &displayer;
 
   AddLocalAdCard(scene);
-  return displayer;
+  return {gdpr, displayer};
 }
 
 }  // namespace
@@ -211,17 +218,19 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& levelTimer = AddLevelClock(scene);
   auto& statsSender = AddTelemetry(scene);
   auto& audio = AddAudio(scene);
-  AddScreenAdaptation(scene);
+  auto& colors = AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results);
-  auto& displayer = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
           .timedLocks = timedLocks,
           .audioController = audio,
-          .interstitialAdDisplayer = displayer,
-          .statsSender = statsSender};
+          .interstitialAdDisplayer = ads.displayer,
+          .statsSender = statsSender,
+          .gdpr = ads.gdpr,
+          .colors = colors};
 }
 
 }  // namespace scenes

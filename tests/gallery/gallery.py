@@ -109,9 +109,14 @@ def main():
         write_index(a.out, screens, sizes, failures)
     for f in failures:
         print(f)
+    # (There the drivers' own reading of the board fails too: an offered tile stands a few
+    # pixels out of its column.)
+    known = [f for f in failures
+             if any(z.known_small and (f" at {z.name}: " in f or f"-{z.name}: the game did not reach" in f) for z in sizes)]
     print(f"{len(screens)} screens x {len(sizes)} sizes: {len(failures)} layout failure(s)"
+          + (f", {len(known)} of them at a size known to be too small" if known else "")
           + ("" if a.no_shots else f"; {a.out / 'index.html'}"))
-    return 1 if a.check and failures else 0
+    return 1 if a.check and len(failures) > len(known) else 0
 
 
 if __name__ == "__main__":

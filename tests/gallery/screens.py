@@ -23,6 +23,9 @@ class Size:
     height: int
     scale: float                 # pixels per point
     safe_area: str = ""          # X,Y,W,H in pixels, origin bottom-left; empty: the whole screen
+    # Shown and listed, but its failures do not fail --check: the layout has no landscape form
+    # for a screen this short yet (everything is drawn at the portrait column's scale).
+    known_small: bool = False
 
     @property
     def window(self):
@@ -35,6 +38,7 @@ SIZES = [
     Size("720x1280", 720, 1280, 2),
     # A notched phone: the camera cut-out above (59 pt), the home indicator below (34 pt).
     Size("1080x2340", 1080, 2340, 3, safe_area="0,102,1080,2061"),
+    Size("844x390", 844, 390, 1, known_small=True),  # a phone turned on its side
     Size("1280x720", 1280, 720, 1),
     Size("1920x1080", 1920, 1080, 1),
     Size("2560x1440", 2560, 1440, 2),
@@ -147,6 +151,16 @@ def after_judged(g):
     g.send("wait 2")
 
 
+def taps(*paths):
+    """Taps one after the other from the menu, each when the last one's dialog stands."""
+    def step(g):
+        menu(g)
+        for path in paths:
+            g.send(f"tap-object {path}")
+            g.send("wait 1")
+    return step
+
+
 def help_panel(path):
     def step(g):
         g.send(f"tap-object {path}")
@@ -166,7 +180,12 @@ def in_puzzle(*steps):
 def answer(show):
     """A lost puzzle with the statistics closed: "Show the answer", or the answer it shows."""
     def step(g):
-        ended(12, 4, False)(g)
+        if show is None:  # already lost: the statistics open by themselves
+            g.wait_for("the statistics panel", lambda d: d.has("Game:Canvas/StatisticsPanel/Content/Title"),
+                       step="wait 0.5", limit=40)
+            g.send("wait 1.5")
+        else:
+            ended(12, 4, False)(g)
         g.send("tap-object Game:Canvas/StatisticsPanel/Content/CloseButton")
         g.send("wait 1")
         if show:
@@ -192,6 +211,10 @@ BASE_SCREENS = [
     Screen("settings", "Settings", tap("MainMenu:Canvas/BottomBar/SettingsButton"), prefs={"ads_status": 1}),
     Screen("settings-ads", "Settings with the ad row", tap("MainMenu:Canvas/BottomBar/SettingsButton"),
            prefs=ANSWERED),
+    Screen("move-history", "Move your history to another device, a code copied",
+           taps("MainMenu:Canvas/BottomBar/SettingsButton", "MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton",
+                "MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton"),
+           prefs=ANSWERED, results=HISTORY + ";" + TODAY),
     Screen("rating", "The rating request", menu, prefs={"ads_status": 4, "times_run": 9}),
     *[Screen(f"puzzle-{level_id}", f"Puzzle {level_id}, mid-attempt", puzzle, prefs=ANSWERED, game=level_id)
       for level_id in BUTTONS],
@@ -214,6 +237,8 @@ BASE_SCREENS = [
     Screen("loss-answer-offer", "A loss with the statistics closed: \"Show the answer\"", answer(False),
            prefs=ANSWERED, game="n12"),
     Screen("loss-answer", "The answer beside the last order", answer(True), prefs=ANSWERED, game="n12"),
+    Screen("loss-rebuilt", "A lost puzzle opened again without its saved game: the answer, said to be it",
+           answer(None), prefs=ANSWERED, game="n12", results=f"n12,{LEVEL},l,90000,4,3,5,8,9"),
     Screen("error", "A puzzle that cannot open", lambda g: g.send("wait 2"), prefs=ANSWERED, game="n12:999999"),
     Screen("interstitial", "An interstitial before a puzzle", interstitial,
            prefs={"ads_status": 4, "times_run": 5, "rate_ask_again": 0}, results=HISTORY),
@@ -226,6 +251,10 @@ def variant(screen, suffix, title, prefs):
                   screen.results, screen.game, screen.args)
 
 
+# The darkest colours of the 12-colour pack (level 10) on the dark theme's ground.
+DARK_TILES = [Screen("puzzle-dark-tiles-dark", "Puzzle n12 level 10, its darkest colours, in the dark theme", puzzle,
+                     prefs={**ANSWERED, "theme": 2}, game="n12:10")]
+
 COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green help", puzzle,
                        prefs={**ANSWERED, "color_vision": 1}, game="n18"),
                 Screen("puzzle-n18-blue-yellow", "Puzzle n18 with the blue-yellow help", puzzle,
@@ -234,7 +263,8 @@ COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green he
 # Every screen, then every screen in the dark theme and with the largest text, and a puzzle
 # under each colour-vision help.
 VARIANTS = ([variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
-            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION
+            + DARK_TILES)
 SCREENS = BASE_SCREENS + VARIANTS
 
 
