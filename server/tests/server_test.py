@@ -105,6 +105,18 @@ def regions(exe, work):
             check((status, body) == (200, want), "%s -> %s %r" % (headers, status, body))
     finally:
         s.stop()
+    # The same through a MaxMind-format database, read by libmaxminddb.
+    import mmdb
+    db = work / "regions.mmdb"
+    mmdb.write(db, [("198.51.100.0/24", "DE"), ("203.0.113.0/24", "US")])
+    s = Server(exe, "sqlite:%s" % (work / "t.db"), "--regions", str(db), "--trusted-proxies", "127.0.0.1",
+               "--consent-countries", "de,fr")
+    try:
+        for headers, want in cases:
+            status, body, _ = s.get("/isg", headers)
+            check((status, body) == (200, want), "mmdb: %s -> %s %r" % (headers, status, body))
+    finally:
+        s.stop()
     # Without the proxy listed, the header is nobody's word.
     s = Server(exe, "sqlite:%s" % (work / "t.db"), "--regions", str(csv))
     try:
