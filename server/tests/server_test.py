@@ -2,6 +2,8 @@
 """server_test.py SCENARIO SERVER_EXE [PAGE_DIR]: tintorix-server as a real process on 127.0.0.1.
 
   protocol   the game's requests as it sends them; a session's life; the figures of /api/days
+  regions    /isg from a CSV and from a MaxMind-format database; X-Forwarded-For believed only
+             from a listed proxy, a forged first entry ignored
   hostile    a table of requests the game never sends: each refused with an error status,
              nothing of it stored, the server still answering
   page       the page's files: types, compression, caching, security headers, no way out of it
