@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,15 @@ int main(int argc, char** argv) {
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / a.fps));
   auto next = Clock::now();
   bool running = true;
-  for (int frame = 0; running && (a.frames == 0 || frame < a.frames); ++frame) {
+  // The loop's own CPU time over every frame after the first second, printed at the end: on a
+  // loaded machine the loop runs fewer frames than its rate, so the frames are counted, not assumed.
+  timespec cpuFrom{};
+  int measuredFrom = -1, frame = 0;
+  for (; running && (a.frames == 0 || frame < a.frames); ++frame) {
+    if (frame == a.fps) {
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuFrom);
+      measuredFrom = frame;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (e.type == SDL_QUIT) running = false;
@@ -73,6 +82,12 @@ int main(int argc, char** argv) {
     next += period;
     if (auto now = Clock::now(); next < now - period) next = now;
     std::this_thread::sleep_until(next);
+  }
+  if (measuredFrom >= 0 && frame > measuredFrom) {
+    timespec cpuTo{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuTo);
+    const double cpu = double(cpuTo.tv_sec - cpuFrom.tv_sec) + (cpuTo.tv_nsec - cpuFrom.tv_nsec) / 1e9;
+    std::fprintf(stderr, "measured %d frames, %.6f s of CPU\n", frame - measuredFrom, cpu);
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

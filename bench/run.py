@@ -252,18 +252,16 @@ class BusyLoop:
 
 
 def bare_cpu(bare, seconds, work, pin=None):
-    """CPU per frame and peak memory of the bare loop over the same window of paced frames."""
+    """CPU per frame and peak memory of the bare loop over the same window of paced frames: the
+    loop counts its own frames and CPU time after its first second."""
     frames = int(seconds * FPS)
     time_file = work / "bare.time"
-    p = subprocess.Popen(pinned([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames",
-                                 str(frames + 2 * FPS)], pin), stderr=subprocess.DEVNULL, env=env_for(True))
-    pid = child_of(p.pid)
-    time.sleep(1.0)
-    before, t = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    used, elapsed = cpu_seconds(pid) - before, time.monotonic() - t
-    p.wait(timeout=60)
-    return used / (elapsed * FPS), peak_kb(time_file)
+    r = subprocess.run(pinned([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames",
+                               str(frames + FPS)], pin), capture_output=True, text=True, env=env_for(True))
+    m = re.search(r"measured (\d+) frames, ([\d.]+) s of CPU", r.stderr)
+    if r.returncode != 0 or not m:
+        raise RuntimeError(f"the bare loop ended with {r.returncode}:\n{r.stderr}")
+    return float(m.group(2)) / int(m.group(1)), peak_kb(time_file)
 
 
 def menu_idle(exe, seconds, work, pin=None, tag="menu"):

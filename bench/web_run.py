@@ -48,11 +48,16 @@ def first_visit(server, url, ready):
     settle(server)
     total, _ = server.sent()
     browser.close()
-    asked = {}
-    for path in server.requests:
+    # A file sent whole more than once is a double download; a 304 (the worker checking the
+    # browser's copy) is a few hundred bytes and is counted in the transfer above.
+    whole, checked = {}, {}
+    for path, status in server.responses:
         name = path.split("?", 1)[0]
-        asked[name] = asked.get(name, 0) + 1
-    return before, by_path, total, {name: n for name, n in asked.items() if n > 1}
+        if status == 200:
+            whole[name] = whole.get(name, 0) + 1
+        elif status == 304:
+            checked[name] = checked.get(name, 0) + 1
+    return before, by_path, total, {n: c for n, c in whole.items() if c > 1}, checked
 
 
 def settle(server, quiet=0.5):
@@ -184,7 +189,8 @@ def main():
     for path in args.bare.iterdir():
         if path.suffix in make_page.COMPRESSIBLE:
             make_page.precompress(path, path.read_bytes())
-    before, by_path, total, twice = first_visit(game_server, game_url, game_ready)
+    # At the address a player opens (no test parameters): the page as the browser caches it.
+    before, by_path, total, twice, checked = first_visit(game_server, game_server.url, game_ready)
     bare_server.reset_counts()
     browser, _ = open_fresh(bare_server.url, bare_ready)
     settle(bare_server)
@@ -206,7 +212,7 @@ def main():
                     for n in {p.split("?", 1)[0].lstrip("/") or "index.html" for p in by_path} if (args.page / n).is_file())
     print(f"  {'the same files, gzip where brotli is not':40} {gzip_only / 1e6:6.3f} MB (bodies only)")
     print(f"  {'with the background (all level packs)':40} {total / 1e6:6.3f} MB")
-    print(f"  files asked for more than once: {twice or 'none'}")
+    print(f"  files sent whole more than once: {twice or 'none'}; answered 304 (not modified): {checked or 'none'}")
 
     warmed = "!!(window.tintorix && window.tintorix.offline)"
     (game_cold, cold_all), (game_warm, warm_all) = first_frames(game_url, game_ready, "window.tintorix.firstFrameMs",

@@ -44,6 +44,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         with self.server.lock:
             self.server.requests.append(self.path)
 
+    def log_request(self, code="-", size="-"):
+        with self.server.lock:
+            self.server.responses.append((self.path, int(getattr(code, "value", code)) if code != "-" else 0))
+        super().log_request(code, size)
+
     def send_head(self):
         # The plain file decides everything (its type, 404, folders); only its body may be swapped.
         path = self.translate_path(self.path)
@@ -106,6 +111,7 @@ class PageServer:
         self.httpd.daemon_threads = True
         self.httpd.lock = threading.Lock()
         self.httpd.requests = []
+        self.httpd.responses = []  # (path, status) of every answer
         self.httpd.sent = 0
         self.httpd.sent_by_path = {}
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -117,6 +123,11 @@ class PageServer:
         with self.httpd.lock:
             return list(self.httpd.requests)
 
+    @property
+    def responses(self):
+        with self.httpd.lock:
+            return list(self.httpd.responses)
+
     def sent(self):
         """Bytes sent so far, and the same by request path."""
         with self.httpd.lock:
@@ -127,6 +138,7 @@ class PageServer:
             self.httpd.sent = 0
             self.httpd.sent_by_path = {}
             self.httpd.requests.clear()
+            self.httpd.responses.clear()
 
     def stop(self):
         if self.thread.is_alive():

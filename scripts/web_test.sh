@@ -10,6 +10,8 @@ scripts/web.sh
 rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out"
+# How the page starts: each file sent once, the packs whole after the background, no black canvas.
+/usr/bin/python3 tests/web/web_start.py build/web
 # A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.
 /usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
 # The maker's server: the native game and the page play against it, its dashboard shows them.

@@ -28,7 +28,7 @@ import zlib
 from pathlib import Path
 
 THEME = "#f3f1ec"  # the scenes' ground colour, so the page and the game meet without a seam
-THEME_DARK = "#1b1f22"  # the dark theme's ground
+THEME_DARK = "#15171b"  # the dark theme's ground (scenes/Palette.h)
 BLOCK_LEVELS = 128  # levels per block of a level pack (128 days: 4-10 kB a block)
 # A level type's record: 4 bytes a colour and one a locked colour (as the game's loader reads it).
 PACKS = {"Tutorial8": (8, 2), "Normal12": (12, 3), "Normal15": (15, 3), "Normal18": (18, 3),

@@ -24,9 +24,12 @@ async function checked(path, response) {
 }
 
 async function fetchChecked(path) {
-  const cached = await checked(path, await fetch(path).catch(() => null));
+  // The page itself was fetched as "./" (the address a player opens), so that is the copy the
+  // browser's cache holds.
+  const url = path === 'index.html' ? './' : path;
+  const cached = await checked(path, await fetch(url).catch(() => null));
   if (cached) return cached;
-  const fresh = await checked(path, await fetch(path, {cache: 'reload'}));
+  const fresh = await checked(path, await fetch(url, {cache: 'reload'}));
   if (!fresh) throw new Error(path + ' is not the file of this build');
   return fresh;
 }

@@ -19,6 +19,7 @@
 #include "MainMenu/Dialogs/SettingsDialog.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
+#include "Engine/ViewSettings.h"
 #include "MainMenu/Logo.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/BuildSettings.h"
@@ -120,15 +121,18 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
   if (prevScene == SceneName::None) {
     if (helpArea) helpArea->SetActive(true);
     logo->StartupAnimation();
+    // With motion reduced there is no opening to watch: the menu stands, usable, from the first
+    // frame it is shown in.
+    const bool still = Engine::ViewSettings::Slide(1.0f) == 0.0f;
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
-    for (float waited = 0; waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
+    for (float waited = 0; !still && waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
       if (ConsentAsked()) break;
       co_await platform::NextFrame{};
     }
     levelButtons->Show();
     buttons->Show();
-    if (ConsentAsked()) {
+    if (still || ConsentAsked()) {
       logo->FinishStartupAnimation();
     } else {
       levelButtons->SlideFromRight();

@@ -35,6 +35,9 @@ EM_JS(void, page_answer, (const char* line), {
 EM_JS(void, page_first_frame, (), {
   window.tintorix.firstFrameMs = performance.now();
   Module.canvas.classList.remove("waiting");  // drawn at last: the page's ground gives way to it
+  var early = window.tintorixFiles && window.tintorixFiles.gl;
+  if (early && typeof GL !== "undefined" && GL.currentContext && GL.currentContext.GLctx !== early)
+    console.warn("the renderer made a WebGL context of its own: the early one went unused");
   var loading = document.getElementById("loading");
   if (loading) loading.remove();
   if (tintorixPage.commands.ready) tintorixPage.commands.ready();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Engine/ViewSettings.h"
 #include "MainMenu/MenuRun.h"
 #include "support/Fixtures.h"
 
@@ -58,6 +59,26 @@ TEST_F(MainMenuControllerTest, FirstStartShowsTheLogoThenTheButtons) {
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps);
   EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMax.x, 1, kEps);
   EXPECT_NEAR(run->rect(*menu.buttons).anchorMin.y, 0.02f, kEps) << "the bar has risen to its place";
+}
+
+// With motion reduced, the first frame of the menu is the menu standing: no fade, no slide, no wait.
+TEST_F(MainMenuControllerTest, WithMotionReducedTheMenuStandsFromItsFirstFrame) {
+  {
+    platform::Prefs stored(dir / "prefs.json");
+    stored.SetInt(Engine::ViewSettings::kMotionKey, static_cast<int32_t>(Engine::Motion::Reduced));
+    ASSERT_TRUE(stored.Save());
+  }
+  auto run = NewRun();
+  run->Open();
+  auto& menu = *run->controller();
+  EXPECT_TRUE(menu.levelButtons->gameObject().activeSelf());
+  EXPECT_TRUE(menu.buttons->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ((menu.logo->GetComponent<platform::Text>()->color.a), 1) << "the logo at once";
+  EXPECT_NEAR(run->rect(*menu.logo).anchoredPosition.y, -70, kEps) << "at its laid-out place";
+  EXPECT_NEAR(run->rect(*menu.levelButtons).anchorMin.x, 0, kEps) << "in place, not sliding in";
+  EXPECT_NEAR(run->rect(*menu.buttons).anchorMin.y, 0.02f, kEps);
+  run->Step(1);
+  EXPECT_FALSE(menu.adConsentDialog->visible);
 }
 
 // A first start that asks for consent: the question stands over the whole menu, not over an

@@ -21,7 +21,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from driver import (Failure, Game, check, place_first_free, play_attempt, read_json, read_results,  # noqa: E402
                     run_scenarios, saved_game, wait_offer, write_prefs)
-from run import LEVEL, NOW, in_menu, open_from_menu, stats_open  # noqa: E402
+from run import LEVEL, NOW, in_game, in_menu, open_from_menu, stats_open  # noqa: E402
 
 HEADER = "Game:Canvas/SafeArea/TopHeader/"
 BADGE = "Game:Canvas/AttemptFeedback/CountBadge"
@@ -274,7 +274,28 @@ def answer_after_loss(exe, work, out):
     check((data / "results.txt").read_bytes() == before, "showing the answer changed no result")
 
 
-SCENARIOS = {f.__name__: f for f in (help_first_launch, count_on_screen, timed_clock, answer_after_loss)}
+def timed_reload(exe, work, out):
+    """A timed puzzle closed while a colour is on offer keeps that offer's time: opened again,
+    the clock goes on from where it stood (to within the second it is kept at), not from the
+    last placement."""
+    data = fresh(work)
+    g = Game(exe, data, NOW, game="t12")
+    g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    wait_offer(g)
+    g.send("wait 6")
+    before = clock(g.dump())
+    check(g.quit() == 0, "the first run ends cleanly")
+    g = Game(exe, data, NOW, game="t12")
+    g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    wait_offer(g)
+    after = clock(g.dump())
+    check(before is not None and after is not None and seconds(before) - 1.1 <= seconds(after) <= seconds(before) + 1.5,
+          f"the clock goes on from {before}, not from the last placement: {after}")
+    g.quit()
+
+
+SCENARIOS = {f.__name__: f for f in (help_first_launch, count_on_screen, timed_clock, answer_after_loss,
+                                     timed_reload)}
 
 
 def main():

@@ -1,6 +1,10 @@
 // Board.cpp: setting up a level, placing tiles, judging attempts and ending the game.
 #include "Game/Board/Board.h"
 
+#include <cmath>
+
+#include "Game/Level/LevelTypeMethods.h"
+
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
@@ -39,6 +43,7 @@ void Board::SaveGame() const {
 
 void Board::LoadLevel(const Level::LevelData& levelData) {
   _model = BoardModel(levelData);
+  _timed = Level::LevelTypeMethods::IsTime(levelData.LevelType);
   const std::vector<platform::Color> shown = ViewedColors(levelData.Colors);
   // The model starts with tile i of colour i; tile and slot alternate in the scene's order.
   for (int32_t i = 0; i < _model.colorCount(); ++i) {
@@ -73,7 +78,21 @@ Sequence Board::PlacementSequence(bool afterSceneLoad) {
   tile->SlideForPlacement();
   _placedTile = tile;
   _placementStartTime = runtime().time().unscaledTime;
+  _offerSecondsSaved = 0;
   blocked = false;
+}
+
+void Board::Update() {
+  if (!_timed || !_placedTile || blocked || !gameController) return;
+  if (_model.Outcome()) return;
+  const double seconds = MsecSinceOffer() / 1000.0;
+  if (seconds < _offerSecondsSaved + 1) return;
+  _offerSecondsSaved = std::floor(seconds);
+  // The saved game's time is the time so far, this offer's included: a restored offer then
+  // counts on from there. The model's own time still waits for the placement.
+  GameSaver::SavedGame game = _model.ToSavedGame(0);
+  game.TimeMsec = RunningTimeMsec();
+  gameController->SaveGame(game);
 }
 
 // --- placing -----------------------------------------------------------------------------------

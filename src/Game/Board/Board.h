@@ -88,6 +88,9 @@ class Board : public platform::Component {
 
  protected:
   void Awake() override;
+  // A timed offer's time so far is saved every second: a reload or a crash costs at most
+  // that second, not the whole offer.
+  void Update() override;
 
  private:
   platform::Sequence PlacementSequence(bool afterSceneLoad);
@@ -117,6 +120,8 @@ class Board : public platform::Component {
   Tile* _placedTile = nullptr;                      // the left tile offered last
   platform::Vec3 _initialPosition;
   double _placementStartTime = 0;  // unscaled frame clock at the offer
+  double _offerSecondsSaved = 0;   // of the offer in progress, in the saved game
+  bool _timed = false;             // against the clock
   size_t _shownJudged = 0;         // how many of the model's judged counts the player sees
 };
 

@@ -174,23 +174,26 @@ void ResultsManager::Load() {
     // edit) costs only itself: it is kept as it stands and written back after the others.
     // A file where nothing reads, and nothing is another version's, is unreadable as a whole.
     std::vector<std::string> odd;
-    std::vector<Result> loaded = ResultsSerializer::DeserializeReadable(*read.text, odd);
-    if (loaded.empty() && std::none_of(odd.begin(), odd.end(), ResultsSerializer::IsAnotherVersions))
+    _results = ResultsSerializer::DeserializeReadable(*read.text, odd);
+    if (_results.empty() && std::none_of(odd.begin(), odd.end(), ResultsSerializer::IsAnotherVersions))
       ResultsSerializer::Deserialize(*read.text);  // throws the first record's fault
     if (!odd.empty())
       platform::Log().warn("results file {}: {} record(s) this version cannot read are kept as they stand (first: \"{}\")",
                            _path.string(), odd.size(), platform::Abbreviate(odd.front(), 80));
     _kept = std::move(odd);
-    _results.reserve(loaded.size());
-    for (Result& r : loaded) {
-      // A repeated key keeps the first record's place and takes the later record's values.
-      if (auto at = Find(r.LevelType, r.Level)) {
-        _results[*at] = r;
+    // Indexed in place. A repeated key keeps the first record's place and takes the later
+    // record's values; the records after it move up.
+    size_t kept = 0;
+    for (size_t i = 0; i < _results.size(); ++i) {
+      if (auto at = Find(_results[i].LevelType, _results[i].Level)) {
+        _results[*at] = _results[i];
       } else {
-        Index(r, _results.size());
-        _results.push_back(r);
+        if (kept != i) _results[kept] = _results[i];
+        Index(_results[kept], kept);
+        ++kept;
       }
     }
+    _results.resize(kept);
   } catch (const std::exception& e) {
     _results.clear();
     _kept.clear();

@@ -1,6 +1,7 @@
 // ResultsSerializer.cpp: writing and strict reading of the results line.
 #include "Game/Results/ResultsSerializer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -120,7 +121,8 @@ Result ResultsSerializer::DeserializeRecord(std::string_view record, size_t reco
 
 std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
   std::vector<Result> results;
-  results.reserve(data.size() / 24 + 1);
+  // One record between separators: the exact count, so a long history is never grown and copied.
+  results.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), ';')) + 1);
   std::vector<std::string_view> fields;
   size_t recordNumber = 0;
   Split(data, ';', [&](std::string_view record) { results.push_back(DeserializeRecord(record, ++recordNumber, fields)); });
@@ -144,6 +146,7 @@ bool ResultsSerializer::IsAnotherVersions(std::string_view record) {
 
 std::vector<Result> ResultsSerializer::DeserializeReadable(std::string_view data, std::vector<std::string>& damaged) {
   std::vector<Result> results;
+  results.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), ';')) + 1);
   std::vector<std::string_view> fields;
   size_t recordNumber = 0;
   Split(data, ';', [&](std::string_view record) {

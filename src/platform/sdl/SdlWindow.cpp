@@ -8,6 +8,22 @@
 
 #include "platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// clang-format off
+// The page shows this ground until the game's first frame on the next start (web/index.html).
+EM_JS(void, page_ground, (int rgb), {
+  try {
+    var colour = "#" + (rgb | 0x1000000).toString(16).slice(1);
+    localStorage.setItem("tintorix-ground", colour);
+    document.documentElement.style.setProperty("--ground", colour);
+  } catch (e) {
+    // No storage in this page: the colour scheme's ground serves.
+  }
+});
+// clang-format on
+#endif
+
 namespace platform::sdl {
 
 void UseCallingThreadForSoftwareGl() {
@@ -260,6 +276,21 @@ void SdlWindow::RenderFrame(Runtime& runtime) {
   }
   _dirty = false;
   _lastHash = hash;
+#ifdef __EMSCRIPTEN__
+  // The ground the player sees: a scene's full-screen ground rectangle, else the clear colour.
+  Color seen = list.clear;
+  for (size_t i = 0; i < list.commands.size() && i < 4; ++i) {
+    const DrawCommand& c = list.commands[i];
+    if (c.kind == DrawCommand::Kind::Rect && c.color.a >= 1 && c.rect.x <= 1 && c.rect.y <= 1 &&
+        c.rect.x + c.rect.width >= list.width - 1 && c.rect.y + c.rect.height >= list.height - 1) {
+      seen = c.color;
+      break;
+    }
+  }
+  const auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const int ground = byte(seen.r) << 16 | byte(seen.g) << 8 | byte(seen.b);
+  if (ground != _pageGround) page_ground(_pageGround = ground);
+#endif
   Execute(list, *_painter);
   SDL_RenderPresent(_renderer);
   ++_presented;

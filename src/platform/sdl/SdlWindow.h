@@ -74,6 +74,7 @@ class SdlWindow final : public FrameSink {
   bool _waitsForEvents = false;
   bool _canRest = false;
   uint64_t _lastHash = 0;
+  int _pageGround = -1;  // the ground last told to the page (browser build)
   uint64_t _presented = 0, _skipped = 0;
   std::string _notice;
   uint64_t _noticeUntil = 0;  // SDL ticks
