@@ -461,9 +461,10 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   return dialog;
 }
 
-Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                    const Game::StartObjects& start) {
   GameObject& o = Safe(Stretched(canvas, "AdConsentDialog"));
-  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>();
+  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>(start.gdpr, start.statsSender);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Ads that suit you?");
   platform::RichText* text = nullptr;
@@ -593,7 +594,7 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   BindHelpButton(helpButton, *controller.helpPanel);
   controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop);
   // Last, so that it lies above the settings dialog it can be opened from.
-  controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
+  controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop, start);
   // Above everything: what the player must learn once, such as a history that could not be read.
   controller.notice = &ui::NoticeCard(canvas, palette::kHeader, palette::kText, 10.0f, true, 250);
 }
