@@ -1,5 +1,5 @@
 # The two set-up commands: each installs what is missing, builds, then plays or tests.
-.PHONY: run test asan bench gallery web serve-web test-web
+.PHONY: run test asan bench gallery web serve-web test-web serve
 run:
 	@scripts/run.sh
 test:
@@ -14,6 +14,9 @@ web:
 	@scripts/web.sh
 serve-web:
 	@scripts/serve_web.sh
+# The maker's server on 127.0.0.1: the page, telemetry, consent regions and the dashboard.
+serve:
+	@scripts/serve.sh
 test-web:
 	@scripts/web_test.sh
 # Every screen at every size: screenshots, dumps and gallery/index.html, with the layout check.

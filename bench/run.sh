@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # run.sh: the performance suite. Builds the release preset, runs the inner-loop benchmarks, then
 # measures whole processes beside the bare SDL loop and prints the table of ratios.
-# Then the browser build beside a bare SDL2 page (bench/web_run.sh), unless --no-web.
-# Usage: bench/run.sh [--no-inner] [--no-web] [run.py options, e.g. --seconds 5]
+# Then the browser build beside a bare SDL2 page (bench/web_run.sh), unless --no-web, and
+# tintorix-server beside its HTTP library answering without storing, unless --no-server.
+# Usage: bench/run.sh [--no-inner] [--no-web] [--no-server] [run.py options, e.g. --seconds 5]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 inner=1
 web=1
+server=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-inner) inner=0; shift ;;
     --no-web) web=0; shift ;;
+    --no-server) server=0; shift ;;
     *) break ;;
   esac
 done
@@ -20,7 +23,7 @@ scripts/deps.sh
 cmake --preset release -DTINTORIX_BENCH=ON >/dev/null
 benches=()
 for src in bench/*_bench.cpp; do benches+=("$(basename "$src" .cpp)"); done
-cmake --build --preset release --target tintorix bare_sdl_loop "${benches[@]}"
+cmake --build --preset release --target tintorix bare_sdl_loop tintorix-server "${benches[@]}"
 if [ $inner = 1 ]; then
   for name in "${benches[@]}"; do
     b=build/release/bench/$name
@@ -36,5 +39,10 @@ if [ $web = 1 ]; then
   echo
   echo "== the browser build, beside bench/bare_sdl_page"
   bench/web_run.sh "$@" || status=$?
+fi
+if [ $server = 1 ]; then
+  echo
+  echo "== tintorix-server, beside the same HTTP library answering without storing"
+  python3 bench/server_run.py build/release || status=$?
 fi
 exit $status

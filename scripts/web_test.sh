@@ -14,6 +14,10 @@ rm -rf "$out"
 /usr/bin/python3 tests/web/web_start.py build/web
 # A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.
 /usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
+# The maker's server: the native game and the page play against it, its dashboard shows them.
+cmake --preset dev -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
+cmake --build --preset dev --target tintorix tintorix-server
+/usr/bin/python3 server/tests/e2e_test.py build/dev/tintorix build/dev/server/tintorix-server build/web "$out/server"
 # The player's files through browsers killed at random moments.
 /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
 # A new build (a changed page, a new worker) deployed while a tab is open.

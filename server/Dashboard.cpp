@@ -126,7 +126,7 @@ struct Series {
 // Days along x; each series a line over a light area.
 std::string DaysChart(const std::string& chart, const std::vector<int32_t>& days, const std::vector<Series>& series) {
   Svg svg(chart, 1000, 260);
-  const int left = 56, top = 14, bottom = 226, right = svg.w() - 12;
+  const int left = 56, top = 14, bottom = 226, right = svg.w() - 32;  // room for the last date
   double max = 0;
   for (const auto& s : series)
     for (double v : s.values) max = std::max(max, v);
@@ -157,20 +157,28 @@ std::string DaysChart(const std::string& chart, const std::vector<int32_t>& days
 
 // Categories along x, a group of bars per category.
 std::string GroupedBars(const std::string& chart, const std::vector<std::string>& keys,
-                        const std::vector<std::string>& labels, const std::vector<Series>& series, bool percent) {
-  Svg svg(chart, 1000, 280);
-  const int left = 56, top = 14, bottom = 236, right = svg.w() - 12;
+                        const std::vector<std::string>& labels, const std::vector<Series>& series, bool percent,
+                        int width = 560) {
+  Svg svg(chart, width, 250);
+  const int left = 48, top = 14, bottom = 212, right = svg.w() - 12;
   double max = 0;
   for (const auto& s : series)
     for (double v : s.values) max = std::max(max, v);
   const double axisTop = svg.YAxis(max, left, top, bottom, percent);
   auto& o = svg.out();
   const double group = (right - left) / std::max<double>(1, keys.size());
-  const double bar = std::min(42.0, group * 0.8 / std::max<size_t>(1, series.size()));
+  const double bar = std::min(40.0, group * 0.8 / std::max<size_t>(1, series.size()));
   for (size_t k = 0; k < keys.size(); ++k) {
     const double x0 = left + group * k + (group - bar * series.size()) / 2;
-    o << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle" class="label">{}</text>)", left + group * (k + 0.5),
-                     bottom + 22, Html(labels[k]));
+    // Long labels ("12 colors time") go on two lines under their group.
+    const std::string& label = labels[k];
+    const size_t space = label.size() > 10 ? label.find(' ', label.size() / 2 - 2) : std::string::npos;
+    if (space == std::string::npos || group > 110)
+      o << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle" class="label">{}</text>)", left + group * (k + 0.5),
+                       bottom + 20, Html(label));
+    else
+      o << fmt::format(R"(<text x="{0:.1f}" y="{1}" text-anchor="middle" class="label"><tspan x="{0:.1f}">{2}</tspan><tspan x="{0:.1f}" dy="15">{3}</tspan></text>)",
+                       left + group * (k + 0.5), bottom + 18, Html(label.substr(0, space)), Html(label.substr(space + 1)));
     for (size_t s = 0; s < series.size(); ++s) {
       const double v = series[s].values[k];
       const double hgt = (bottom - top) * v / axisTop;
@@ -179,7 +187,7 @@ std::string GroupedBars(const std::string& chart, const std::vector<std::string>
                        x0 + bar * s + 1, bottom - hgt, bar - 2, hgt, series[s].color, Html(series[s].name), Html(keys[k]),
                        percent ? fmt::format("{:.4f}", v) : std::to_string(static_cast<int64_t>(v)), Html(labels[k]),
                        Html(series[s].name), shown);
-      if (hgt > 0 && bar >= 18)
+      if (hgt > 0 && bar >= 14 && keys.size() * series.size() <= 24)
         o << fmt::format(R"(<text x="{:.1f}" y="{:.1f}" text-anchor="middle" class="value">{}</text>)", x0 + bar * (s + 0.5),
                          bottom - hgt - 4, shown);
     }
@@ -189,8 +197,8 @@ std::string GroupedBars(const std::string& chart, const std::vector<std::string>
 
 // One row per type: the wins by attempt and the losses, as parts of the whole.
 std::string AttemptsChart(const std::vector<std::string>& types, const std::map<std::string, TypeCounts>& sums) {
-  const int rowH = 34, left = 130, right = 1000 - 60;
-  Svg svg("attempts", 1000, 24 + rowH * static_cast<int>(std::max<size_t>(1, types.size())));
+  const int rowH = 32, left = 112, right = 560 - 48;
+  Svg svg("attempts", 560, 20 + rowH * static_cast<int>(std::max<size_t>(1, types.size())));
   auto& o = svg.out();
   int row = 0;
   for (const auto& id : types) {
@@ -217,35 +225,49 @@ std::string AttemptsChart(const std::vector<std::string>& types, const std::map<
     o << fmt::format(R"(<text x="{}" y="{:.1f}" class="tick">{}</text>)", right + 8, y + 17, Num(total));
     ++row;
   }
-  if (types.empty()) o << R"(<text x="500" y="30" text-anchor="middle" class="tick">no puzzles finished in these days</text>)";
+  if (types.empty()) o << R"(<text x="280" y="30" text-anchor="middle" class="tick">no puzzles finished in these days</text>)";
   return svg.Done();
 }
 
-// The time-to-solve buckets of the wins, one line per type.
+// The time-to-solve buckets of the wins: a row per type, a cell per bucket, darker for more.
 std::string TimeChart(const std::vector<std::string>& types, const std::map<std::string, TypeCounts>& sums) {
-  std::vector<std::string> keys, labels;
+  std::vector<std::string> labels;
   for (size_t b = 0; b < kTimeBuckets; ++b) {
-    keys.push_back(fmt::format("b{}", b));
-    const int lo = b ? kTimeBucketSeconds[b - 1] : 0;
-    labels.push_back(b < kTimeBucketSeconds.size() ? (lo < 60 && kTimeBucketSeconds[b] <= 60
-                                                          ? fmt::format("≤{}s", kTimeBucketSeconds[b])
-                                                          : fmt::format("≤{}m", kTimeBucketSeconds[b] / 60.0))
-                                                   : "more");
+    if (b == kTimeBucketSeconds.size()) labels.push_back(fmt::format(">{}m", kTimeBucketSeconds.back() / 60));
+    else if (kTimeBucketSeconds[b] < 120) labels.push_back(fmt::format("{}s", kTimeBucketSeconds[b]));
+    else labels.push_back(fmt::format("{}m", kTimeBucketSeconds[b] / 60));
   }
-  static const std::array<const char*, 7> kTypeColors{"#adb5bd", "#3d5a80", "#5e81ac", "#81a1c1", "#e9c46a", "#f4a261", "#e76f51"};
-  std::vector<Series> series;
-  for (const auto& id : types) {
-    const TypeCounts& t = sums.at(id);
-    if (!t.timeCount) continue;
-    Series s{TypeLabel(id), kTypeColors[static_cast<size_t>(std::min(TypeOrder(id), 6))], {}};
-    for (auto v : t.timeBuckets) s.values.push_back(static_cast<double>(v) / t.timeCount);
-    series.push_back(std::move(s));
+  std::vector<std::string> rows;
+  for (const auto& id : types)
+    if (sums.at(id).timeCount) rows.push_back(id);
+  const int left = 112, top = 24, cellH = 26, w = 560;
+  const double cellW = (w - left - 8) / static_cast<double>(kTimeBuckets);
+  Svg svg("time", w, top + cellH * static_cast<int>(std::max<size_t>(1, rows.size())) + 8);
+  auto& o = svg.out();
+  for (size_t b = 0; b < kTimeBuckets; ++b)
+    o << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle" class="tick">{}{}</text>)", left + cellW * (b + 0.5), top - 8,
+                     b < kTimeBucketSeconds.size() ? "≤" : "", labels[b]);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const TypeCounts& t = sums.at(rows[r]);
+    const double y = top + cellH * r;
+    o << fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="end" class="label">{}</text>)", left - 10, y + 17, Html(TypeLabel(rows[r])));
+    for (size_t b = 0; b < kTimeBuckets; ++b) {
+      const double share = static_cast<double>(t.timeBuckets[b]) / t.timeCount;
+      // From the card's white to the won colour: a share of a half or more is the full colour.
+      const double k = std::min(1.0, share * 2);
+      const int red = static_cast<int>(241 + (27 - 241) * k), green = static_cast<int>(248 + (127 - 248) * k),
+                blue = static_cast<int>(247 + (116 - 247) * k);
+      o << fmt::format(R"svg(<rect x="{:.1f}" y="{:.1f}" width="{:.1f}" height="{}" fill="rgb({},{},{})" stroke="#fff" stroke-width="2" data-series="{}" data-key="{}" data-value="{:.4f}"><title>{}: {} of {} wins {}{} ({})</title></rect>)svg",
+                       left + cellW * b, y, cellW, cellH, red, green, blue, Html(labels[b]), Html(rows[r]), share,
+                       Html(TypeLabel(rows[r])), Num(t.timeBuckets[b]), Num(t.timeCount),
+                       b < kTimeBucketSeconds.size() ? "within " : "", labels[b], Pct(share));
+      if (share >= 0.01)
+        o << fmt::format(R"(<text x="{:.1f}" y="{:.1f}" text-anchor="middle" class="{}">{}</text>)", left + cellW * (b + 0.5), y + 17,
+                         k > 0.55 ? "inbar" : "value", Pct(share));
+    }
   }
-  for (auto& l : labels) {
-    // "≤1.5m" reads better as "≤1½m"; keep it short and plain.
-    if (l == "≤1.5m") l = "≤90s";
-  }
-  return GroupedBars("time", keys, labels, series, true);
+  if (rows.empty()) o << R"(<text x="280" y="40" text-anchor="middle" class="tick">no timed wins in these days</text>)";
+  return svg.Done();
 }
 
 void Card(std::ostringstream& o, const std::string& title, const std::string& note, const std::string& body) {
@@ -438,7 +460,7 @@ std::string DashboardHtml(const Report& report, int32_t from, int32_t to, int32_
                          Html(TypeLabel(id)), Num(sums[id].timeCount),
                          Seconds(static_cast<double>(sums[id].timeSumMs) / sums[id].timeCount));
     t << "</table>";
-    Card(o, "Time to solve", "share of each type's wins by placement time", TimeChart(ids, sums) + t.str());
+    Card(o, "Time to solve", "each type's wins by placement time (share of the type's wins)", TimeChart(ids, sums) + t.str());
 
     // Per puzzle: each type's levels side by side.
     std::map<std::string, std::vector<const PuzzleRow*>> byType;
@@ -457,9 +479,9 @@ std::string DashboardHtml(const Report& report, int32_t from, int32_t to, int32_
         rows.resize(60);
         std::sort(rows.begin(), rows.end(), [](const PuzzleRow* a, const PuzzleRow* b) { return a->level < b->level; });
       }
-      Svg svg("puzzles-" + id, 1000, 150);
+      Svg svg("puzzles-" + id, 1000, 116);
       auto& s = svg.out();
-      const int left = 130, right = 1000 - 40, top = 12, bottom = 118;
+      const int left = 130, right = 1000 - 40, top = 10, bottom = 90;
       s << fmt::format(R"(<text x="{}" y="{}" text-anchor="end" class="label">{}</text>)", left - 12, (top + bottom) / 2 + 4,
                        Html(TypeLabel(id)));
       for (double v : {0.0, 0.5, 1.0}) {
@@ -468,7 +490,7 @@ std::string DashboardHtml(const Report& report, int32_t from, int32_t to, int32_
                          left, right, y, y, kGrid, left - 2, y + 4, v == 0.5 ? "" : Pct(v));
       }
       const double slot = (right - left - 8) / static_cast<double>(rows.size());
-      const double bw = std::min(30.0, slot * 0.72);
+      const double bw = std::min(26.0, slot * 0.72);
       const size_t every = std::max<size_t>(1, (rows.size() + 14) / 15);
       for (size_t i = 0; i < rows.size(); ++i) {
         const PuzzleCounts& c = rows[i]->counts;
@@ -512,7 +534,8 @@ std::string DashboardHtml(const Report& report, int32_t from, int32_t to, int32_
       }
       pz << "</table>";
     }
-    Card(o, "Per puzzle", "each level of the range: which day was too hard, which too easy", pz.str());
+    o << R"(<section class="card wide"><h2>Per puzzle</h2><p class="note">each level of the range: which day was too hard, which too easy</p>)"
+      << pz.str() << "</section>";
   }
 
   // App versions and the other events.
@@ -523,13 +546,13 @@ std::string DashboardHtml(const Report& report, int32_t from, int32_t to, int32_
     for (const auto& [name, n] : report.versions) max = std::max(max, n);
     const int rows = static_cast<int>(std::min<size_t>(8, report.versions.size()));
     if (rows) {
-      Svg svg("versions", 1000, 16 + 30 * rows);
+      Svg svg("versions", 560, 16 + 30 * rows);
       auto& s = svg.out();
       for (int i = 0; i < rows; ++i) {
         const auto& [name, n] = report.versions[static_cast<size_t>(i)];
-        const double w = (1000 - 260.0) * n / max;
-        s << fmt::format(R"(<text x="150" y="{}" text-anchor="end" class="label">{}</text><rect x="160" y="{}" width="{:.1f}" height="20" rx="3" fill="#5e81ac" data-series="version" data-key="{}" data-value="{}"><title>{}: {}</title></rect><text x="{:.1f}" y="{}" class="tick">{}</text>)",
-                         24 + 30 * i, Html(name), 9 + 30 * i, w, Html(name), n, Html(name), Num(n), 166 + w, 24 + 30 * i, Num(n));
+        const double w = (560 - 230.0) * n / max;
+        s << fmt::format(R"(<text x="120" y="{}" text-anchor="end" class="label">{}</text><rect x="130" y="{}" width="{:.1f}" height="20" rx="3" fill="#5e81ac" data-series="version" data-key="{}" data-value="{}"><title>{}: {}</title></rect><text x="{:.1f}" y="{}" class="tick">{}</text>)",
+                         24 + 30 * i, Html(name), 9 + 30 * i, w, Html(name), n, Html(name), Num(n), 136 + w, 24 + 30 * i, Num(n));
       }
       v << svg.Done();
     }

@@ -397,8 +397,10 @@ int RunServer(const Settings& settings) {
   httplib::Server svr;
   const int threads = settings.threads;
   svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  svr.set_tcp_nodelay(true);  // the reply goes in two writes: no waiting on the delayed ACK
   svr.set_keep_alive_max_count(100000);
-  svr.set_keep_alive_timeout(30);
+  // An idle connection is let go after 5 s; a stop waits for the idle ones that long at most.
+  svr.set_keep_alive_timeout(5);
   svr.set_read_timeout(10, 0);
   svr.set_payload_max_length(64 * 1024);
   app.Install(svr);

@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <stdexcept>
 
 #include <spdlog/spdlog.h>
@@ -120,6 +123,8 @@ class Connection final : public SqlOps {
     return out;
   }
 
+  sqlite3* Handle() { return _db; }
+
   int UserVersion() {
     sqlite3_stmt* s = nullptr;
     Check(_db, sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &s, nullptr), "prepare");
@@ -141,6 +146,39 @@ class SqliteBackend final : public Backend {
       std::filesystem::create_directories(parent);
     _writer = std::make_unique<Connection>(path, true, syncFull);
     Migrate();
+    // Checkpoints run beside the writer, on a connection of their own: a commit never waits
+    // for the WAL to be copied into the database.
+    sqlite3_wal_autocheckpoint(_writer->Handle(), 0);
+    _checkpointer = std::thread([this, syncFull] { Checkpoints(syncFull); });
+  }
+
+  ~SqliteBackend() override {
+    {
+      std::lock_guard lock(_stopMutex);
+      _stopping = true;
+    }
+    _stopWake.notify_all();
+    if (_checkpointer.joinable()) _checkpointer.join();
+  }
+
+  void Checkpoints(bool syncFull) {
+    std::unique_ptr<Connection> c;
+    try {
+      c = std::make_unique<Connection>(_path, true, syncFull);
+    } catch (const std::exception& e) {
+      spdlog::error("checkpoints: {}", e.what());
+      return;
+    }
+    std::unique_lock lock(_stopMutex);
+    while (!_stopWake.wait_for(lock, std::chrono::milliseconds(500), [&] { return _stopping; })) {
+      lock.unlock();
+      int log = 0, copied = 0;
+      const int rc = sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) spdlog::warn("checkpoint: {}", sqlite3_errmsg(c->Handle()));
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
   void Migrate() {
@@ -231,6 +269,10 @@ class SqliteBackend final : public Backend {
 
   std::string _path;
   std::unique_ptr<Connection> _writer;
+  std::mutex _stopMutex;
+  std::condition_variable _stopWake;
+  bool _stopping = false;
+  std::thread _checkpointer;
   std::mutex _readersMutex;
   std::vector<std::unique_ptr<Connection>> _readers;
 };

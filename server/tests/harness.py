@@ -32,9 +32,9 @@ def event_target(key, name, params=()):
 class Server:
     """tintorix-server in its own process group; stopped (or killed) by the test."""
 
-    def __init__(self, exe, db, *args, env=None, work=None, preexec=None):
+    def __init__(self, exe, db, *args, env=None, work=None, preexec=None, prefix=None):
         self.exe = exe
-        cmd = [exe, "--listen", "127.0.0.1:0", "--db", db, "--token", TOKEN] + list(args)
+        cmd = [exe] + list(prefix or []) + ["--listen", "127.0.0.1:0", "--db", db, "--token", TOKEN] + list(args)
         self.log = tempfile.NamedTemporaryFile(prefix="tserver-", suffix=".log", delete=False, dir=work)
         e = dict(os.environ)
         e.update(env or {})

@@ -9,9 +9,10 @@
 
 namespace Game {
 
+HelpPanel::HelpPanel(const StartObjects& start) : _timedLocks(&start.timedLocks) {}
+
 void HelpPanel::Awake() {
   BaseDialog::Awake();
-  _timedLocks = Engine::TimedLocks::Get();
   auto* prefs = runtime().TryService<platform::Prefs>();
   TintButtons(!prefs || prefs->GetInt(TutorialGuide::kShownKey, 0) != 0);
 }
@@ -22,7 +23,7 @@ void HelpPanel::TintButtons(bool read) {
 
 void HelpPanel::OnHelpClick() {
   if (visible && !closing) return;
-  if (_timedLocks && !_timedLocks->CanLock("help", kLockSeconds)) return;
+  if (!_timedLocks->CanLock("help", kLockSeconds)) return;
   if (_audioController) _audioController->PlayClickUi();
   TutorialGuide::MarkShown(runtime());  // read here, the tutorial need not show the steps again
   TintButtons(true);

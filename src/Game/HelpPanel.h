@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Dialog/BaseDialog.h"
+#include "Game/StartObjects.h"
 #include "platform/Ui.h"
 
 namespace Engine {
@@ -16,6 +17,8 @@ namespace Game {
 class HelpPanel : public Engine::Dialog::BaseDialog {
  public:
   static constexpr float kLockSeconds = 0.5f;  // a double tap on "?" opens it once
+
+  explicit HelpPanel(const StartObjects& start);
 
   // Set in the scene: the discs of the "?" buttons, drawn in `unreadColor` until the player has
   // read the steps (here or in the tutorial), then in `readColor`.
@@ -33,7 +36,7 @@ class HelpPanel : public Engine::Dialog::BaseDialog {
  private:
   void TintButtons(bool read);
 
-  Engine::TimedLocks* _timedLocks = nullptr;
+  Engine::TimedLocks* _timedLocks;  // the start scene's; never null
 };
 
 }  // namespace Game

@@ -9,6 +9,9 @@ class TimedLocks;
 namespace Ad {
 class InterstitialAdDisplayer;
 }
+namespace Colors {
+class Colors;
+}
 namespace Gdpr {
 class Gdpr;
 }
@@ -39,6 +42,7 @@ struct StartObjects {
   Engine::Ad::InterstitialAdDisplayer& interstitialAdDisplayer;
   StatsClient::StatsSender& statsSender;
   Engine::Gdpr::Gdpr& gdpr;
+  Engine::Colors::Colors& colors;
 };
 
 }  // namespace Game

@@ -21,9 +21,11 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 }
 }  // namespace
 
+AboutPanelPointerClickHandler::AboutPanelPointerClickHandler(const Game::StartObjects& start)
+    : _statsSender(&start.statsSender) {}
+
 void AboutPanelPointerClickHandler::Awake() {
   _text = GetComponent<platform::RichText>();
-  _statsSender = StatsClient::StatsSender::Get();
   if (!_text) platform::Log().error("{}: the about links need a RichText on the same object", gameObject().Path());
 }
 
@@ -65,7 +67,7 @@ void AboutPanelPointerClickHandler::OnPointerClick(platform::Vec2) {
     opener->Open(target->Url);
   else
     platform::Log().warn("no URL opener on this platform: {} not opened", target->Url);
-  if (_statsSender) _statsSender->Event(target->Event);
+  _statsSender->Event(target->Event);
 }
 
 }  // namespace MainMenu

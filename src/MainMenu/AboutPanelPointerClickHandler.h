@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -21,6 +22,8 @@ namespace MainMenu {
 // Sits on the about text. The link is looked up under the input's current pointer position.
 class AboutPanelPointerClickHandler : public platform::Component, public platform::PointerClickHandler {
  public:
+  explicit AboutPanelPointerClickHandler(const Game::StartObjects& start);
+
   static constexpr const char* kGamesLink = "games";
   static constexpr const char* kPolicyLink = "policy";
   static constexpr const char* kEmailLink = "email";
@@ -48,7 +51,7 @@ class AboutPanelPointerClickHandler : public platform::Component, public platfor
 
  private:
   platform::RichText* _text = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  StatsClient::StatsSender* _statsSender;  // the start scene's; never null
 };
 
 }  // namespace MainMenu

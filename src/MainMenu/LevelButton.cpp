@@ -15,15 +15,15 @@ namespace MainMenu {
 
 using Game::Results::ResultState;
 
+LevelButton::LevelButton(const Game::StartObjects& start) : _colors(&start.colors) {}
+
 void LevelButton::Awake() {
-  _colors = Engine::Colors::Colors::Get();
-  if (!_colors) platform::Log().error("{}: no color scheme (object \"Colors\")", gameObject().Path());
   if (iconImage) iconImage->icon = playSprite;
 }
 
 void LevelButton::SetResult(const std::optional<Game::Results::Result>& result) {
   const Engine::Colors::LevelButtonColors colors =
-      _colors ? _colors->Current.levelButton : Engine::Colors::LevelButtonColors{};
+      _colors->Current.levelButton;
   platform::Color background = colors.unfinished;
   platform::Image::Icon icon = playSprite;
   std::string figure;

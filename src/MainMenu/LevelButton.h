@@ -6,6 +6,7 @@
 
 #include "Game/Level/LevelType.h"
 #include "Game/Results/Result.h"
+#include "Game/StartObjects.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -19,6 +20,8 @@ class LevelButtons;
 
 class LevelButton : public platform::Component {
  public:
+  explicit LevelButton(const Game::StartObjects& start);
+
   // Set in the scene.
   platform::Text* attemptsText = nullptr;   // the result figure under the icon
   platform::Image* buttonImage = nullptr;   // background, tinted by state
@@ -48,7 +51,7 @@ class LevelButton : public platform::Component {
   void Awake() override;
 
  private:
-  Engine::Colors::Colors* _colors = nullptr;
+  Engine::Colors::Colors* _colors;  // the start scene's; never null
 };
 
 }  // namespace MainMenu

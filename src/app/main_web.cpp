@@ -11,12 +11,14 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandSource.h"
 #include "app/Host.h"
 #include "app/WebPlatform.h"
+#include "platform/BuildInfo.h"
 #include "platform/Log.h"
 
 namespace {
@@ -51,6 +53,13 @@ EM_JS(void, page_resting, (int resting), {
 EM_JS(void, page_presented, (double count), {
   window.tintorix.presented = count;
   window.tintorix.presentedMs = performance.now();
+});
+// The folder the page was loaded from, without its last "/": "https://host/games/tintorix".
+EM_JS(int, page_base_url, (char* buffer, int size), {
+  var base = new URL(".", location.href).href.replace(/[/]+$/, "");
+  if (!/^https?:/.test(base) || lengthBytesUTF8(base) >= size) return 0;
+  stringToUTF8(base, buffer, size);
+  return 1;
 });
 EM_JS(void, page_stopped, (), {
   tintorixPage.flushNow();
@@ -163,6 +172,20 @@ std::optional<app::CommandLine> ParsePage(int argc, char** argv) {
     platform::Log().warn("page parameters ignored: {}{}", out.str(), err.str());
     char* plain[] = {argv[0], dataFlag.data(), data.data()};
     line = app::ParseCommandLine(3, plain, out, err, exitCode);
+  }
+  if (line && platform::build::kWebSameOrigin) {
+    // The page's own server answers the telemetry and the consent lookup, unless a URL was built
+    // in or given (a page parameter, even an empty one, is the tester's choice).
+    const auto given = [&](const char* flag) {
+      for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == flag) return true;
+      return false;
+    };
+    char base[2048];
+    if (page_base_url(base, sizeof base))
+      for (auto [url, flag] : {std::pair{&line->host.settings.TelemetryUrl, "--telemetry-url"},
+                               std::pair{&line->host.settings.ConsentUrl, "--consent-url"}})
+        if (url->empty() && !given(flag)) *url = base;
   }
   if (line) {
     line->host.assetsDir = kAssets;

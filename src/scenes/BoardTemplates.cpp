@@ -12,6 +12,14 @@ void BuildTile(platform::GameObject& tile) {
   background.shape = platform::SpriteRenderer::Shape::Rectangle;
   background.contentColor = true;  // the puzzle's colour, in every theme
 
+  // Behind the tile, a little larger: its edge on any ground.
+  platform::GameObject& edgeObject = tile.CreateChild("Edge");
+  auto& edge = edgeObject.AddComponent<platform::SpriteRenderer>();
+  edge.shape = platform::SpriteRenderer::Shape::Rectangle;
+  edge.color = palette::kTileEdge;
+  edge.sortingOrder = -1;
+  edgeObject.transform().localPosition = {0, 0, 0.05f};
+
   platform::GameObject& markerObject = tile.CreateChild("Marker");
   auto& marker = markerObject.AddComponent<platform::SpriteRenderer>();
   marker.shape = platform::SpriteRenderer::Shape::Circle;
@@ -22,6 +30,7 @@ void BuildTile(platform::GameObject& tile) {
   auto& t = tile.AddComponent<Game::Board::Tile>();
   t.backgroundSprite = &background;
   t.circleSprite = &marker;
+  t.edgeSprite = &edge;
 }
 
 void BuildSlot(platform::GameObject& slot) {

@@ -269,7 +269,7 @@ void BuildSorry(GameObject& front, Built& b) {
   o.SetActive(false);
 }
 
-void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
+void BuildStatisticsPanel(GameObject& canvasObject, Built& b, const Game::StartObjects& start) {
   using Game::Statistics::StatisticsPanel;
   using Game::Statistics::StatisticsPanelButton;
   auto& o = canvasObject.CreateChild("StatisticsPanel");
@@ -280,7 +280,7 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b) {
   auto& panelCanvas = o.AddComponent<platform::Canvas>();
   panelCanvas.referenceResolution = {560, 990};
   panelCanvas.screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
-  auto& panel = o.AddComponent<StatisticsPanel>();
+  auto& panel = o.AddComponent<StatisticsPanel>(start);
   panel.dialogBackdrop = b.backdrop;
   panel.showDuration = 0.3f;
   b.panel = &panel;
@@ -469,7 +469,7 @@ void BuildTutorialGuide(GameObject& canvasObject, Built& b) {
   b.guide = &guide;
 }
 
-void BuildCanvas(platform::Scene& scene, Built& b) {
+void BuildCanvas(platform::Scene& scene, Built& b, const Game::StartObjects& start) {
   auto& canvasObject = scene.CreateRoot("Canvas");
   canvasObject.AddComponent<RectTransform>();
   b.canvas = &canvasObject.AddComponent<platform::Canvas>();
@@ -493,8 +493,8 @@ void BuildCanvas(platform::Scene& scene, Built& b) {
   b.backdrop->visibleColor = palette::kBackdrop;
   backdropObject.SetActive(false);
 
-  BuildStatisticsPanel(canvasObject, b);
-  b.help = &BuildHelpPanel(canvasObject, *b.backdrop);
+  BuildStatisticsPanel(canvasObject, b, start);
+  b.help = &BuildHelpPanel(canvasObject, *b.backdrop, start);
   BindHelpButton(*b.helpButton, *b.help);
 
   // Above everything else, the statistics included: what the player must be told.
@@ -539,7 +539,7 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   camera.backgroundColor = palette::kBackground;
 
   Built b;
-  BuildCanvas(scene, b);
+  BuildCanvas(scene, b, start);
 
   auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>();
   positioner.canvas = b.canvas;

@@ -145,9 +145,10 @@ void BuildLegend(GameObject& body) {
 
 }  // namespace
 
-Game::HelpPanel& BuildHelpPanel(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+Game::HelpPanel& BuildHelpPanel(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                const Game::StartObjects& start) {
   GameObject& o = ui::Stretched(canvas, "HelpPanel");
-  auto& panel = o.AddComponent<Game::HelpPanel>();
+  auto& panel = o.AddComponent<Game::HelpPanel>(start);
   panel.dialogBackdrop = &backdrop;
   panel.showDuration = 0.3f;
   panel.slideY = 1;

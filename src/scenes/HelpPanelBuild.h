@@ -1,6 +1,7 @@
 // HelpPanelBuild.h: the how-to-play panel and its "?" button, the same in the menu and in a puzzle.
 #pragma once
 
+#include "Game/StartObjects.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
@@ -17,7 +18,8 @@ class Button;
 namespace scenes {
 
 // A full-canvas dialog "HelpPanel" with its body "Content"; inactive until shown.
-Game::HelpPanel& BuildHelpPanel(platform::GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop);
+Game::HelpPanel& BuildHelpPanel(platform::GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                const Game::StartObjects& start);
 
 // A "?" button: a square tap area of `size` canvas units at `position` from `anchor` of its
 // parent, showing a disc with the question mark. Built before the panel (it draws below the

@@ -219,11 +219,11 @@ struct LevelButtonPlace {
   Vec2 anchorMin, anchorMax;
 };
 
-void BuildLevelButton(GameObject& group, const LevelButtonPlace& place) {
+void BuildLevelButton(GameObject& group, const LevelButtonPlace& place, const Game::StartObjects& start) {
   const bool wide = place.type == LevelType::Tutorial8;
   GameObject& o = InColumn(group, std::string(Game::Level::LevelTypeMethods::EnumName(place.type)).c_str(),
                            place.anchorMin, place.anchorMax);
-  auto& button = o.AddComponent<MainMenu::LevelButton>();
+  auto& button = o.AddComponent<MainMenu::LevelButton>(start);
   button.levelType = place.type;
   button.buttonImage = &Fill(o, palette::kUnfinished, kCorner);
   if (wide) {
@@ -305,7 +305,7 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   };
   legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
   legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
-  for (const auto& place : places) BuildLevelButton(o, place);
+  for (const auto& place : places) BuildLevelButton(o, place, start);
 
   // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
   GameObject& next = InColumn(o, "NextPuzzles", {left, 0.02f}, {right, 0.1f});
@@ -350,7 +350,8 @@ const platform::BuildSettings& Settings() {
   return settings ? *settings : defaults;
 }
 
-MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller) {
+MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                      const Game::StartObjects& start) {
   GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
   MainMenu::MainMenuController* menu = &controller;
   // A tap beside the card closes it, as beside the other panels: anywhere in the place the
@@ -372,7 +373,7 @@ MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuCont
           MoreGamesLine(Settings()) + "<link=\"policy\">Privacy policy</link>   ·   <link=\"email\">Write to us</link>",
       y + kGap, width, 42, palette::kText, &text);
   text->linkColor = palette::kAccent;
-  text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>();
+  text->gameObject().AddComponent<MainMenu::AboutPanelPointerClickHandler>(start);
   TextLine(card, "Version", (std::string("Version ") + platform::build::kVersion).c_str(), y + kGap, 50, 34,
            palette::kTextMuted);
   y += kGap + 50;
@@ -482,9 +483,10 @@ Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::
   return dialog;
 }
 
-MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                           const Game::StartObjects& start) {
   GameObject& o = Safe(Stretched(canvas, "AskForRateDialog"));
-  auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>();
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>(start);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Enjoying Tintorix?");
   Text* message = nullptr;
@@ -527,7 +529,7 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   controller.logo = &BuildLogo(canvas);
   controller.levelButtons = &BuildLevelButtons(canvas, controller, start);
   controller.buttons = &BuildBottomBar(canvas, controller);
-  controller.aboutPanel = &BuildAboutPanel(canvas, controller);
+  controller.aboutPanel = &BuildAboutPanel(canvas, controller, start);
   // In the column's top corner, inside the safe area (a notch's side of the screen, too: the
   // column is never wider than the safe area).
   GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
@@ -538,8 +540,8 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   controller.helpArea = &helpArea;
   auto& backdrop = BuildBackdrop(canvas);
   controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
-  controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop);
-  controller.helpPanel = &BuildHelpPanel(canvas, backdrop);
+  controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop, start);
+  controller.helpPanel = &BuildHelpPanel(canvas, backdrop, start);
   BindHelpButton(helpButton, *controller.helpPanel);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);

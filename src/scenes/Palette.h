@@ -91,6 +91,10 @@ inline constexpr Color kAdCard{0.97f, 0.96f, 0.92f, 1};
 inline constexpr Color kAdCardText{0.12f, 0.12f, 0.16f, 1};
 inline constexpr Color kAdCardIcon{0.3f, 0.3f, 0.35f, 1};
 
+// A thin frame behind every puzzle tile: the puzzle may hold colours nearly the ground's own
+// (near-black in the dark theme, near-white in the light one), whose edges would vanish.
+inline constexpr Color kTileEdge = Color::Hex(0xC4BEB2);
+
 inline const platform::ColorMap& DarkMap() {
   static const platform::ColorMap map{
       .grounds = {{kBackground, dark::kBackground},
@@ -101,7 +105,8 @@ inline const platform::ColorMap& DarkMap() {
                   {kEmptyCell, dark::kEmptyCell},
                   {kFocus, dark::kFocus},
                   {kAdCard, dark::kSurface},
-                  {kMarker, dark::kText}},
+                  {kMarker, dark::kText},
+                  {kTileEdge, Color::Hex(0x6A717D)}},
       .inks = {{kText, dark::kText},
                {kTextMuted, dark::kTextMuted},
                {kAccent, dark::kAccentInk},

@@ -86,17 +86,19 @@ Engine::AudioController& AddAudio(platform::Scene& scene) {
   return audio;
 }
 
-void AddScreenAdaptation(platform::Scene& scene) {
+Engine::Colors::Colors& AddScreenAdaptation(platform::Scene& scene) {
   auto& safeArea = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
   safeArea.Override = false;
 
   auto& colors = scene.CreateRoot(Engine::Colors::Colors::kObjectName);
-  colors.AddComponent<Engine::Colors::Colors>().Default = palette::kDefaultScheme;
+  auto& scheme = colors.AddComponent<Engine::Colors::Colors>();
+  scheme.Default = palette::kDefaultScheme;
   colors.AddComponent<Engine::Colors::Theme>().dark = palette::DarkMap();
 
   auto& events = scene.CreateRoot("EventSystem");
   events.AddComponent<platform::EventSystem>().pixelDragThreshold = 10;
   events.AddComponent<Engine::Ui::DragThresholdRecalculator>();
+  return scheme;
 }
 
 // The ring drawn around the control that has the keyboard's focus: four bars outside its
@@ -216,7 +218,7 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& levelTimer = AddLevelClock(scene);
   auto& statsSender = AddTelemetry(scene);
   auto& audio = AddAudio(scene);
-  AddScreenAdaptation(scene);
+  auto& colors = AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results);
   const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
@@ -227,7 +229,8 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
           .audioController = audio,
           .interstitialAdDisplayer = ads.displayer,
           .statsSender = statsSender,
-          .gdpr = ads.gdpr};
+          .gdpr = ads.gdpr,
+          .colors = colors};
 }
 
 }  // namespace scenes

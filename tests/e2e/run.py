@@ -19,6 +19,7 @@ Screenshots and logs go to OUTDIR (default: a temporary directory that is kept).
 """
 import struct
 import subprocess
+import re
 import sys
 from decimal import ROUND_HALF_UP, Decimal
 from pathlib import Path
@@ -537,8 +538,40 @@ def ended_unrecorded(exe, work, out):
     check(saved_game(data, "tut8") == save, "the saved game stays as it was")
 
 
+def contrast(a, b):
+    """WCAG contrast ratio of two RGB(A) colours in 0..1."""
+    def lum(c):
+        lin = [v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4 for v in c[:3]]
+        return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+    hi, lo = sorted((lum(a), lum(b)), reverse=True)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+def dark_tiles(exe, work, out):
+    """In the dark theme every tile's edge stands out from the ground (3:1, as for any shape a
+    player must see)."""
+    data = work / "data"
+    write_prefs(data.mkdir() or data, ints={"ads_status": 4, "theme": 2, "help_shown": 1})
+    g = Game(exe, data, NOW, game="n12:10")
+    d = g.wait_for("the puzzle", in_game, step="wait 0.25", limit=40)
+    g.send("wait 1")
+    d = g.dump()
+    ground = d.doc["screen"]["background"]
+    tiles = [o for o in d.objects if re.fullmatch(r"Board/Tile \d+ [LR]", o["path"])]
+    check(tiles, "the board's tiles are on screen")
+    weak = []
+    for t in tiles:
+        edge = d.by_path.get(t["path"] + "/Edge")
+        best = max(contrast(t["color"], ground), contrast(edge["color"], ground) if edge else 0)
+        if best < 3:
+            weak.append((t["path"], round(best, 2)))
+    check(not weak, f"every tile stands out from the dark ground: {weak}")
+    g.quit()
+
+
 SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, daily_change, telemetry_log,
-                                     interstitials, help_while_leaving, lost_without_save, ended_unrecorded)}
+                                     interstitials, help_while_leaving, lost_without_save, ended_unrecorded,
+                                     dark_tiles)}
 
 
 def main():

@@ -178,7 +178,9 @@ def check(doc, size):
             if not (0 <= mid[0] < sc["width"] and 0 <= mid[1] < sc["height"]):
                 continue  # parked off the screen
             ground = back[:3]
-            for g in drawn:
+            # Composed as drawn, bottom first. World sprites share a drawOrder; among them a
+            # tile's frame ("Edge", a child) lies under the tile itself.
+            for g in sorted(drawn, key=lambda g: (g["drawOrder"], not g["path"].endswith("/Edge"))):
                 # Filled shapes are grounds, a disc among them; other icons are marks, not grounds.
                 if g["drawOrder"] >= t["drawOrder"] or "text" in g or "rect" not in g:
                     continue

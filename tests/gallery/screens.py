@@ -237,6 +237,10 @@ def variant(screen, suffix, title, prefs):
                   screen.results, screen.game, screen.args)
 
 
+# The darkest colours of the 12-colour pack (level 10) on the dark theme's ground.
+DARK_TILES = [Screen("puzzle-dark-tiles-dark", "Puzzle n12 level 10, its darkest colours, in the dark theme", puzzle,
+                     prefs={**ANSWERED, "theme": 2}, game="n12:10")]
+
 COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green help", puzzle,
                        prefs={**ANSWERED, "color_vision": 1}, game="n18"),
                 Screen("puzzle-n18-blue-yellow", "Puzzle n18 with the blue-yellow help", puzzle,
@@ -245,7 +249,8 @@ COLOR_VISION = [Screen("puzzle-n18-red-green", "Puzzle n18 with the red-green he
 # Every screen, then every screen in the dark theme and with the largest text, and a puzzle
 # under each colour-vision help.
 VARIANTS = ([variant(s, "dark", "dark theme", {"theme": 2}) for s in BASE_SCREENS]
-            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION)
+            + [variant(s, "largest", "largest text", {"text_size": 2}) for s in BASE_SCREENS] + COLOR_VISION
+            + DARK_TILES)
 SCREENS = BASE_SCREENS + VARIANTS
 
 

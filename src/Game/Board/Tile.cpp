@@ -48,6 +48,8 @@ void Tile::InitPositionAndSize() {
   const float w = _screenPositioner->tileWidth;
   const float h = _screenPositioner->tileHeight;
   if (backgroundSprite) backgroundSprite->size = {w, h};
+  // One pixel or so each side at a phone's size; the rows' gap keeps neighbours' frames apart.
+  if (edgeSprite) edgeSprite->size = {w + 0.03f, h + 0.03f};
   if (circleSprite) {
     auto& marker = circleSprite->transform();
     marker.localScale = {0.5f * h, 0.5f * h, 1};

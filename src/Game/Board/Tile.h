@@ -27,6 +27,7 @@ class Tile : public platform::Component {
  public:
   platform::SpriteRenderer* backgroundSprite = nullptr;  // on the tile itself, set by the template
   platform::SpriteRenderer* circleSprite = nullptr;      // the placed marker, a child; set by the template
+  platform::SpriteRenderer* edgeSprite = nullptr;        // a frame behind it, a child; set by the template
   std::shared_ptr<TileColor> color;                      // shared with the other tile of this colour
   TileSide side = TileSide::Left;
   float x = 0;      // column coordinate: 0 left, 0.25 offered, 1 centre, 2 right

@@ -34,21 +34,19 @@ void SetText(platform::Text* text, const std::string& value) {
 
 }  // namespace
 
-void StatisticsPanel::Awake() {
-  BaseDialog::Awake();
-  _statsSender = StatsClient::StatsSender::Get();
-  _resultsManager = Results::ResultsManager::Get();
-  if (!_resultsManager) platform::Log().error("{}: no ResultsManager; the panel shows nothing", gameObject().Path());
-}
+StatisticsPanel::StatisticsPanel(const StartObjects& start)
+    : _statsSender(&start.statsSender), _resultsManager(&start.resultsManager) {}
+
+void StatisticsPanel::Awake() { BaseDialog::Awake(); }
 
 void StatisticsPanel::Show(Level::LevelType levelType, int32_t levelNumber) {
   if (!CanOpen()) return;
   BaseDialog::Show();
   _levelType = levelType;
   _levelNumber = levelNumber;
-  _result = _resultsManager ? _resultsManager->GetResult(levelType, levelNumber) : std::nullopt;
+  _result = _resultsManager->GetResult(levelType, levelNumber);
   const std::vector<Results::Result> all =
-      _resultsManager ? _resultsManager->GetAllResults(levelType) : std::vector<Results::Result>{};
+      _resultsManager->GetAllResults(levelType);
   _statistics = StatisticsCalculator::Calculate(all, levelNumber);
   const bool isTime = LevelTypeMethods::IsTime(levelType);
 
@@ -118,17 +116,16 @@ std::string StatisticsPanel::GetShareText() const {
 
 void StatisticsPanel::OnShare() {
   if (!_result) return;  // the button only shows for a won puzzle
-  if (_statsSender) _statsSender->Event("share");
+  _statsSender->Event("share");
   const std::string text = GetShareText();
   auto* sheet = runtime().TryService<platform::ShareSheet>();
   if (!sheet) {
     platform::Log().error("{}: no share sheet on this platform; nothing was shared", gameObject().Path());
     return;
   }
-  // The sheet may answer after the game scene is gone: look the client up again then.
-  sheet->Share(text, kShareSubject, [](bool shared) {
-    if (!shared) return;
-    if (auto* sender = StatsClient::StatsSender::Get()) sender->Event("share");
+  // The sheet may answer after the game scene is gone; the client lives in the start scene.
+  sheet->Share(text, kShareSubject, [sender = _statsSender](bool shared) {
+    if (shared) sender->Event("share");
   });
 }
 

@@ -9,15 +9,9 @@
 #include "Engine/Dialog/BaseDialog.h"
 #include "Game/Level/LevelType.h"
 #include "Game/Results/Result.h"
+#include "Game/StartObjects.h"
 #include "Game/Statistics/Statistics.h"
 #include "platform/Ui.h"
-
-namespace Game::Results {
-class ResultsManager;
-}
-namespace StatsClient {
-class StatsSender;
-}
 
 namespace Game::Statistics {
 
@@ -29,6 +23,8 @@ class StatisticsPanel : public Engine::Dialog::BaseDialog {
   static constexpr const char* kShareSubject = "Tintorix";
   static constexpr float kNormalBodyHeight = 620;  // with both buttons; a time level adds 100
   static constexpr float kTimeBodyHeight = 720;
+
+  explicit StatisticsPanel(const StartObjects& start);
 
   // Set in the scene.
   platform::RectTransform* content = nullptr;  // the dialog body; its height follows the buttons
@@ -61,8 +57,9 @@ class StatisticsPanel : public Engine::Dialog::BaseDialog {
   void ShowButtons(bool showShareButton, bool showPlayButton);
   std::string WebAddress() const;
 
-  StatsClient::StatsSender* _statsSender = nullptr;
-  Results::ResultsManager* _resultsManager = nullptr;
+  // The start scene's, given when the scene is built; never null.
+  StatsClient::StatsSender* _statsSender;
+  Results::ResultsManager* _resultsManager;
   std::optional<Results::Result> _result;
   Statistics _statistics;
   Level::LevelType _levelType = Level::LevelType::Tutorial8;

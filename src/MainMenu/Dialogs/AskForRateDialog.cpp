@@ -11,16 +11,17 @@
 
 namespace MainMenu::Dialogs {
 
+AskForRateDialog::AskForRateDialog(const Game::StartObjects& start) : _statsSender(&start.statsSender) {}
+
 void AskForRateDialog::Awake() {
   BaseDialog::Awake();
   if (_gameEngine) _askForRateManager = &_gameEngine->askForRateManager();
-  _statsSender = StatsClient::StatsSender::Get();
 }
 
 bool AskForRateDialog::Answer(bool askAgain, const char* answer) {
   if (!visible || closing) return false;
   if (_askForRateManager) _askForRateManager->AskedForRate(askAgain);
-  if (_statsSender) _statsSender->Event("rate_ask", {{"answer", answer}});
+  _statsSender->Event("rate_ask", {{"answer", answer}});
   return true;
 }
 

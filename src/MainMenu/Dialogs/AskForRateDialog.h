@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/Dialog/BaseDialog.h"
+#include "Game/StartObjects.h"
 
 namespace StatsClient {
 class StatsSender;
@@ -17,6 +18,8 @@ namespace MainMenu::Dialogs {
 // the scene sets silentClose.
 class AskForRateDialog : public Engine::Dialog::BaseDialog {
  public:
+  explicit AskForRateDialog(const Game::StartObjects& start);
+
   static constexpr const char* kStorePageTarget = "details?id=";  // + the store id; see StoreLinks
 
   void OnYesClick();
@@ -31,7 +34,7 @@ class AskForRateDialog : public Engine::Dialog::BaseDialog {
   bool Answer(bool askAgain, const char* answer);
 
   Engine::AskForRateManager* _askForRateManager = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  StatsClient::StatsSender* _statsSender;  // the start scene's; never null
 };
 
 }  // namespace MainMenu::Dialogs
