@@ -161,7 +161,7 @@ def history_first_frames(url, ready, runs, counts):
             times = []
             for _ in range(runs):
                 browser, page = open_fresh(url, ready)
-                page.evaluate(f"(() => {{ FS.writeFile('/data/results.txt', {json.dumps(text)}); return 1; }})()")
+                page.evaluate(f"(() => {{ return window.tintorix.writeFile('/data/results.txt', {json.dumps(text)}); }})()")
                 PageGame(page).stored()
                 page.call("Page.navigate", url=url)
                 page.wait_until(ready, "the first frame with a history", seconds=60)

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
-  libcli11-dev libfmt-dev libspdlog-dev fonts-dejavu-core
+  libcli11-dev libfmt-dev libspdlog-dev fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   time python3
   locales

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # web_deps.sh: installs the Debian packages of the browser build and builds SDL2, FreeType and
-# SDL2_ttf for WebAssembly from Debian's own source packages, once per version and recipe.
+# SDL2_ttf, and zlib, for WebAssembly from Debian's own source packages, once per version and recipe.
 #
 # The libraries land in ${XDG_CACHE_HOME:-~/.cache}/tintorix-web/<name>-<version>-<key>/, outside
-# the clone, so that every clone and every CI run reuses them. The last line printed is the
-# folder to put on CMAKE_PREFIX_PATH (all three libraries are installed into one prefix).
+# the clone, so that every clone and every CI run reuses them. The last line printed is the list
+# of folders to put on CMAKE_PREFIX_PATH, separated by ";" (SDL2, FreeType and SDL2_ttf in one,
+# zlib in another).
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 
 # --- Debian packages
-packages=(emscripten chromium python3-websocket python3-pil python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core)
+packages=(emscripten chromium python3-websocket python3-pil python3-fonttools dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -35,6 +36,8 @@ source_version() {  # binary-package -> "source version"
 read -r sdl_src sdl_ver < <(source_version libsdl2-dev)
 read -r ft_src ft_ver < <(source_version libfreetype-dev)
 read -r ttf_src ttf_ver < <(source_version libsdl2-ttf-dev)
+# zlib's of the installed zlib1g-dev (scripts/deps.sh), whose headers the desktop build compiles with.
+read -r z_src z_ver < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' zlib1g-dev)
 emcc_ver=$(emcc -dumpversion 2>/dev/null || echo unknown)
 # SDL's configure runs some 160 checks, each a compile and a link of seconds; their answers for
 # exactly this SDL and this emcc, when the repository has them, are given instead.
@@ -48,17 +51,19 @@ recipe=$(cat "$self" "${sdl_checks[@]:1}" | sha256sum | cut -c1-12)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tintorix-web"
 key="sdl2-${sdl_ver}_freetype-${ft_ver}_ttf-${ttf_ver}_emcc-${emcc_ver}_${recipe}"
 prefix="$cache/$key"
+# zlib in a folder of its own: the SDL2 build does not depend on it.
+zprefix="$cache/zlib-${z_ver#*:}_emcc-${emcc_ver}_r3"
 mkdir -p "$cache"
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
+if [ -f "$prefix/.complete" ] && [ -f "$zprefix/.complete" ]; then
+  echo "$prefix;$zprefix"
   exit 0
 fi
 
 # One build at a time per cache; a second caller waits, then finds it done.
 exec 9>"$cache/.lock"
 flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
+if [ -f "$prefix/.complete" ] && [ -f "$zprefix/.complete" ]; then
+  echo "$prefix;$zprefix"
   exit 0
 fi
 
@@ -66,7 +71,8 @@ work=$(mktemp -d "$cache/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # Installed in place; only the marker written last makes it a cache entry.
 stage="$prefix"
-rm -rf "$stage"
+[ -f "$prefix/.complete" ] || rm -rf "$stage"
+[ -f "$zprefix/.complete" ] || rm -rf "$zprefix"
 
 # --- the Debian source packages, through a private apt setup: the system's own Debian entries
 # for this suite with `deb-src` as their type, so the system's apt configuration stays as it is.
@@ -127,11 +133,13 @@ apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::Sourc
              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
              -o "APT::Sandbox::User=root")
 fetch_start=$SECONDS
-echo "== fetching the source packages ($sdl_src $sdl_ver, $ft_src $ft_ver, $ttf_src $ttf_ver)" >&2
+wanted=()
+[ -f "$prefix/.complete" ] || wanted+=("$sdl_src=$sdl_ver" "$ft_src=$ft_ver" "$ttf_src=$ttf_ver")
+[ -f "$zprefix/.complete" ] || wanted+=("$z_src=$z_ver")
+echo "== fetching the source packages (${wanted[*]})" >&2
 apt-get "${apt_private[@]}" -qq update >&2
 mkdir -p "$work/src"
-(cd "$work/src" && apt-get "${apt_private[@]}" -qq source --download-only \
-  "$sdl_src=$sdl_ver" "$ft_src=$ft_ver" "$ttf_src=$ttf_ver" >&2)
+(cd "$work/src" && apt-get "${apt_private[@]}" -qq source --download-only "${wanted[@]}" >&2)
 echo "== fetched in $((SECONDS - fetch_start)) s" >&2
 unpack() {  # source-name version -> directory
   local dsc
@@ -155,26 +163,39 @@ build() {  # name source-dir cmake-args...
     return 1
   fi
 }
-sdl_dir=$(unpack "$sdl_src" "$sdl_ver")
-ft_dir=$(unpack "$ft_src" "$ft_ver")
-ttf_dir=$(unpack "$ttf_src" "$ttf_ver")
-# Only what the game uses: SDL's video, render, events, timers, audio and game controllers
-# (and the clipboard and URL opening of its misc part); FreeType for TrueType fonts without the
-# compressed-font and colour-glyph helpers. SDL and FreeType build side by side (their
-# configure steps are mostly serial); SDL2_ttf, which needs both, after them.
-build sdl2 "$sdl_dir" "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF \
-  -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF &
-sdl_job=$!
-build freetype "$ft_dir" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON &
-ft_job=$!
-failed=0
-wait "$sdl_job" || failed=1
-wait "$ft_job" || failed=1
-[ "$failed" -eq 0 ] || exit 1
-build sdl2_ttf "$ttf_dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON || exit 1
-
-touch "$prefix/.complete"
-echo "$prefix"
+if [ ! -f "$prefix/.complete" ]; then
+  sdl_dir=$(unpack "$sdl_src" "$sdl_ver")
+  ft_dir=$(unpack "$ft_src" "$ft_ver")
+  ttf_dir=$(unpack "$ttf_src" "$ttf_ver")
+  # Only what the game uses: SDL's video, render, events, timers, audio and game controllers
+  # (and the clipboard and URL opening of its misc part); FreeType for TrueType fonts without the
+  # compressed-font and colour-glyph helpers. SDL and FreeType build side by side (their
+  # configure steps are mostly serial); SDL2_ttf, which needs both, after them.
+  build sdl2 "$sdl_dir" "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF \
+    -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF &
+  sdl_job=$!
+  build freetype "$ft_dir" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON &
+  ft_job=$!
+  failed=0
+  wait "$sdl_job" || failed=1
+  wait "$ft_job" || failed=1
+  [ "$failed" -eq 0 ] || exit 1
+  build sdl2_ttf "$ttf_dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON || exit 1
+  touch "$prefix/.complete"
+fi
+# zlib: the history code's compression (the same library as the desktop's). Its own configure (its
+# CMake file wants the Windows resources Debian's source leaves out); its names prefixed with z_,
+# and z_errmsg (which that leaves alone) renamed: FreeType links a copy of inflate under the
+# plain names.
+if [ ! -f "$zprefix/.complete" ]; then
+  zsrc=$(unpack "$z_src" "$z_ver")
+  echo "== building zlib for WebAssembly" >&2
+  (cd "$zsrc" && CFLAGS="-O2 -Dz_errmsg=z_zlib_errmsg" emconfigure ./configure --static --zprefix --prefix="$zprefix" \
+    && emmake make -j4 install) >"$work/zlib.log" 2>&1 \
+    || { tail -40 "$work/zlib.log" >&2; echo "building zlib failed" >&2; exit 1; }
+  touch "$zprefix/.complete"
+fi
+echo "$prefix;$zprefix"

@@ -1,6 +1,7 @@
 // ResultsCommand.cpp: statistics and share text of a results file, computed by the game's code.
 #include "ResultsCommand.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -11,13 +12,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Game/Results/HistoryCode.h"
+#include "Game/Results/HistoryTransfer.h"
 #include "Game/Results/ResultsManager.h"
 #include "Game/Results/ResultsSerializer.h"
 #include "Game/Statistics/ShareText.h"
 #include "Game/Statistics/StatisticsCalculator.h"
 #include "LevelTypeOption.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataDirectoryLock.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -25,7 +30,7 @@ using Game::Results::ResultsManager;
 
 namespace {
 struct ResultsOptions {
-  std::string file, type, url, out;
+  std::string file, type, url, out, dataDir, code, from;
   int32_t level = 0;
 };
 
@@ -99,6 +104,68 @@ void Repair(const ResultsOptions& o) {
   for (const std::string& d : damaged) std::cout << "damaged: " << platform::Escape(d, 120) << "\n";
 }
 
+// The game's own folder unless one is named: $XDG_DATA_HOME/tintorix, else ~/.local/share/tintorix.
+fs::path DataDir(const ResultsOptions& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tintorix";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) throw std::runtime_error("no HOME: name the folder with --data-dir");
+  return fs::path(home) / ".local/share/tintorix";
+}
+
+// The whole history (results, saved games, the carried settings) as one code.
+void Export(const ResultsOptions& o) {
+  const fs::path dir = DataDir(o);
+  ResultsManager store;
+  std::error_code ec;
+  if (fs::exists(dir / ResultsManager::kFileName, ec)) {
+    store.Open(dir / ResultsManager::kFileName, true);
+    if (!store.loadError().empty())
+      throw std::runtime_error(fmt::format("{}: unreadable results file: {}", (dir / ResultsManager::kFileName).string(),
+                                           store.loadError()));
+  }
+  std::unique_ptr<platform::Prefs> prefs;
+  if (fs::exists(dir / "prefs.json", ec)) prefs = std::make_unique<platform::Prefs>(dir / "prefs.json");
+  const std::string code =
+      Game::Results::HistoryCode::Encode(Game::Results::GatherHistory(store, dir, prefs.get()));
+  if (o.out.empty()) {
+    std::cout << code << "\n";
+    return;
+  }
+  if (auto error = platform::WriteFileAtomically(o.out, code + "\n"))
+    throw std::runtime_error(fmt::format("cannot write {}: {}", o.out, *error));
+  std::cout << fmt::format("{} results in {} ({} bytes)\n", store.results().size(), o.out, code.size());
+}
+
+// Merges a code (or a file holding one) into the folder; refused while the game plays on it.
+void Import(const ResultsOptions& o) {
+  std::string code = o.code;
+  if (!o.from.empty()) {
+    platform::FileRead read = platform::ReadRegularFile(o.from, ResultsManager::kMaxFileBytes);
+    if (!read.text) throw std::runtime_error(fmt::format("{}: {}", o.from, read.missing ? "no such file" : read.error));
+    code = *read.text;
+  }
+  if (code.empty()) throw std::runtime_error("give a code, or a file with --from");
+  const fs::path dir = DataDir(o);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string error;
+  bool heldByOther = false;
+  auto lock = platform::DataDirectoryLock::Acquire(dir, error, heldByOther);
+  if (!lock)
+    throw std::runtime_error(heldByOther ? fmt::format("the game is running on {}: close it first", dir.string())
+                                         : error);
+  ResultsManager store;
+  store.Open(dir / ResultsManager::kFileName);
+  if (!store.loadError().empty())
+    std::cerr << fmt::format("the unreadable results file was kept as {}\n", store.setAsideFile().string());
+  platform::Prefs prefs(dir / "prefs.json");
+  auto outcome = Game::Results::ImportHistory(code, store, dir, &prefs);
+  if (!outcome.report) throw std::runtime_error(outcome.error);
+  std::cout << Game::Results::ReportJson(*outcome.report) << "\n";
+  if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
+}
+
 void AddCommon(CLI::App& cmd, ResultsOptions& o) {
   cmd.add_option("--file", o.file, "A results.txt file")->required();
   cmd.add_option("--type", o.type, "Level type id: tut8, n12, n15, n18, t12, t15, t18")->required();
@@ -125,6 +192,18 @@ void AddResultsCommands(CLI::App& app) {
   repair->add_option("FILE", options->file, "The damaged file (left as it is)")->required();
   repair->add_option("--out", options->out, "Where the readable records go (default: FILE.repaired; never overwritten)");
   repair->callback([options] { Repair(*options); });
+
+  auto* exp = results->add_subcommand(
+      "export", "Print the whole history (results, saved games, settings) as a code to carry to another device");
+  exp->add_option("--data-dir", options->dataDir, "The player's folder (default: the game's)");
+  exp->add_option("--out", options->out, "Write the code into this file instead");
+  exp->callback([options] { Export(*options); });
+
+  auto* imp = results->add_subcommand("import", "Merge a history code into the player's folder; prints what was merged");
+  imp->add_option("CODE", options->code, "The code");
+  imp->add_option("--from", options->from, "A file holding the code");
+  imp->add_option("--data-dir", options->dataDir, "The player's folder (default: the game's)");
+  imp->callback([options] { Import(*options); });
 }
 
 }  // namespace tools

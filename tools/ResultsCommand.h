@@ -1,4 +1,4 @@
-// ResultsCommand.h: tintorix-tools results stats|share.
+// ResultsCommand.h: tintorix-tools results stats|share|repair|export|import.
 #pragma once
 
 #include <CLI/CLI.hpp>

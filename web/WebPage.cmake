@@ -38,13 +38,14 @@ add_executable(tintorix ${CMAKE_SOURCE_DIR}/src/app/main_web.cpp)
 target_link_libraries(tintorix PRIVATE tintorix_app)
 add_dependencies(tintorix web_assets)
 set_target_properties(tintorix PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TINTORIX_PAGE_DIR}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/storage.js;${CMAKE_SOURCE_DIR}/web/pre.js")
 target_link_options(tintorix PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  -lidbfs.js -sFORCE_FILESYSTEM=1
+  -sFORCE_FILESYSTEM=1
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency,ccall"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 # The page, the manifest, the icons and the service worker (whose cache name follows the files).
 add_custom_target(web_page ALL

@@ -3,17 +3,13 @@
 // - The game's files: the fonts and the level blocks the page's loader (index.html) fetched
 //   beside the WebAssembly are written under /assets before main() starts; the other blocks of
 //   the packs arrive in the background and are written at their place in the pack.
-// - The player's files: /data is an IndexedDB-backed folder. It is loaded before main() starts
-//   and written back after every frame that changed it, in one IndexedDB transaction, so the
-//   stored copy is always the whole folder as it stood between two frames.
+// - The player's files are web/storage.js's.
 // - Waking: the game sleeps while its picture stands still; input and commands wake it.
 // - The automation interface: window.tintorix.command(line) answers like the desktop's
 //   --control - does, one promise per line.
-/* global Module, FS, IDBFS */
+/* global Module, FS, tintorixStorage */
 var tintorixPage = (function () {
   'use strict';
-  var dataDir = '/data';
-
   // --- the game's files
   var files = window.tintorixFiles;
   var levels = {pending: 0, written: 0, failed: 0, done: false};
@@ -73,90 +69,8 @@ var tintorixPage = (function () {
     next();
   }
 
-  // --- the player's files
-  var storage = {ok: false, syncing: false, again: false, timer: null, failures: 0, lastError: ''};
-
-  function sync() {
-    storage.timer = null;
-    if (!storage.ok) return;
-    if (storage.syncing) {
-      storage.again = true;
-      return;
-    }
-    storage.syncing = true;
-    storage.again = false;
-    FS.syncfs(false, function (err) {
-      storage.syncing = false;
-      if (err) {
-        // A file renamed while the copy was taken, or a full store: copy again a little later.
-        storage.failures++;
-        storage.lastError = String(err && (err.message || err.errno || err));
-        console.warn('saving the player\'s files failed (' + storage.lastError + '); trying again');
-        if (storage.failures <= 20) storage.timer = setTimeout(sync, 250 * Math.min(storage.failures, 8));
-        return;
-      }
-      storage.failures = 0;
-      if (storage.again) scheduleSync();
-    });
-  }
-
-  // After the frame that changed a file: the frame's writes are complete by then.
-  function scheduleSync() {
-    if (storage.timer === null) storage.timer = setTimeout(sync, 0);
-  }
-
-  function underData(path) {
-    return typeof path === 'string' && (path === dataDir || path.indexOf(dataDir + '/') === 0);
-  }
-
-  // Every change under /data schedules a copy to IndexedDB.
-  function watchFileSystem() {
-    var wrap = function (name, pathOf) {
-      var inner = FS[name];
-      FS[name] = function () {
-        var result = inner.apply(this, arguments);
-        if (pathOf.apply(null, arguments)) scheduleSync();
-        return result;
-      };
-    };
-    var streamPath = function (stream) { return stream && underData(stream.path); };
-    wrap('write', streamPath);
-    wrap('ftruncate', function () { return true; });
-    wrap('truncate', function (path) { return underData(path); });
-    wrap('rename', function (from, to) { return underData(from) || underData(to); });
-    wrap('unlink', function (path) { return underData(path); });
-    wrap('rmdir', function (path) { return underData(path); });
-    wrap('mkdir', function (path) { return underData(path); });
-  }
-
-  function mountStorage() {
-    FS.mkdir(dataDir);
-    if (typeof indexedDB === 'undefined') {
-      console.warn('this browser offers no IndexedDB: the player\'s files last only until the page closes');
-      return;
-    }
-    FS.mount(IDBFS, {}, dataDir);
-    Module.addRunDependency('tintorix-storage');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('the player\'s stored files could not be read (' + err + '); starting without them');
-      else storage.ok = true;
-      watchFileSystem();
-      Module.removeRunDependency('tintorix-storage');
-    });
-  }
-
-  // A tab being closed or hidden gets its last changes written at once.
-  function flushNow() {
-    if (storage.timer !== null) {
-      clearTimeout(storage.timer);
-      sync();
-    }
-  }
-  addEventListener('pagehide', flushNow);
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') flushNow();
-    wake();
-  });
+  // The player's files: web/storage.js.
+  document.addEventListener('visibilitychange', function () { wake(); });
 
   // --- waking the game's frame loop
   function wake() {
@@ -188,7 +102,7 @@ var tintorixPage = (function () {
 
   // --- the automation interface
   var commands = {waiting: [], ready: null};
-  var maxLineBytes = 64 * 1024;  // the game's own limit; a longer line never reaches its memory
+  var maxLineBytes = 1024 * 1024;  // the game's own limit; a longer line never reaches its memory
   function command(line) {
     line = String(line);
     var trimmed = line.trim();
@@ -217,6 +131,13 @@ var tintorixPage = (function () {
       if (window.tintorix.firstFrameMs) send(); else window.tintorix.ready.then(send);
     });
   }
+  // Writes a player's file as the game would (tests): stored like any change of the game's.
+  function writeFile(path, text) {
+    FS.writeFile(String(path), text);
+    var why = tintorixStorage.changed(0, String(path), '', null);
+    if (why) throw new Error(why);
+    return true;
+  }
   function readFile(path) {
     var bytes = FS.readFile(String(path));
     var text = '';
@@ -226,9 +147,12 @@ var tintorixPage = (function () {
   window.tintorix = {
     command: command,
     readFile: readFile,
+    writeFile: writeFile,
     // Resolves once the game has drawn its first frame.
     ready: new Promise(function (resolve) { commands.ready = resolve; }),
-    storage: storage,
+    storage: tintorixStorage.state,
+    // Resolves once every change of the player's files so far is stored.
+    stored: tintorixStorage.settled,
   };
 
   window.tintorix.levels = levels;
@@ -236,13 +160,12 @@ var tintorixPage = (function () {
   return {
     placeFiles: placeFiles,
     fetchLaterLevels: fetchLaterLevels,
-    mountStorage: mountStorage,
     audio: audio,
     commands: commands,
-    flushNow: flushNow,
+    flushNow: tintorixStorage.storeNow,
     wake: wake,
   };
 })();
 
 Module.preRun = Module.preRun || [];
-Module.preRun.push(tintorixPage.placeFiles, tintorixPage.mountStorage);
+Module.preRun.push(tintorixPage.placeFiles);

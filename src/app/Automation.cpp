@@ -13,7 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Game/Results/HistoryCode.h"
+#include "Game/Results/HistoryTransfer.h"
+#include "Game/Results/ResultsManager.h"
 #include "app/CommandSource.h"
+#include "platform/DataDirectory.h"
+#include "platform/Prefs.h"
 #include "platform/Camera.h"
 #include "platform/ColorMap.h"
 #include "platform/FontMetrics.h"
@@ -144,6 +149,15 @@ ParsedLine ParseCommand(std::string_view line) {
     if (file.empty()) return Error("usage: screenshot FILE");
     c.kind = Command::Kind::Screenshot;
     c.argument = std::string(file);
+  } else if (name == "history-export") {
+    if (!arity(0)) return Error("history-export takes no arguments");
+    c.kind = Command::Kind::HistoryExport;
+  } else if (name == "history-import") {
+    // The rest of the line: a code wrapped by a mail may hold blanks.
+    std::string_view code = Rest(line, name);
+    if (code.empty()) return Error("usage: history-import CODE");
+    c.kind = Command::Kind::HistoryImport;
+    c.argument = std::string(code);
   } else if (name == "dump" || name == "quit") {
     if (!arity(0)) return Error(std::string(name) + " takes no arguments");
     c.kind = name == "dump" ? Command::Kind::Dump : Command::Kind::Quit;
@@ -177,6 +191,8 @@ std::string FormatCommand(const Command& c) {
     case Command::Kind::Screenshot: return "screenshot " + c.argument;
     case Command::Kind::Dump: return "dump";
     case Command::Kind::Quit: return "quit";
+    case Command::Kind::HistoryExport: return "history-export";
+    case Command::Kind::HistoryImport: return "history-import " + c.argument;
   }
   return {};
 }
@@ -442,6 +458,27 @@ void Automation::Submit(std::string_view line) {
       _runtime.RequestQuit();
       Answer("ok");
       break;
+    case Command::Kind::HistoryExport:
+    case Command::Kind::HistoryImport: {
+      auto* store = _runtime.FindComponent<Game::Results::ResultsManager>(Game::Results::ResultsManager::kObjectName);
+      const auto* dir = _runtime.TryService<platform::DataDirectory>();
+      auto* prefs = _runtime.TryService<platform::Prefs>();
+      if (!store || !dir) {
+        AnswerError("this run keeps no history");
+      } else if (c.kind == Command::Kind::HistoryExport) {
+        Answer(nlohmann::json{{"code", Game::Results::HistoryCode::Encode(Game::Results::GatherHistory(*store, dir->path, prefs))}}.dump());
+      } else {
+        auto outcome = Game::Results::ImportHistory(c.argument, *store, dir->path, prefs);
+        if (!outcome.report) {
+          AnswerError(outcome.error);
+        } else {
+          auto j = nlohmann::json::parse(Game::Results::ReportJson(*outcome.report));
+          if (!outcome.error.empty()) j["error"] = outcome.error;
+          Answer(j.dump());
+        }
+      }
+      break;
+    }
   }
 }
 

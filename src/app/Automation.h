@@ -16,12 +16,12 @@
 namespace app {
 
 struct Command {
-  enum class Kind { Wait, Frames, Tap, TapObject, KeyBack, Key, Screenshot, Dump, Quit };
+  enum class Kind { Wait, Frames, Tap, TapObject, KeyBack, Key, Screenshot, Dump, Quit, HistoryExport, HistoryImport };
   Kind kind = Kind::Dump;
   double seconds = 0;   // Wait
   int64_t frames = 0;   // Frames
   platform::Vec2 point; // Tap, screen pixels
-  std::string argument; // TapObject's path, Screenshot's file, Key's name
+  std::string argument; // TapObject's path, Screenshot's file, Key's name, HistoryImport's code
   platform::Key key = platform::Key::Enter;  // Key
   bool operator==(const Command&) const = default;
 };

@@ -17,7 +17,7 @@ namespace app {
 class CommandSource {
  public:
   // No command comes near this; a longer line is refused (a script of /dev/zero never ends).
-  static constexpr size_t kMaxLineBytes = 64 * 1024;
+  static constexpr size_t kMaxLineBytes = 1024 * 1024;  // history-import's code of a long history
 
   // All lines of a file; nullopt (with `error`) when it cannot be read or a line is longer
   // than kMaxLineBytes.

@@ -56,6 +56,7 @@ bool Host::Open(std::string& error) {
   if (!_platform->Open(_runtime, error)) return false;
   _runtime.SetService<platform::AudioBackend>(&_platform->audio());
   _runtime.SetService<platform::ShareSheet>(&_platform->shareSheet());
+  _runtime.SetService<platform::TextExchange>(&_platform->textExchange());
   _runtime.SetService<platform::UrlOpener>(&_platform->urlOpener());
   _runtime.SetFrameSink(_platform->frameSink());
   _startObjects = scenes::RegisterAll(_runtime);

@@ -16,12 +16,16 @@
 #include "platform/HttpClient.h"
 #include "platform/Runtime.h"
 #include "platform/ShareSheet.h"
+#include "platform/TextExchange.h"
 #include "platform/Time.h"
 #include "platform/UrlOpener.h"
 
 namespace app {
 
 class Platform {
+ protected:
+  platform::FolderTextExchange _textExchange;
+
  public:
   virtual ~Platform() = default;
 
@@ -34,6 +38,9 @@ class Platform {
   virtual platform::AudioBackend& audio() = 0;
   virtual platform::ShareSheet& shareSheet() = 0;
   virtual platform::UrlOpener& urlOpener() = 0;
+  // The clipboard and files of the player's choice (moving a history); by default a folder's
+  // files (the data directory's, headless) and a clipboard of the process.
+  virtual platform::TextExchange& textExchange() { return _textExchange; }
   // Real time that goes on through stalls; none: real time is the sum of the steps (headless).
   virtual platform::MonotonicClock* monotonicClock() { return nullptr; }
   // How text is measured for layout and hit tests; none: the approximate metrics.

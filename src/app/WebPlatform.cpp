@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/DrawList.h"
+#include "platform/web/WebFileMirror.h"
 #include "platform/Log.h"
 #include "platform/sdl/SoftwareSurface.h"
 
@@ -27,10 +28,15 @@ EM_JS(void, page_safe_insets, (float* out), {
 WebPlatform::WebPlatform(Options options, const std::filesystem::path& assetsDir)
     : _options(std::move(options)), _fonts(assetsDir), _share([this](const std::string& text) {
         if (_window) _window->ShowNotice(text);
-      }) {}
+      }) {
+  // For the whole page: the last writes of the game's end are stored too.
+  static platform::web::WebFileMirror files;
+  platform::SetFileMirror(&files);
+}
 
 WebPlatform::~WebPlatform() {
   if (_runtime) _runtime->RemoveFrameService(&_share);
+  if (_runtime) _runtime->RemoveFrameService(&_exchange);
   _window.reset();  // before the fonts it draws with
 }
 
@@ -46,6 +52,7 @@ bool WebPlatform::Open(platform::Runtime& runtime, std::string& error) {
     return false;
   }
   runtime.AddFrameService(&_share);  // a share's outcome is reported at the start of a frame
+  runtime.AddFrameService(&_exchange);
   FollowSafeArea();
   return true;
 }

@@ -1,6 +1,7 @@
 // WebPlatform.h: the browser platform: the page's canvas through SDL's Emscripten backend,
 // Web Audio, fetch, new tabs and the share sheet, the phone's safe-area insets. The player's
-// files are the page's /data folder, which the page keeps in IndexedDB (web/pre.js).
+// files are the page's /data folder; every change is handed to the page, which keeps each
+// changed file in IndexedDB (web/storage.js).
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/web/WebServices.h"
+#include "platform/web/WebTextExchange.h"
 
 namespace app {
 
@@ -25,6 +27,7 @@ class WebPlatform final : public Platform {
   platform::AudioBackend& audio() override { return _audio; }
   platform::ShareSheet& shareSheet() override { return _share; }
   platform::UrlOpener& urlOpener() override { return _urls; }
+  platform::TextExchange& textExchange() override { return _exchange; }
   platform::MonotonicClock* monotonicClock() override { return &_steadyClock; }
   platform::FontMetrics* fontMetrics() override { return _fonts.ok() ? &_fonts : nullptr; }
 
@@ -51,6 +54,7 @@ class WebPlatform final : public Platform {
   platform::web::WebAudio _audio;
   platform::web::WebShareSheet _share;
   platform::web::WebUrlOpener _urls;
+  platform::web::WebTextExchange _exchange;
   platform::Runtime* _runtime = nullptr;
   std::unique_ptr<platform::sdl::SdlWindow> _window;
   int _lastWidth = 0, _lastHeight = 0;

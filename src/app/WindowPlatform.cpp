@@ -1,6 +1,8 @@
 // WindowPlatform.cpp: opening the window and its sound; screenshots of what it would draw.
 #include "app/WindowPlatform.h"
 
+#include <SDL.h>
+
 #include "platform/DrawList.h"
 #include "platform/Log.h"
 #include "platform/sdl/SoftwareSurface.h"
@@ -12,7 +14,17 @@ WindowPlatform::WindowPlatform(platform::sdl::WindowOptions options, const std::
       _fonts(assetsDir),
       _share([this](const std::string& text) {
         if (_window) _window->ShowNotice(text);
-      }) {}
+      }) {
+  _textExchange.folder = platform::FolderTextExchange::DownloadFolder();
+  _textExchange.setClipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+  _textExchange.getClipboard = []() -> std::optional<std::string> {
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::nullopt;
+    std::string out = text;
+    SDL_free(text);
+    return out;
+  };
+}
 
 WindowPlatform::~WindowPlatform() {
   _window.reset();  // before the fonts it draws with

@@ -15,10 +15,14 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "platform/Log.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+FileMirror* g_mirror = nullptr;
+
 std::string Errno(const char* what) { return fmt::format("{}: {}", what, std::strerror(errno)); }
 
 // A process killed while writing leaves its temporary file behind; the next successful write
@@ -77,8 +81,52 @@ std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string
     ::close(dfd);
   }
   RemoveLeftTemporaries(path, tmpl);
-  return std::nullopt;
+  return g_mirror ? g_mirror->Replaced(path) : std::nullopt;
 }
+
+std::optional<std::string> AppendToFile(const fs::path& path, std::string_view content, char filler) {
+  constexpr off_t kPage = 4096;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return Errno("cannot open the file to append");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "cannot append: not a regular file";
+  }
+  const off_t oldSize = st.st_size;
+  std::string padded;
+  std::string_view out = content;
+  const off_t inPage = oldSize % kPage;
+  if (filler && inPage != 0 && inPage + static_cast<off_t>(content.size()) > kPage &&
+      content.size() < static_cast<size_t>(kPage)) {
+    padded.assign(static_cast<size_t>(kPage - inPage), filler);
+    padded.append(content);
+    out = padded;
+  }
+  size_t done = 0;
+  std::optional<std::string> error;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? Errno("cannot append to the file") : std::string("cannot append to the file: nothing written");
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!error && ::fdatasync(fd) != 0) error = Errno("cannot sync the file");
+  if (error) {
+    // The old content, whole: what was half written goes.
+    if (::ftruncate(fd, oldSize) == 0) ::fdatasync(fd);
+    ::close(fd);
+    return error;
+  }
+  ::close(fd);
+  return g_mirror ? g_mirror->Appended(path, out) : std::nullopt;
+}
+
+void SetFileMirror(FileMirror* mirror) { g_mirror = mirror; }
+FileMirror* GetFileMirror() { return g_mirror; }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,6 +191,9 @@ std::optional<fs::path> MoveAside(const fs::path& path) {
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) return std::nullopt;
+  if (g_mirror) {
+    if (auto trouble = g_mirror->Moved(path, target)) Log().warn("{} moved aside here, not yet in storage: {}", path.string(), *trouble);
+  }
   return target;
 }
 

@@ -15,6 +15,7 @@ class MonotonicClock;
 class Prefs;
 class Resources;
 class ShareSheet;
+class TextExchange;
 struct SystemPreferences;
 class UrlOpener;
 
@@ -35,6 +36,7 @@ struct Services {
   FontMetrics* fontMetrics = nullptr;        // none: approximate metrics
   AudioBackend* audio = nullptr;
   ShareSheet* shareSheet = nullptr;
+  TextExchange* textExchange = nullptr;
   UrlOpener* urlOpener = nullptr;
   SystemPreferences* systemPreferences = nullptr;  // none: the desktop says nothing
 };
@@ -61,6 +63,7 @@ TINTORIX_SERVICE_FIELD(MonotonicClock, monotonicClock)
 TINTORIX_SERVICE_FIELD(FontMetrics, fontMetrics)
 TINTORIX_SERVICE_FIELD(AudioBackend, audio)
 TINTORIX_SERVICE_FIELD(ShareSheet, shareSheet)
+TINTORIX_SERVICE_FIELD(TextExchange, textExchange)
 TINTORIX_SERVICE_FIELD(UrlOpener, urlOpener)
 TINTORIX_SERVICE_FIELD(SystemPreferences, systemPreferences)
 #undef TINTORIX_SERVICE_FIELD

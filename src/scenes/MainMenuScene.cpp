@@ -23,6 +23,7 @@
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 #include "MainMenu/Buttons.h"
 #include "MainMenu/Dialogs/AskForRateDialog.h"
+#include "MainMenu/Dialogs/MoveHistoryDialog.h"
 #include "MainMenu/Dialogs/SettingsDialog.h"
 #include "MainMenu/LevelButton.h"
 #include "MainMenu/LevelButtons.h"
@@ -429,6 +430,11 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
   y = BuildViewSettingsRows(body, y, kGap, kInset, kButtonHeight);
+  MainMenu::Dialogs::SettingsDialog* settings = &dialog;
+  y = ButtonRow(body, "MoveHistoryButton", "Move your history to another device", y + kGap, palette::kHeader,
+                palette::kText, [settings] { settings->OnMoveHistoryClick(); });
+  // A longer label than the others: a size that keeps it on one line.
+  body.Find("MoveHistoryButton/Label")->GetComponent<Text>()->fontSize = 40;
 
   const float closeRow = kGap + kButtonHeight + kPadding;
   dialog.heightWithoutAdsSettings = y + closeRow;
@@ -439,7 +445,6 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   dialog.adsTypeText = &Label(ads, "AdsType", "", {0, 0}, {0.6f, 0.52f}, 40, palette::kText, true);
   dialog.adsTypeText->align = Text::Align::Left;
   dialog.adsTypeText->wrap = false;
-  MainMenu::Dialogs::SettingsDialog* settings = &dialog;
   TextButton(ads, "ChangeButton", "Change", {0.62f, 0}, {1, 1}, palette::kHeader, palette::kText,
              [settings] { settings->OnAdsSettingsClick(); });
   dialog.adSettingsPanel = &ads;
@@ -479,6 +484,49 @@ Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::
   body.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kPadding;
   // The question stays until it is answered.
   dialog.closeableOnBackdrop = false;
+  SetUpDialog(dialog, backdrop);
+  return dialog;
+}
+
+// "Move your history to another device": opened from the settings, above them.
+MainMenu::Dialogs::MoveHistoryDialog& BuildMoveHistoryDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+  GameObject& o = Safe(Stretched(canvas, "MoveHistoryDialog"));
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::MoveHistoryDialog>();
+  GameObject& body = DialogBody(o, kDialogWidth, 0);
+  float y = Title(body, "Move your history");
+  y = TextRow(body, "Text",
+              "Take your results and streaks to a new phone or computer: copy the code or save it as a file, "
+              "then paste or open it there. Both histories are merged; nothing is lost.",
+              y + kGap, kDialogWidth, 40, palette::kText);
+  Text* summary = nullptr;
+  y = TextRow(body, "Summary", "This device: 10000 puzzles, a code of 999.9 KB.", y + kGap, kDialogWidth, 38,
+              palette::kTextMuted, &summary);
+  dialog.summaryText = summary;
+  MainMenu::Dialogs::MoveHistoryDialog* move = &dialog;
+  GameObject& give = Row(body, "Give", y + kGap, kButtonHeight);
+  TextButton(give, "CopyButton", "Copy the code", {0, 0}, {0.485f, 1}, palette::kAccent, palette::kOnAccent,
+             [move] { move->OnCopyClick(); });
+  TextButton(give, "SaveButton", "Save a file", {0.515f, 0}, {1, 1}, palette::kAccent, palette::kOnAccent,
+             [move] { move->OnSaveClick(); });
+  y += kGap + kButtonHeight;
+  GameObject& take = Row(body, "Take", y + kButtonGap, kButtonHeight);
+  TextButton(take, "PasteButton", "Paste a code", {0, 0}, {0.485f, 1}, palette::kHeader, palette::kText,
+             [move] { move->OnPasteClick(); });
+  TextButton(take, "OpenButton", "Open a file", {0.515f, 0}, {1, 1}, palette::kHeader, palette::kText,
+             [move] { move->OnOpenClick(); });
+  y += kButtonGap + kButtonHeight;
+  for (const char* path : {"Give/CopyButton/Label", "Give/SaveButton/Label", "Take/PasteButton/Label", "Take/OpenButton/Label"})
+    body.Find(path)->GetComponent<Text>()->fontSize = 42;  // half-width buttons
+  // Room for three lines of what the last button did (a merge's report, a refused code's reason).
+  Text* status = nullptr;
+  const float statusHeight = TextHeight("a\nb\nc", kDialogWidth - 2 * kInset, 38);
+  y = TextRow(body, "Status", "", y + kGap, kDialogWidth, 38, palette::kText, &status);
+  status->gameObject().GetComponent<platform::RectTransform>()->sizeDelta.y = statusHeight;
+  y += statusHeight - TextHeight("", kDialogWidth - 2 * kInset, 38);
+  dialog.statusText = status;
+  y = ButtonRow(body, "CloseButton", "Done", y + kGap, palette::kAccent, palette::kOnAccent, [move] { move->Close(); });
+  body.GetComponent<platform::RectTransform>()->sizeDelta.y = y + kPadding;
+  dialog.closeableOnBackdrop = true;
   SetUpDialog(dialog, backdrop);
   return dialog;
 }
@@ -543,6 +591,7 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop, start);
   controller.helpPanel = &BuildHelpPanel(canvas, backdrop, start);
   BindHelpButton(helpButton, *controller.helpPanel);
+  controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
   // Above everything: what the player must learn once, such as a history that could not be read.

@@ -262,9 +262,17 @@ TEST(DamagedFiles, EachIsReportedOnceKeptAsideAndTheRestOfTheGameRuns) {
     EXPECT_NO_THROW(LevelLoader::LoadPlayable(game->resources, LevelType::Normal15, 1));
     for (int i = 0; i < 5; ++i) game->runtime.Step(1.0f / 60);
     if (bad == Results(install) && d.kept == Kept::Partly) {
-      // The odd record comes back unchanged, after the results that read and the new one.
+      // The odd record stays unchanged where it stood; the new result is appended after it.
       const std::string odd = badText.substr(badText.rfind(';') + 1);
-      EXPECT_TRUE(platform::ReadWholeFile(bad).value_or("").ends_with(";n18,9,s,0,0,0;" + odd));
+      // (Or, where the file held more old records than results, rewritten whole: the odd one last.)
+      std::string text = platform::ReadWholeFile(bad).value_or("");
+      const std::string added = ";n18,9,s,0,0,0";
+      if (!text.ends_with(";n18,9,s,0,0,0;" + odd)) {
+        ASSERT_TRUE(text.ends_with(added)) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+        text.resize(text.size() - added.size());
+        while (text.ends_with(' ')) text.pop_back();  // an append may fill a page of the file first
+        EXPECT_TRUE(text.ends_with(";" + odd)) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+      }
     } else if (bad == Results(install)) {
       EXPECT_EQ(platform::ReadWholeFile(bad), "n18,9,s,0,0,0");
     }

@@ -198,9 +198,11 @@ class EndSavedResultUnwrittenTest : public PlayerDataTest {
     Launch();
     const Result want(LevelType::Normal12, 5, expected, 42000, attemptIdx + 1, save.CorrectColors);
     EXPECT_EQ(*results().GetResult(LevelType::Normal12, 5), want);
-    auto onDisk = Game::Results::ResultsSerializer::Deserialize(*platform::ReadWholeFile(dir.path() / "results.txt"));
-    ASSERT_EQ(onDisk.size(), 2u);
-    EXPECT_EQ(onDisk[1], want);
+    // Read as the game reads it: the end is appended, and a later record of a puzzle wins.
+    Game::Results::ResultsManager onDisk;
+    onDisk.Open(dir.path() / "results.txt", true);
+    ASSERT_EQ(onDisk.results().size(), 2u);
+    EXPECT_EQ(onDisk.results()[1], want);
   }
 };
 

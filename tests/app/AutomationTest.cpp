@@ -30,6 +30,7 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
       {"dump", Command::Kind::Dump},            {"quit\r", Command::Kind::Quit},
       {"key escape", Command::Kind::KeyBack},   {"key up", Command::Kind::Key},
       {"key shift-tab", Command::Kind::Key},    {"key 7", Command::Kind::Key},
+      {"history-export", Command::Kind::HistoryExport}, {"history-import tintorix-1-AB CD", Command::Kind::HistoryImport},
   };
   for (auto& c : good) {
     auto p = ParseCommand(c.line);
@@ -57,7 +58,8 @@ TEST(ParseCommandTest, AcceptsEveryCommandAndRejectsBadArguments) {
 TEST(ParseCommandTest, EveryAcceptedCommandPrintsBackToItself) {
   for (const char* line : {"wait 0.1", "wait 86400", "frames 0", "frames 10000000", "tap 0.1 719.99",
                            "tap -3.4e38 1e-45", "tap-object Canvas/Button", "key back",
-                           "key enter", "key shift-tab", "key 1", "screenshot out dir/a b.png", "screenshot \rodd", "dump", "quit"}) {
+                           "key enter", "key shift-tab", "key 1", "screenshot out dir/a b.png", "screenshot \rodd", "dump", "quit", "history-export",
+                           "history-import tintorix-1-AAAA"}) {
     auto p = ParseCommand(line);
     ASSERT_TRUE(p.command) << line << ": " << p.error;
     std::string printed = app::FormatCommand(*p.command);
@@ -133,20 +135,21 @@ TEST_F(AutomationTest, ErrorAnswersAreCutAndEscapedAndOverlongLinesRefused) {
   EXPECT_EQ(odd[0].find('\x1b'), std::string::npos) << odd[0];
   EXPECT_EQ(odd[0].find('\xff'), std::string::npos) << odd[0];
   EXPECT_NE(odd[0].find("\\x1b"), std::string::npos) << odd[0];
-  auto overlong = Run("frames 1" + std::string(100000, ' '));
+  auto overlong = Run("frames 1" + std::string(app::CommandSource::kMaxLineBytes, ' '));
   ASSERT_EQ(overlong.size(), 1u);
   EXPECT_NE(overlong[0].find("longer than"), std::string::npos) << overlong[0].substr(0, 80);
 }
 
 TEST(CommandSourceTest, AScriptLineBeyondTheLimitIsAClearError) {
   testing_support::TempDir dir;
-  std::ofstream(dir / "script.txt") << "frames 1\n" << std::string(1 << 20, 'x') << "\nquit\n";
+  const size_t tooLong = app::CommandSource::kMaxLineBytes + 100;
+  std::ofstream(dir / "script.txt") << "frames 1\n" << std::string(tooLong, 'x') << "\nquit\n";
   std::string error;
   EXPECT_FALSE(app::CommandSource::FromFile(dir / "script.txt", error));
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   EXPECT_NE(error.find("longer than"), std::string::npos) << error;
   // Standard input: the long line is cut at the limit (and refused when run); the next one follows.
-  std::istringstream in(std::string(1 << 20, 'x') + "\nquit\n");
+  std::istringstream in(std::string(tooLong, 'x') + "\nquit\n");
   auto source = app::CommandSource::FromStream(in);
   auto first = source.Next(true);
   ASSERT_TRUE(first);

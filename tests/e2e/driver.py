@@ -259,7 +259,7 @@ def play_attempt(g, colors, locked, correct, settle="wait 4"):
 
 # --- the player's files --------------------------------------------------------------------
 
-RECORD = re.compile(r"(tut8|n12|n15|n18|t12|t15|t18),(-?\d+),([sfl]),(-?\d+),(-?\d+)((?:,-?\d+)+)")
+RECORD = re.compile(r"(tut8|n12|n15|n18|t12|t15|t18),(-?\d+),([sfl]),(-?\d+),(-?\d+)((?:,-?\d+)+) *")  # spaces: an append filling a page
 
 
 def parse_results(text):

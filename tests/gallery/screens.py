@@ -151,6 +151,16 @@ def after_judged(g):
     g.send("wait 2")
 
 
+def taps(*paths):
+    """Taps one after the other from the menu, each when the last one's dialog stands."""
+    def step(g):
+        menu(g)
+        for path in paths:
+            g.send(f"tap-object {path}")
+            g.send("wait 1")
+    return step
+
+
 def help_panel(path):
     def step(g):
         g.send(f"tap-object {path}")
@@ -201,6 +211,10 @@ BASE_SCREENS = [
     Screen("settings", "Settings", tap("MainMenu:Canvas/BottomBar/SettingsButton"), prefs={"ads_status": 1}),
     Screen("settings-ads", "Settings with the ad row", tap("MainMenu:Canvas/BottomBar/SettingsButton"),
            prefs=ANSWERED),
+    Screen("move-history", "Move your history to another device, a code copied",
+           taps("MainMenu:Canvas/BottomBar/SettingsButton", "MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton",
+                "MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton"),
+           prefs=ANSWERED, results=HISTORY + ";" + TODAY),
     Screen("rating", "The rating request", menu, prefs={"ads_status": 4, "times_run": 9}),
     *[Screen(f"puzzle-{level_id}", f"Puzzle {level_id}, mid-attempt", puzzle, prefs=ANSWERED, game=level_id)
       for level_id in BUTTONS],

@@ -65,8 +65,7 @@ class PageGame:
 
     def stored(self):
         """Waits until every change of the player's files has reached IndexedDB."""
-        self.page.wait_until("(() => { const s = window.tintorix.storage;"
-                             " return s.ok && !s.syncing && s.timer === null; })()", "the files to be stored")
+        self.page.evaluate("window.tintorix.stored()", timeout=30)
 
 
 def in_menu(d):

@@ -97,7 +97,7 @@ def main():
         prefs = g.prefs()
         prefs.setdefault("int", {})["theme"] = 2
         text = json.dumps(prefs)
-        page.evaluate(f"(() => {{ FS.writeFile('/data/prefs.json', {json.dumps(text)}); return 1; }})()")
+        page.evaluate(f"(() => {{ return window.tintorix.writeFile('/data/prefs.json', {json.dumps(text)}); }})()")
         g.stored()
         open_page(page, server.url)  # the start that draws the dark ground for the first time
         dark = dump_ground(g)

@@ -35,7 +35,15 @@ void ResultsManager::Awake() {
 }
 
 void ResultsManager::Update() {
-  if (_retry.Due(runtime().time().unscaledDeltaTime)) Save();
+  if (_retry.Due(runtime().time().unscaledDeltaTime)) return Save();
+  // Where the file is kept beyond this folder (the page's IndexedDB), a store that fails after
+  // the write returned is told here, and the retry writes again until it holds.
+  if (!_retry.pending() && !_readOnly && !_path.empty())
+    if (auto* mirror = platform::GetFileMirror())
+      if (auto trouble = mirror->Trouble(_path)) {
+        _fileMatches = false;
+        _retry.Record(trouble, _path.string());
+      }
 }
 
 void ResultsManager::OnDestroy() {
@@ -76,6 +84,8 @@ void ResultsManager::Open(fs::path file, bool readOnly) {
   _results.clear();
   ClearIndex();
   _unreadableFilePresent = false;
+  _fileMatches = false;
+  _staleRecords = 0;
   _loadError.clear();
   _setAsideFile.clear();
   _setAsideTold = false;
@@ -143,7 +153,7 @@ void ResultsManager::Add(const Result& result) {
   if (Find(result.LevelType, result.Level)) throw std::logic_error("Already contains result");
   Index(result, _results.size());
   _results.push_back(result);
-  Save();
+  Save(&_results.back());
 }
 
 void ResultsManager::UpdateResult(const Result& result) {
@@ -156,7 +166,8 @@ void ResultsManager::UpdateResult(const Result& result) {
     return;
   }
   stored = result;
-  Save();
+  ++_staleRecords;
+  Save(&stored);
 }
 
 bool ResultsManager::EnoughLevelsForAds() const {
@@ -186,6 +197,9 @@ void ResultsManager::Load() {
     if (!odd.empty())
       platform::Log().warn("results file {}: {} record(s) this version cannot read are kept as they stand (first: \"{}\")",
                            _path.string(), odd.size(), platform::Abbreviate(odd.front(), 80));
+    // An empty file reads as no record: there is nothing to append to.
+    _fileMatches = !_results.empty() || !odd.empty();
+    const size_t records = _results.size();
     _kept = std::move(odd);
     // Indexed in place. A repeated key keeps the first record's place and takes the later
     // record's values; the records after it move up.
@@ -200,6 +214,7 @@ void ResultsManager::Load() {
       }
     }
     _results.resize(kept);
+    _staleRecords = records - kept;
   } catch (const std::exception& e) {
     _results.clear();
     _kept.clear();
@@ -240,13 +255,40 @@ bool ResultsManager::SetAsideUnreadable() {
   return false;
 }
 
-void ResultsManager::Save() {
+void ResultsManager::MergeIn(const std::vector<Result>& merged) {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
+  for (const Result& r : merged) {
+    if (auto at = Find(r.LevelType, r.Level)) {
+      _results[*at] = r;
+    } else {
+      Index(r, _results.size());
+      _results.push_back(r);
+    }
+  }
+  Compact();
+}
+
+void ResultsManager::Compact() {
+  if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
+  _fileMatches = false;
+  Save();
+}
+
+void ResultsManager::Save(const Result* changed) {
   if (_readOnly) throw std::logic_error(fmt::format("{} is open read-only", _path.string()));
   std::optional<std::string> error;
-  if (!SetAsideUnreadable())
+  if (!SetAsideUnreadable()) {
     error = "an unreadable file stands there and cannot be moved aside";
-  else
+  } else if (changed && _fileMatches && !_retry.pending() && _staleRecords < CompactionThreshold()) {
+    // Trailing spaces are part of the last field, so they may fill a page (AppendToFile).
+    std::string record = ";" + ResultsSerializer::Serialize(std::span<const Result>(changed, 1));
+    error = platform::AppendToFile(_path, record, ' ');
+  } else {
     error = platform::WriteFileAtomically(_path, WithKept(ResultsSerializer::Serialize(_results)));
+    if (!error) _staleRecords = 0;
+  }
+  // After a failed write the file's content is not known to match: the next write is whole.
+  _fileMatches = !error;
   _retry.Record(error, _path.string());
 }
 

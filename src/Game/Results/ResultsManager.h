@@ -1,6 +1,7 @@
 // ResultsManager.h: the store of every puzzle's result, mirrored in "results.txt".
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +16,11 @@
 
 namespace Game::Results {
 
-// Lives on the start scene's object "ResultsManager". Loads the file when created and rewrites
-// it whole, atomically, after every change. A record this version cannot read is kept as it
-// stood and written back after the others. A file where no record reads is moved aside
+// Lives on the start scene's object "ResultsManager". Loads the file when created; a change is
+// appended to it as one record (the reader lets a later record of a puzzle win), so that a save
+// costs the same at any history size, and the file is rewritten whole, atomically, once the
+// records it holds twice outnumber the results (or after a failed write). A record this version
+// cannot read is kept as it stood and written back after the others. A file where no record reads is moved aside
 // ("results.txt.unreadable-<UTC time>") before anything is written, so no history is lost; the
 // store then starts empty and says where the file went (setAsideFile). A write that fails (a
 // full disk) keeps the change in memory and is tried again every second (WriteRetry), and once more
@@ -59,6 +62,15 @@ class ResultsManager : public platform::Component {
   // place in the file order. A Finished or Lost result is never replaced by a Started one: a
   // puzzle once ended stays ended.
   void UpdateResult(const Result& result);
+  // Takes every result of `merged` (a merge of this store's results with others'): a known
+  // puzzle's result is replaced in its place, a new one follows; the file is then rewritten.
+  void MergeIn(const std::vector<Result>& merged);
+
+  // Records in the file besides one per result (earlier states of updated puzzles).
+  size_t staleRecords() const { return _staleRecords; }
+  // The whole file rewritten from memory, one record per result.
+  void Compact();
+
   // More than six Finished results over all level types.
   bool EnoughLevelsForAds() const;
 
@@ -80,8 +92,11 @@ class ResultsManager : public platform::Component {
 
  private:
   void Load();
-  // Writes the file; on failure the memory keeps the change and the write stays pending.
-  void Save();
+  // Writes `changed` (appended), or the whole file when it must be; on failure the memory
+  // keeps the change and the write stays pending (its retry writes the whole file).
+  void Save(const Result* changed = nullptr);
+  // A rewrite is due once this many records of the file are stale.
+  size_t CompactionThreshold() const { return std::max<size_t>(64, _results.size()); }
   // True once the unreadable file no longer stands at _path.
   bool SetAsideUnreadable();
   // The results' text with the kept records after them, unchanged.
@@ -101,6 +116,8 @@ class ResultsManager : public platform::Component {
   std::array<std::vector<uint32_t>, 7> _byLevel;      // [type][level - 1] = position + 1, 0 for none
   std::unordered_map<uint64_t, size_t> _outside;      // (type, level) beyond the tables -> position
   bool _unreadableFilePresent = false;                // a bad file still stands at _path
+  bool _fileMatches = false;                          // the file holds exactly what memory does
+  size_t _staleRecords = 0;                           // records of the file beyond one per result
   bool _readOnly = false;
   std::string _loadError;
   std::filesystem::path _setAsideFile;

@@ -5,6 +5,7 @@
 #include "Engine/Gdpr/AdConsentDialog.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/Extensions/RectTransformExtensions.h"
+#include "MainMenu/Dialogs/MoveHistoryDialog.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Runtime.h"
 
@@ -49,6 +50,12 @@ void SettingsDialog::OnAdsSettingsClick() {
   if (_audioController) _audioController->PlayClickUi();
   if (_statsSender) _statsSender->Event("ad_consent_manual");
   if (_adConsentDialog) _adConsentDialog->Show();
+}
+
+void SettingsDialog::OnMoveHistoryClick() {
+  if (!visible || closing) return;
+  if (_audioController) _audioController->PlayClickUi();
+  if (moveHistoryDialog) moveHistoryDialog->ShowOver(dialog);
 }
 
 void SettingsDialog::Update() {

@@ -15,6 +15,7 @@ class StatsSender;
 }
 
 namespace MainMenu::Dialogs {
+class MoveHistoryDialog;
 
 // The volume follows the slider at once; it is stored only when the dialog closes.
 class SettingsDialog : public Engine::Dialog::BaseDialog {
@@ -28,12 +29,14 @@ class SettingsDialog : public Engine::Dialog::BaseDialog {
   float heightWithoutAdsSettings = 600;
   float heightWithAdsSettings = 800;
   platform::Text* adsTypeText = nullptr;
+  MoveHistoryDialog* moveHistoryDialog = nullptr;  // opened above this dialog
 
   using BaseDialog::Show;
   void Show(bool canShowAdSettings, Engine::Gdpr::AdConsentDialog* adConsentDialog);
   void Close() override;
   void OnSoundVolumeChange();
   void OnAdsSettingsClick();
+  void OnMoveHistoryClick();
 
   float soundTestCountdown() const { return _soundTestCountown; }
 

@@ -1,4 +1,5 @@
-// ResultsCrashTest.cpp: a writer killed at random moments never leaves a broken results file.
+// ResultsCrashTest.cpp: a writer killed at random moments never leaves a broken results file,
+// whether it was appending a record or rewriting the whole file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -75,8 +76,16 @@ TEST(ResultsCrash, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
 
     auto text = platform::ReadWholeFile(file);
     ASSERT_TRUE(text) << "round " << round;
+    std::vector<Result> records;
+    ASSERT_NO_THROW(records = ResultsSerializer::Deserialize(*text)) << "round " << round;
+    // Updates are appended: a later record of a puzzle wins, at the first one's place.
     std::vector<Result> results;
-    ASSERT_NO_THROW(results = ResultsSerializer::Deserialize(*text)) << "round " << round;
+    for (const Result& r : records) {
+      auto same = std::find_if(results.begin(), results.end(), [&](const Result& o) {
+        return o.LevelType == r.LevelType && o.Level == r.Level;
+      });
+      if (same == results.end()) results.push_back(r); else *same = r;
+    }
     int step = -1;
     ASSERT_TRUE(IsStateOfSomeStep(results, step)) << "round " << round << ": a mix of two states";
     ASSERT_GE(step, previousStep) << "round " << round << ": went back in time";

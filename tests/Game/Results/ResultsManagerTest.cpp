@@ -66,6 +66,9 @@ TEST_F(ResultsManagerTest, KeepsFirstInsertionOrderAcrossUpdatesAndRuns) {
   auto& store = CreateStore();
   store.Add(Started(LevelType::Normal15, 3));
   store.UpdateResult(Result(LevelType::Time15, 46, ResultState::Finished, 51000, 1, {15}));
+  // Each change is appended; the rewrite has one record per result, in first-insertion order.
+  EXPECT_EQ(ReadFile(), "n12,45,f,83500,3,4,8,12;t15,46,s,0,0,0;n15,3,s,0,0,0;t15,46,f,51000,1,15");
+  store.Compact();
   EXPECT_EQ(ReadFile(), "n12,45,f,83500,3,4,8,12;t15,46,f,51000,1,15;n15,3,s,0,0,0");
 
   // The key is the enumerator name, the file has the id: both find the same result.
@@ -82,8 +85,12 @@ TEST_F(ResultsManagerTest, ARepeatedRecordKeepsTheFirstPlaceWithTheLaterValues) 
   auto& store = CreateStore();
   ASSERT_EQ(store.results().size(), 2u);
   EXPECT_EQ(store.results()[0].State, ResultState::Finished);
+  EXPECT_EQ(store.staleRecords(), 1u);
   store.Add(Started(LevelType::Normal12, 6));
+  EXPECT_EQ(ReadFile(), "n12,5,s,0,0,0;t12,5,s,0,0,0;n12,5,f,9000,1,12;n12,6,s,0,0,0");
+  store.Compact();
   EXPECT_EQ(ReadFile(), "n12,5,f,9000,1,12;t12,5,s,0,0,0;n12,6,s,0,0,0");
+  EXPECT_EQ(store.staleRecords(), 0u);
 }
 
 TEST_F(ResultsManagerTest, AddAndUpdateRefuseTheWrongKeyAndChangeNothing) {
@@ -176,6 +183,9 @@ TEST_F(ResultsManagerTest, OddRecordsAreKeptAsTheyStoodAndTheRestReads) {
     EXPECT_TRUE(log.Contains("kept as they stand")) << log.text();
     EXPECT_EQ(ReadFile(), c.text) << "reading writes nothing";
     store.Add(Started(LevelType::Normal15, 9));
+    // Appended: the odd record stays where it stood.
+    EXPECT_NE(ReadFile().find(c.kept), std::string::npos) << ReadFile();
+    store.Compact();  // rewritten whole: after the others
     const std::string text = ReadFile();
     EXPECT_TRUE(text.ends_with(std::string(";") + c.kept)) << text;
     EXPECT_NE(text.find("n15,9,s,0,0,0"), std::string::npos) << text;
@@ -193,13 +203,16 @@ TEST_F(ResultsManagerTest, AFailedWriteKeepsTheChangeAndIsRetriedUntilItLands) {
   EXPECT_NO_THROW(store.UpdateResult(Finished(LevelType::Normal12, 1)));
   EXPECT_EQ(store.GetResult(LevelType::Normal12, 1)->State, ResultState::Finished);
   EXPECT_TRUE(store.writePending());
-  EXPECT_NE(store.writeError().find("cannot replace file"), std::string::npos) << store.writeError();
+  EXPECT_NE(store.writeError().find("cannot open the file to append"), std::string::npos) << store.writeError();
   Step(180);  // three seconds of retries
+  // The append failed first; its retries rewrite the whole file, which fails too.
+  EXPECT_NE(store.writeError().find("cannot replace file"), std::string::npos) << store.writeError();
   EXPECT_TRUE(fs::is_directory(file() / "blocker"));
   for (auto& e : fs::directory_iterator(dir.path()))
     EXPECT_FALSE(e.path().filename().string().starts_with(".results.txt.tmp")) << "temporary file left behind";
   const std::string logged = log.text();
-  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << "logged once, not at every retry:\n" << logged;
+  // Once per reason (the append's, then the rewrite's), not at every retry.
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << "logged once, not at every retry:\n" << logged;
 
   fs::remove_all(file());
   Step(70);  // the next retry, within a second

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""web_storage.py: the player's files in the browser: one writer per profile, and storage trouble.
+
+  web_storage.py PAGE_DIR [OUTDIR]
+
+Two windows on one chromium profile: the second finds the game open in the first and offers to
+play there; a real click on "Play here" has the first store what it has and stop (it says the
+game moved), and nothing either of them stored is lost. Then a table of storage faults, each made
+as the browser or another tab makes it (the database deleted, the origin's storage cleared, a
+version change, a full store, aborted transactions): the
+game is told when a change cannot be stored, the page stores it once the store works again,
+and after a reload every file is there. Between them, a history carried from one profile to a
+new one through the settings' "Move your history" code. Screenshots at 390x844, pixel ratio 3, go to OUTDIR.
+"""
+import json
+import sys
+import tempfile
+import time
+import urllib.request
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "e2e"))
+from cdp import Chromium, Session  # noqa: E402
+from driver import Failure, check, wait_offer  # noqa: E402
+from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu  # noqa: E402
+
+BUTTONS = {"n12": "Normal12", "n15": "Normal15", "n18": "Normal18", "t12": "Time12", "t15": "Time15",
+           "t18": "Time18", "tut8": "Tutorial8"}
+LEVEL = 21
+
+
+def setup(page):
+    page.call("Runtime.enable")
+    page.call("Page.enable")
+    page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO, mobile=True)
+
+
+def new_window(browser):
+    """A second window of the same profile, and a session on it."""
+    target = browser.page.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
+    for _ in range(100):
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{browser.port}/json/list", timeout=10))
+        found = [t for t in targets if t.get("id") == target and t.get("webSocketDebuggerUrl")]
+        if found:
+            session = Session(found[0]["webSocketDebuggerUrl"])
+            setup(session)
+            return session
+        time.sleep(0.05)
+    raise Failure("the second window has no DevTools socket")
+
+
+def card(page):
+    """The page's own card over the game ("elsewhere", "moved") or None."""
+    return page.evaluate("(() => { const c = document.getElementById('tintorix-card');"
+                         " return c ? c.getAttribute('data-kind') : null; })()")
+
+
+def click_play_here(page):
+    """A real click on the card's button, where the page draws it."""
+    box = page.evaluate("(() => { const r = document.querySelector('#tintorix-card button').getBoundingClientRect();"
+                        " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        page.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
+
+
+def stored_files(page):
+    """What IndexedDB holds, read by the page itself: {path: text} with the appended pieces joined."""
+    return page.evaluate("""new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result, out = {};
+        if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return resolve(out); }
+        const tx = db.transaction(['FILE_DATA'], 'readonly');
+        const req = tx.objectStore('FILE_DATA').openCursor();
+        req.onsuccess = () => {
+          const c = req.result;
+          if (!c) return;
+          if (c.value && c.value.contents) {
+            const key = String(c.key), cut = key.indexOf('\\u0000');
+            const path = cut < 0 ? key : key.substring(0, cut);
+            out[path] = (out[path] || '') + new TextDecoder().decode(c.value.contents);
+          }
+          c.continue();
+        };
+        tx.oncomplete = () => { db.close(); resolve(out); };
+      };
+    })""")
+
+
+def results_of(text):
+    """{(id, level): state letter}, a later record of a puzzle winning."""
+    out = {}
+    for record in (text or "").split(";"):
+        fields = record.split(",")
+        if len(fields) >= 5:
+            out[(fields[0], int(fields[1]))] = fields[2].strip()
+    return out
+
+
+CONSENT_YES = "MainMenu:Canvas/AdConsentDialog/Body/YesButton"
+RATE_LATER = "MainMenu:Canvas/AskForRateDialog/Body/AskAgainButton"
+
+
+def open_puzzle(g, level_id, place=1):
+    """Opens today's puzzle of the type from the menu and places `place` colours."""
+    g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=60)
+    g.send("wait 1.5")
+    if g.dump().has(CONSENT_YES):  # a new player answers the consent question first
+        g.send("wait 1")
+        g.send(f"tap-object {CONSENT_YES}")
+        g.send("wait 1.5")
+    if g.dump().has(RATE_LATER):  # the fifth start asks for a rating
+        g.send(f"tap-object {RATE_LATER}")
+        g.send("wait 1.5")
+    g.send(f"tap-object MainMenu:Canvas/LevelButtons/{BUTTONS[level_id]}")
+    d = g.wait_for("the game scene", in_game, step="wait 0.25", limit=60)
+    g.send("wait 1")
+    used = set(d.locked_rows())
+    n = None
+    for _ in range(place):
+        n = wait_offer(g, n)
+        if n is None:
+            raise Failure("no tile was offered")
+        row = min(r for r in range(30) if r not in used)
+        used.add(row)
+        g.send(f"tap-object Board/Slot {row}")
+        g.send("frames 4")
+
+
+def back_to_menu(g):
+    g.send("key back")
+    g.wait_for("the menu", in_menu, step="wait 0.25", limit=80)
+
+
+def told(g):
+    """The game's card that a change could not be saved, if it is on screen."""
+    d = g.dump()
+    texts = [o.get("text", "") for o in d.objects if "could not be saved" in (o.get("text") or "")]
+    return texts[0] if texts else None
+
+
+def two_windows(browser, url, out):
+    a = browser.page
+    setup(a)
+    a.call("Page.navigate", url=url)
+    a.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first window's first frame", seconds=60)
+    ga = PageGame(a)
+    open_puzzle(ga, "n12", place=2)
+    a.evaluate("window.tintorix.stored()")
+    check(results_of(stored_files(a).get("/data/results.txt")).get(("n12", LEVEL)) == "s",
+          "the first window stored its 12-colour start")
+
+    b = new_window(browser)
+    b.call("Page.navigate", url=url)
+    b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=60)
+    check(card(b) == "elsewhere", "the second window says the game is open in another tab")
+    check(not b.evaluate("!!(window.tintorix && window.tintorix.firstFrameMs)"),
+          "the second window does not start the game (it has read nothing)")
+    b.screenshot(out / "open-in-another-tab.png")
+
+    # The first window keeps playing while the second only shows its card.
+    ga.send("tap-object Board/Slot 11")
+    ga.send("frames 4")
+    a.evaluate("window.tintorix.stored()")
+    before = stored_files(a)
+
+    click_play_here(b)
+    b.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the second window's game", seconds=60)
+    a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=30)
+    check(card(a) == "moved", "the first window says the game moved to the other tab")
+    check(a.evaluate("window.tintorix.storage.moved") and not a.evaluate("window.tintorix.storage.owner"),
+          "the first window stopped writing and let go of the lock")
+    a.screenshot(out / "moved-to-another-tab.png")
+    gb = PageGame(b)
+    check(gb.read("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"].encode(),
+          "the second window read the first window's last saved game")
+
+    open_puzzle(gb, "n15", place=2)
+    b.evaluate("window.tintorix.stored()")
+    # The first window's game still runs under its card: what it does is not stored.
+    ga.send("key back")
+    ga.send("wait 1")
+    after = stored_files(b)
+    results = results_of(after.get("/data/results.txt"))
+    check(results.get(("n12", LEVEL)) == "s" and results.get(("n15", LEVEL)) == "s",
+          f"both windows' starts are stored: {sorted(results)}")
+    check(after.get("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"],
+          "the 12-colour saved game is as the first window left it")
+    check("/data/gamesave-normal15.json" in after, "the 15-colour saved game is stored")
+
+    # The first window takes the game back: the second says it moved.
+    click_play_here(a)
+    a.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs && window.tintorix.storage.owner)",
+                 "the first window plays again", seconds=60)
+    b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=30)
+    check(card(b) == "moved", "taken back, the second window says the game moved")
+    check(results_of(PageGame(a).read("/data/results.txt").decode()).get(("n15", LEVEL)) == "s",
+          "the first window now holds the second's 15-colour start")
+    b.close()
+
+
+# --- the storage faults: (name, make it, clear it, whether the store refuses until cleared)
+def delete_database(page, browser):
+    page.evaluate("new Promise(r => { const q = indexedDB.deleteDatabase('/data'); q.onsuccess = q.onerror = q.onblocked = () => r(1); })")
+
+
+def clear_origin(page, browser):
+    origin = page.evaluate("location.origin")
+    page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
+
+
+def version_change(page, browser):
+    # Another tab (another build) opens the database at a later version and keeps it a moment.
+    page.evaluate("""new Promise(r => { const q = indexedDB.open('/data', 99);
+      q.onsuccess = () => { setTimeout(() => { q.result.close(); r(1); }, 300); }; q.onerror = () => r(0); })""")
+
+
+def full_store(page, browser):
+    # The browser's refusal of a write that does not fit, as the quota makes it. (This chromium's
+    # DevTools quota override changes nothing here, so the refusal is made in the page.)
+    page.evaluate("""(() => { const inner = IDBObjectStore.prototype.put;
+      window.storeFull = true;
+      IDBObjectStore.prototype.put = function () {
+        if (window.storeFull) throw new DOMException('the origin is over its quota', 'QuotaExceededError');
+        return inner.apply(this, arguments); }; })()""")
+
+
+def room_again(page, browser):
+    page.evaluate("window.storeFull = false")
+
+
+def aborted_transactions(page, browser):
+    # The browser aborts every write (as under memory pressure or a failing disk) until mended.
+    page.evaluate("""(() => { const inner = IDBDatabase.prototype.transaction;
+      window.refusals = 1e9;
+      IDBDatabase.prototype.transaction = function (names, mode) {
+        const tx = inner.apply(this, arguments);
+        if (mode === 'readwrite' && window.refusals > 0) { window.refusals--; setTimeout(() => tx.abort(), 0); }
+        return tx; }; })()""")
+
+
+def writes_again(page, browser):
+    page.evaluate("window.refusals = 0")
+
+
+def nothing(page, browser):
+    pass
+
+
+FAULTS = [
+    # name, fault, mend, the store refuses until mended
+    ("database deleted under the page", delete_database, nothing, False),
+    ("origin's storage cleared (DevTools)", clear_origin, nothing, False),
+    ("version change from another tab", version_change, nothing, False),
+    ("full store", full_store, room_again, True),
+    ("aborted transactions", aborted_transactions, writes_again, True),
+]
+
+
+def storage_faults(browser, url, out):
+    page = browser.page
+    order = ["n12", "n15", "n18", "t12", "t15"]
+    page.call("Page.navigate", url=url)
+    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+    g = PageGame(page)
+    placed = []  # the types whose saved game must be stored
+    for (name, fault, mend, refuses), level_id in zip(FAULTS, order):
+        print(f"-- {name}", flush=True)
+        page.evaluate("window.tintorix.stored()")
+        fault(page, browser)
+        # A refused write puts the game's card over the board at once: the opening is the change.
+        try:
+            open_puzzle(g, level_id, place=0 if refuses else 2)
+        except Exception:
+            page.screenshot(out / f"failed-{level_id}.png")
+            raise
+        if not refuses:
+            placed.append(level_id)
+        if refuses:
+            page.wait_until("window.tintorix.storage.error !== ''", f"{name}: the store's refusal", seconds=30)
+            why = g.wait_for(f"{name}: the game tells it", lambda d: told(g) is not None, step="wait 0.5", limit=40)
+            check(told(g) is not None, f"{name}: the game says the change could not be saved")
+            page.screenshot(out / f"fault-{level_id}.png")
+            mend(page, browser)
+            g.wait_for(f"{name}: the card goes once stored", lambda d: told(g) is None, step="wait 0.5", limit=60)
+        page.evaluate("window.tintorix.stored()")
+        page.wait_until("window.tintorix.storage.error === ''", f"{name}: the store works again", seconds=30)
+        back_to_menu(g)
+        page.evaluate("window.tintorix.stored()")
+        expected = set(order[:order.index(level_id) + 1])
+        page.call("Page.navigate", url=url)
+        page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        results = results_of(g.read("/data/results.txt").decode())
+        check(all(results.get((i, LEVEL)) == "s" for i in expected),
+              f"{name}: after a reload every start so far is there: {sorted(results)}")
+        files = stored_files(page)
+        check(all(f"/data/gamesave-{p}.json" in files for p in
+                  [{"n12": "normal12", "n15": "normal15", "n18": "normal18", "t12": "time12", "t15": "time15"}[i]
+                   for i in placed]), f"{name}: every saved game is stored")
+
+
+def move_history(url, out):
+    """The history carried from one browser profile to another through the settings' dialog's code."""
+    old = Chromium(log_path=out / "chromium-old.log")
+    try:
+        setup(old.page)
+        # A headless window has no focus of its own; the clipboard needs it (and the permission).
+        old.page.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        origin = url.split("?")[0].rstrip("/")
+        old.page.call("Browser.grantPermissions", origin=origin,
+                      permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        old.page.call("Page.navigate", url=url)
+        old.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        g = PageGame(old.page)
+        open_puzzle(g, "n12", place=2)
+        back_to_menu(g)
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/BottomBar/SettingsButton")
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton")
+        g.send("wait 1")
+        g.send("tap-object MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton")
+        status = None
+        for _ in range(40):
+            status = g.dump().text("MainMenu:Canvas/MoveHistoryDialog/Body/Status")
+            if status:
+                break
+            g.send("wait 0.1")
+        check(status and status.startswith("Copied"), f"the dialog says the code was copied: {status!r}")
+        copied = old.page.evaluate("navigator.clipboard.readText()")
+        old.page.screenshot(out / "move-history.png")
+        code = json.loads(g.send("history-export"))["code"]
+        check(copied == code, "the clipboard holds the code that history-export gives")
+    finally:
+        old.close()
+    new = Chromium(log_path=out / "chromium-new.log")
+    try:
+        setup(new.page)
+        new.page.call("Page.navigate", url=url)
+        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        g = PageGame(new.page)
+        bad = new.page.evaluate(f"window.tintorix.command({json.dumps('history-import ' + code[:-8])})")
+        check(bad.startswith("error: The code is cut short"), f"a cut code is refused with its reason: {bad}")
+        report = json.loads(g.send(f"history-import {code}"))
+        check(report["added"] == 1 and report["conflicts"] == 0 and report["games"] == 1,
+              f"the new profile takes the puzzle and its saved game: {report}")
+        new.page.evaluate("window.tintorix.stored()")
+        new.page.call("Page.navigate", url=url)
+        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+        check(results_of(g.read("/data/results.txt").decode()).get(("n12", LEVEL)) == "s",
+              "after a reload the imported result is there")
+        again = json.loads(g.send(f"history-import {code}"))
+        check(again["added"] == 0, f"importing the same code again adds nothing: {again}")
+    finally:
+        new.close()
+
+
+def main():
+    page_dir = Path(sys.argv[1]).resolve()
+    out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-web-storage-"))
+    out.mkdir(parents=True, exist_ok=True)
+    server = PageServer(page_dir)
+    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
+    try:
+        browser = Chromium(log_path=out / "chromium-windows.log")
+        try:
+            two_windows(browser, url, out)
+        finally:
+            browser.close()
+        move_history(url, out)
+        browser = Chromium(log_path=out / "chromium-faults.log")
+        try:
+            setup(browser.page)
+            storage_faults(browser, url, out)
+        finally:
+            browser.close()
+    finally:
+        server.stop()
+    print(f"screenshots in {out}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as e:
+        print("FAILED:", e)
+        sys.exit(1)
