@@ -114,7 +114,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--seconds", type=int, default=10)
-    ap.add_argument("--connections", type=int, default=128)
+    ap.add_argument("--connections", type=int, default=256)
     ap.add_argument("--events", type=int, default=10_000_000)
     ap.add_argument("--no-postgres", action="store_true")
     a = ap.parse_args()
@@ -135,25 +135,31 @@ def main():
             floor = wrk(s.base, keys_file, script, a.seconds, a.connections)
         finally:
             s.stop()
-        row("floor: HTTP library answering ok, nothing stored", "%.0f req/s, p99 %.2f ms" % (floor["rps"], floor["p99"]))
+        row("floor: HTTP library answering ok, nothing stored", "%.0f req/s, p50 / p99 %.2f / %.2f ms" %
+            (floor["rps"], floor["p50"], floor["p99"]))
 
-        db = work / "t.db"
-        s = start(exe, "sqlite:%s" % db, work, "--threads", threads)
-        try:
-            keys_file.write_text("\n".join(sessions(s, 200)) + "\n")
-            before = stored_events(db)
-            r = wrk(s.base, keys_file, script, a.seconds, a.connections)
-            time.sleep(0.5)  # the last answers of the window are stored before they are counted
+        r = None
+        for sync in ("full", "normal"):
+            # full: each commit on the disk before its ok (a power cut loses nothing answered);
+            # normal: each commit in the WAL file before its ok (a killed server loses nothing).
+            db = work / ("t-%s.db" % sync)
+            s = start(exe, "sqlite:%s" % db, work, "--threads", threads, "--sync", sync)
+            try:
+                keys_file.write_text("\n".join(sessions(s, 200)) + "\n")
+                before = stored_events(db)
+                r = wrk(s.base, keys_file, script, a.seconds, a.connections)
+            finally:
+                s.stop()  # a clean stop answers and stores what is in hand: then everything is counted
             stored = stored_events(db) - before
-        finally:
-            s.stop()
-        oks = r["total"] - r["non2xx"]
-        row("telemetry, SQLite (synchronous=FULL), req/s", "%.0f (%.2f× the floor)" % (r["rps"], r["rps"] / floor["rps"]),
-            "≥ 20,000: %s" % ("met" if r["rps"] >= 20000 else "NOT met"))
-        row("telemetry, SQLite, p50 / p99", "%.2f / %.2f ms (floor p99 %.2f ms)" % (r["p50"], r["p99"], floor["p99"]),
-            "p99 < 20 ms: %s" % ("met" if r["p99"] < 20 else "NOT met"))
-        row("every ok durable: answered ok / rows in the database", "%d / %d (non-2xx %d)" % (oks, stored, r["non2xx"]),
-            "all: %s" % ("met" if stored >= oks and r["non2xx"] == 0 else "NOT met"))
+            oks = r["total"] - r["non2xx"]
+            row("telemetry, SQLite synchronous=%s, req/s" % sync.upper(),
+                "%.0f (%.2f× the floor)" % (r["rps"], r["rps"] / floor["rps"]),
+                "≥ 20,000: %s" % ("met" if r["rps"] >= 20000 else "NOT met"))
+            row("telemetry, SQLite synchronous=%s, p50 / p99" % sync.upper(),
+                "%.2f / %.2f ms (floor %.2f / %.2f ms)" % (r["p50"], r["p99"], floor["p50"], floor["p99"]),
+                "p99 < 20 ms: %s" % ("met" if r["p99"] < 20 else "NOT met"))
+            row("every ok durable: answered ok / rows stored", "%d / %d (non-2xx %d)" % (oks, stored, r["non2xx"]),
+                "all: %s" % ("met" if stored >= oks and r["non2xx"] == 0 else "NOT met"))
 
         if not a.no_postgres:
             pg = Postgres(work)

@@ -193,25 +193,31 @@ void Recorder::Submit(Item& item) {
     item.done = true;
     return;
   }
+  item.batch = _nextBatch;
   _queue.push_back(&item);
   if (_queue.size() == 1) _wake.notify_one();
-  _finished.wait(lock, [&] { return item.done; });
+  while (!item.done) _finished[item.batch & 1].wait(lock);
 }
 
 void Recorder::Run() {
   using Clock = std::chrono::steady_clock;
   auto nextPurge = Clock::now();
   std::vector<Item*> batch;
+  uint64_t number = 0;
   while (true) {
     {
       std::unique_lock lock(_mutex);
       _wake.wait_until(lock, nextPurge, [&] { return _stop || !_queue.empty(); });
       if (_queue.empty() && _stop) return;
+      number = _nextBatch++;
       if (_queue.size() <= _maxBatch) {
         batch.swap(_queue);
       } else {
         batch.assign(_queue.begin(), _queue.begin() + static_cast<ptrdiff_t>(_maxBatch));
         _queue.erase(_queue.begin(), _queue.begin() + static_cast<ptrdiff_t>(_maxBatch));
+        // The rest wait for the next batch: woken now, they sleep again on its signal.
+        for (Item* item : _queue) item->batch = _nextBatch;
+        _finished[number & 1].notify_all();
       }
     }
     if (!batch.empty()) {
@@ -226,7 +232,7 @@ void Recorder::Run() {
         std::lock_guard lock(_mutex);
         for (Item* item : batch) item->done = true;
       }
-      _finished.notify_all();
+      _finished[number & 1].notify_all();
       batch.clear();
     }
     // Raw rows past their days go a slice at a time between batches, so no request waits long.

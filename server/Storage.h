@@ -33,6 +33,7 @@ struct Item {
   std::string key;   // init: the key issued (the writer may draw another if this one is taken)
   int status = 0;    // 200 stored; 409 the session is not in a state for it; 503 not stored
   bool done = false;
+  uint64_t batch = 0;  // the Recorder's: which batch it waits in
 };
 
 enum class SessionState { Unknown, Issued, Started };
@@ -130,8 +131,11 @@ class Recorder {
   size_t _maxBatch;
   int _keepDays;
   std::mutex _mutex;
-  std::condition_variable _wake, _finished;
+  // Two: the requests of the next batch sleep on the other, so the end of a commit wakes only
+  // the requests that were in it.
+  std::condition_variable _wake, _finished[2];
   std::vector<Item*> _queue;
+  uint64_t _nextBatch = 0;  // the batch the queued requests will go in
   bool _stop = false;
   std::atomic<uint64_t> _batches{0};
   std::thread _thread;

@@ -341,10 +341,15 @@ var tintorixStorage = (function () {
     waiters = [];
     list.forEach(function (f) { f(); });
   }
-  // Runs `then` once every change so far is stored (or after `ms` if the store refuses).
+  // Runs `then(stored)` once every change so far is stored (or after `ms` if the store refuses:
+  // stored is then false).
   function whenStored(ms, then) {
     var done = false;
-    var once = function () { if (!done) { done = true; then(); } };
+    var once = function () {
+      if (done) return;
+      done = true;
+      then(!Object.keys(state.pending).length && !state.inflight);
+    };
     waiters.push(once);
     setTimeout(once, ms);
     if (state.timer !== null) { clearTimeout(state.timer); state.timer = null; }
@@ -352,13 +357,15 @@ var tintorixStorage = (function () {
     flushed();
   }
 
-  function stopWriting(why) {
+  function stopWriting(why, unsaved) {
     if (state.moved) return;
     state.moved = true;
-    warn('this tab stopped saving: ' + why);
+    // What the store refused stays in this tab's memory alone: the card says so.
+    unsaved = unsaved || Object.keys(state.pending).length > 0 || !!state.inflight;
+    warn('this tab stopped saving: ' + why + (unsaved ? ' (its last changes could not be stored)' : ''));
     if (release) { release(); release = null; }
     state.owner = false;
-    showCard('moved');
+    showCard(unsaved ? 'moved-unsaved' : 'moved');
     wake();
   }
 
@@ -391,7 +398,7 @@ var tintorixStorage = (function () {
       channel.onmessage = function (event) {
         if (!event.data || event.data.type !== 'take-over' || !state.owner) return;
         // Another tab will play: store what is unsaved, then let go.
-        whenStored(3000, function () { stopWriting('the game moved to another tab'); });
+        whenStored(3000, function (stored) { stopWriting('the game moved to another tab', !stored); });
       };
     }
     if (!navigator.locks) {
@@ -483,7 +490,10 @@ var tintorixStorage = (function () {
       button.onclick = function () { playHere(); };
     } else {
       title.textContent = 'The game moved to another tab';
-      text.textContent = 'Everything up to now is saved. This tab saves nothing more while the other one plays.';
+      text.textContent = kind === 'moved'
+        ? 'Everything up to now is saved. This tab saves nothing more while the other one plays.'
+        : 'Your last changes could not be saved (' + (state.error || 'the browser\'s storage refused them') +
+          '), so the other tab does not have them. This tab saves nothing more while the other one plays.';
       button.onclick = function () {
         try { sessionStorage.setItem('tintorix.take-over', '1'); } catch (e) { /* none */ }
         location.reload();

@@ -2,6 +2,8 @@
 """server_test.py SCENARIO SERVER_EXE [PAGE_DIR]: tintorix-server as a real process on 127.0.0.1.
 
   protocol   the game's requests as it sends them; a session's life; the figures of /api/days
+  regions    /isg from a CSV and from a MaxMind-format database; X-Forwarded-For believed only
+             from a listed proxy, a forged first entry ignored
   hostile    a table of requests the game never sends: each refused with an error status,
              nothing of it stored, the server still answering
   page       the page's files: types, compression, caching, security headers, no way out of it
@@ -103,6 +105,18 @@ def regions(exe, work):
         for headers, want in cases:
             status, body, _ = s.get("/isg", headers)
             check((status, body) == (200, want), "%s -> %s %r" % (headers, status, body))
+    finally:
+        s.stop()
+    # The same through a MaxMind-format database, read by libmaxminddb.
+    import mmdb
+    db = work / "regions.mmdb"
+    mmdb.write(db, [("198.51.100.0/24", "DE"), ("203.0.113.0/24", "US")])
+    s = Server(exe, "sqlite:%s" % (work / "t.db"), "--regions", str(db), "--trusted-proxies", "127.0.0.1",
+               "--consent-countries", "de,fr")
+    try:
+        for headers, want in cases:
+            status, body, _ = s.get("/isg", headers)
+            check((status, body) == (200, want), "mmdb: %s -> %s %r" % (headers, status, body))
     finally:
         s.stop()
     # Without the proxy listed, the header is nobody's word.

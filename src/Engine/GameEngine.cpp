@@ -17,7 +17,7 @@ namespace Engine {
 
 using Scenes::SceneName;
 
-GameEngine::GameEngine() = default;
+GameEngine::GameEngine(StatsClient::StatsSender& statsSender) : _statsSender(&statsSender) {}
 GameEngine::~GameEngine() = default;
 
 GameEngine* GameEngine::Get() { return platform::Runtime::Current().FindComponent<GameEngine>(kObjectName); }
@@ -30,16 +30,10 @@ void GameEngine::Awake() {
   StartTelemetry();
   _prefsManager->IncreaseTimesRun();
   // Queued after the counter has grown, once per application start.
-  if (_statsSender) _statsSender->Event("start", {{"version", platform::build::kVersion}});
+  _statsSender->Event("start", {{"version", platform::build::kVersion}});
 }
 
 void GameEngine::StartTelemetry() {
-  _statsSender = StatsClient::StatsSender::Get();
-  if (!_statsSender) {
-    // Telemetry never affects the game: without a client the run goes on unreported.
-    platform::Log().warn("{}: no StatsSender in the start scene; telemetry is off", gameObject().Path());
-    return;
-  }
   const auto* settings = runtime().TryService<platform::BuildSettings>();
   _statsSender->Init(settings ? settings->TelemetryUrl : platform::BuildSettings{}.TelemetryUrl, kTelemetryGame);
 }

@@ -50,7 +50,7 @@ class GameEngine : public platform::Component {
   // A plain flag, not a counter: the end of any dialog's close clears it.
   bool GamePlayBlocked = false;
 
-  GameEngine();
+  explicit GameEngine(StatsClient::StatsSender& statsSender);  // the start scene's client; it outlives this
   ~GameEngine() override;
 
   // Switches to the game scene and, once it has loaded, starts the puzzle there.
@@ -70,7 +70,7 @@ class GameEngine : public platform::Component {
 
   std::unique_ptr<Engine::PrefsManager> _prefsManager;
   std::unique_ptr<AskForRateManager> _askForRateManager;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  StatsClient::StatsSender* _statsSender;
   bool _preparedFirstScene = false;
 };
 

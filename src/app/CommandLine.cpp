@@ -101,7 +101,11 @@ std::string Check(const Flags& f, CommandLine& line) {
     return "--window: expected WxH between 64 and 8192, such as 720x1280";
   if (!f.safeArea.empty()) {
     platform::Rect r;
-    if (!ParseRect(f.safeArea, r)) return "--safe-area: expected X,Y,W,H in pixels, finite and within the screen";
+    // Within the screen where its size is given here; a window's default size is the platform's.
+    const bool parsed = ParseRect(f.safeArea, r);
+    const bool outside = line.width > 0 && line.height > 0 &&
+                         (r.x + r.width > static_cast<float>(line.width) || r.y + r.height > static_cast<float>(line.height));
+    if (!parsed || outside) return "--safe-area: expected X,Y,W,H in pixels, finite and within the screen";
     line.safeArea = r;
   }
   if (!f.control.empty() && f.control != "-") return "--control: only - (standard input) is supported";

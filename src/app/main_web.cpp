@@ -32,6 +32,14 @@ EM_JS(void, page_answer, (const char* line), {
   var resolve = tintorixPage.commands.waiting.shift();
   if (resolve) resolve(UTF8ToString(line));
 });
+// The page's own address (no query, no fragment): the game's web address in the share text.
+EM_JS(char*, page_address, (), {
+  var url = location.origin + location.pathname;
+  var size = lengthBytesUTF8(url) + 1;
+  var out = _malloc(size);
+  stringToUTF8(url, out, size);
+  return out;
+});
 EM_JS(void, page_first_frame, (), {
   window.tintorix.firstFrameMs = performance.now();
   Module.canvas.classList.remove("waiting");  // drawn at last: the page's ground gives way to it
@@ -189,6 +197,11 @@ std::optional<app::CommandLine> ParsePage(int argc, char** argv) {
   }
   if (line) {
     line->host.assetsDir = kAssets;
+    // A shared result points where this page is served, wherever a host put it.
+    if (char* address = page_address()) {
+      if (std::string(address).starts_with("http")) line->host.settings.GameUrl = address;
+      std::free(address);
+    }
     // A page has no thread to spare: the local ad network answers from the frame loop.
     if (line->host.adNetwork) line->host.adNetwork->worker = false;
   }

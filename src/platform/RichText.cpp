@@ -43,6 +43,40 @@ bool Fits(const std::vector<TextRun>& runs, const Rect& box, const TextLayoutOpt
 
 }  // namespace
 
+void Text::GrowAlike(std::initializer_list<Text*> labels) {
+  auto group = std::make_shared<SizeGroup>();
+  for (Text* t : labels) {
+    group->members.push_back(t);
+    t->sizeGroup = group;
+  }
+}
+
+namespace {
+// The largest step of the player's text scale at which `label`'s lines fit its box, alone.
+float FittedScale(const Text& label, const FontMetrics& metrics, float textScale) {
+  RectTransform* rt = label.rectTransform();
+  Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas) return 1.0f;
+  const Rect rect = rt->ScreenRect();
+  const float baseSize = label.fontSize * canvas->scaleFactor();
+  TextLayoutOptions o;
+  o.Align = static_cast<TextAlign>(label.align);
+  o.VAlign = static_cast<TextVAlign>(label.valign);
+  o.Wrap = label.wrap;
+  o.LineSpacing = label.lineSpacing;
+  std::vector<TextSpan> spans = ComponentAs<RichText>(&label) ? ParseRichText(label.text)
+                                                               : std::vector<TextSpan>{{label.text, false, {}}};
+  if (label.bold)
+    for (TextSpan& s : spans) s.Bold = true;
+  float scale = textScale;
+  for (; scale > 1.0f + 1e-3f; scale -= 0.05f) {
+    o.PixelSize = baseSize * scale;
+    if (Fits(LayoutText(spans, rect, o, metrics), rect, o)) break;
+  }
+  return std::max(1.0f, scale);
+}
+}  // namespace
+
 const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& metrics) {
   static const std::vector<TextRun> kNoRuns;
   RectTransform* rt = label.rectTransform();
@@ -51,7 +85,12 @@ const std::vector<TextRun>& LayoutLabel(const Text& label, const FontMetrics& me
   const bool rich = ComponentAs<RichText>(&label) != nullptr;
   const Rect rect = rt->ScreenRect();
   const float baseSize = label.fontSize * canvas->scaleFactor();
-  const float textScale = std::max(1.0f, label.runtime().screen().textScale);
+  float textScale = std::max(1.0f, label.runtime().screen().textScale);
+  // In a size group, no member grows past what the tightest of them can.
+  if (label.sizeGroup && textScale > 1.0f)
+    for (const Text* member : label.sizeGroup->members)
+      if (member != &label && member->isActiveAndEnabled())
+        textScale = std::min(textScale, FittedScale(*member, metrics, textScale));
   const float pixelSize = baseSize * textScale;
   if (label._layout) {
     const Text::LayoutCache::Inputs& in = label._layout->inputs;

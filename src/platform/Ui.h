@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,15 @@ class Text : public Graphic {
   bool bold = false;
   bool wrap = true;
   float lineSpacing = 1.2f;
+  // Labels of one kind side by side (two buttons' words, a row of choices): a larger text size
+  // grows them alike, as far as the tightest of them fits. Shared by the members; the scene
+  // that builds them keeps them alive together.
+  struct SizeGroup {
+    std::vector<const Text*> members;
+  };
+  std::shared_ptr<SizeGroup> sizeGroup;
+  // Puts `labels` in one size group.
+  static void GrowAlike(std::initializer_list<Text*> labels);
   using RoleClass = Text;
   static constexpr Role kRole = Role::Text;
   Text() {

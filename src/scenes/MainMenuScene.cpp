@@ -327,13 +327,14 @@ MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuControll
   GameObject& about = Element(o, "AboutButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {360, 150});
   Fill(about, palette::kSurface, 75);
   Icon(about, "Icon", Image::Icon::Info, {0.24f, 0.5f}, 64, palette::kAccent);
-  Label(about, "Label", "About", {0.38f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text& aboutLabel = Label(about, "Label", "About", {0.38f, 0}, {0.95f, 1}, 40, palette::kText, true);
   Clickable(about, [menu] { menu->OnAboutClick(); });
 
   GameObject& settings = Element(o, "SettingsButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {360, 150});
   Fill(settings, palette::kSurface, 75);
   Icon(settings, "Icon", Image::Icon::Gear, {0.22f, 0.5f}, 64, palette::kAccent);
-  Label(settings, "Label", "Settings", {0.36f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text& settingsLabel = Label(settings, "Label", "Settings", {0.36f, 0}, {0.95f, 1}, 40, palette::kText, true);
+  Text::GrowAlike({&aboutLabel, &settingsLabel});  // the two words beside each other grow alike
   Clickable(settings, [menu] { menu->OnSettingsClick(); });
   return bar;
 }
@@ -461,9 +462,10 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   return dialog;
 }
 
-Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
+Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                    const Game::StartObjects& start) {
   GameObject& o = Safe(Stretched(canvas, "AdConsentDialog"));
-  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>();
+  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>(start.gdpr, start.statsSender);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Ads that suit you?");
   platform::RichText* text = nullptr;
@@ -593,7 +595,7 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   BindHelpButton(helpButton, *controller.helpPanel);
   controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop);
   // Last, so that it lies above the settings dialog it can be opened from.
-  controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop);
+  controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop, start);
   // Above everything: what the player must learn once, such as a history that could not be read.
   controller.notice = &ui::NoticeCard(canvas, palette::kHeader, palette::kText, 10.0f, true, 250);
 }

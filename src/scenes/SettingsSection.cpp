@@ -43,7 +43,8 @@ const Row kRows[] = {
      [](ViewSettings& v, int32_t i) { v.SetColorVision(static_cast<Engine::ColorVision>(i)); }},
 };
 
-void BuildRow(GameObject& body, const Row& row, float top, float inset, float height) {
+void BuildRow(GameObject& body, const Row& row, float top, float inset, float height,
+              std::vector<platform::Text*>& choiceLabels) {
   GameObject& o = ui::Element(body, row.name, {0, 1}, {1, 1}, {0, -top}, {-2 * inset, kCaptionHeight + height});
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
   auto& caption = ui::Label(o, "Caption", row.caption, {0, 1}, {1, 1}, 40, palette::kTextMuted);
@@ -63,6 +64,7 @@ void BuildRow(GameObject& body, const Row& row, float top, float inset, float he
     GameObject& b = ui::Element(o, row.choices[i], {left, 0}, {left + width, 0}, {0, height / 2}, {0, height});
     choices.grounds.push_back(&ui::Fill(b, palette::kDisabled, 22));
     choices.labels.push_back(&ui::Label(b, "Label", row.choices[i], {0, 0}, {1, 1}, 34, palette::kOnDisabled, true));
+    choiceLabels.push_back(choices.labels.back());
     b.AddComponent<platform::Button>().onClick = [c = &choices, i] { c->Choose(i); };
   }
 }
@@ -70,9 +72,16 @@ void BuildRow(GameObject& body, const Row& row, float top, float inset, float he
 }  // namespace
 
 float BuildViewSettingsRows(GameObject& body, float top, float gap, float inset, float height) {
+  std::vector<platform::Text*> choiceLabels;
   for (const Row& row : kRows) {
-    BuildRow(body, row, top + gap, inset, height);
+    BuildRow(body, row, top + gap, inset, height, choiceLabels);
     top += gap + kCaptionHeight + height;
+  }
+  // Every choice's word grows alike: "Blue-yellow" sets the size of "Dark".
+  auto group = std::make_shared<platform::Text::SizeGroup>();
+  for (platform::Text* label : choiceLabels) {
+    group->members.push_back(label);
+    label->sizeGroup = group;
   }
   return top;
 }

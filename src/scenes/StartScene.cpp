@@ -1,7 +1,8 @@
 // StartScene.cpp: the start scene's objects, their names and the values set in the scene.
 //
-// Order matters: components wake in creation order, and GameEngine looks up the telemetry
-// client when it wakes, so every service it or the first frame needs comes before it.
+// Order matters: components wake in creation order, and each object is handed to those made
+// after it, so every service GameEngine or the first frame needs comes before it. The shared
+// objects go to the other scenes' builders as Game::StartObjects.
 #include "scenes/StartScene.h"
 
 #include "Engine/Ad/AdProvider.h"
@@ -46,9 +47,14 @@ platform::GameObject& OverlayCanvas(platform::Scene& scene, const char* name, in
   return root;
 }
 
-Engine::TimedLocks& AddMainLoopServices(platform::Scene& scene) {
-  scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-  return scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>();
+struct MainLoopServices {
+  Engine::MainThreadExecutor& executor;
+  Engine::TimedLocks& timedLocks;
+};
+
+MainLoopServices AddMainLoopServices(platform::Scene& scene) {
+  auto& executor = scene.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
+  return {executor, scene.CreateRoot("TimedLocks").AddComponent<Engine::TimedLocks>()};
 }
 
 Game::Results::ResultsManager& AddStores(platform::Scene& scene) {
@@ -131,10 +137,11 @@ void AddKeyboardFocus(platform::Scene& scene) {
 
 // The application's flow above the engine: the root asks the results store and hands puzzles to
 // the game scene's controller through these hooks.
-Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results) {
+Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results,
+                                       StatsClient::StatsSender& statsSender) {
   auto& scenesManager =
       scene.CreateRoot(Engine::Scenes::ScenesManager::kObjectName).AddComponent<Engine::Scenes::ScenesManager>();
-  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>();
+  auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>(statsSender);
   engine.scenesManager = &scenesManager;
   engine.enoughLevelsForAds = [&results] { return results.EnoughLevelsForAds(); };
   engine.openPuzzle = [](Game::Level::LevelType levelType, int32_t levelNumber) {
@@ -185,9 +192,11 @@ struct Ads {
   Engine::Ad::InterstitialAdDisplayer& displayer;
 };
 
-Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
-  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>();
-  auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName).AddComponent<Engine::Ad::AdProvider>();
+Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThreadExecutor& executor,
+           Engine::AudioController& audio, StatsClient::StatsSender& statsSender) {
+  auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>(statsSender);
+  auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName)
+                       .AddComponent<Engine::Ad::AdProvider>(engine, gdpr, audio, executor);
 
   auto& cover = OverlayCanvas(scene, Engine::Ad::InterstitialBackground::kObjectName, 1000);
   auto& background = cover.AddComponent<Engine::Ad::InterstitialBackground>();
@@ -199,7 +208,7 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
   image.SetActive(false);
 
   auto& displayer = scene.CreateRoot(Engine::Ad::InterstitialAdDisplayer::kObjectName)
-                        .AddComponent<Engine::Ad::InterstitialAdDisplayer>();
+                        .AddComponent<Engine::Ad::InterstitialAdDisplayer>(engine, statsSender);
   displayer.AdProvider = &provider;
   displayer.InterstitialBackground = &background;
   displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
@@ -212,7 +221,7 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine) {
 }  // namespace
 
 Game::StartObjects BuildStartScene(platform::Scene& scene) {
-  auto& timedLocks = AddMainLoopServices(scene);
+  const MainLoopServices mainLoop = AddMainLoopServices(scene);
   auto& results = AddStores(scene);
   AddViewSettings(scene);
   auto& levelTimer = AddLevelClock(scene);
@@ -220,12 +229,12 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& audio = AddAudio(scene);
   auto& colors = AddScreenAdaptation(scene);
   AddKeyboardFocus(scene);
-  auto& engine = AddApplicationRoot(scene, results);
-  const Ads ads = AddAds(scene, engine);  // after the root: the ad provider and the displayer look it up when they wake
+  auto& engine = AddApplicationRoot(scene, results, statsSender);
+  const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender);  // they wake after the root
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
-          .timedLocks = timedLocks,
+          .timedLocks = mainLoop.timedLocks,
           .audioController = audio,
           .interstitialAdDisplayer = ads.displayer,
           .statsSender = statsSender,

@@ -7,6 +7,7 @@
 #include "Engine/Dialog/BaseDialog.h"
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
 #include "platform/Ui.h"
@@ -28,7 +29,8 @@ class DialogTest : public ::testing::Test {
     runtime.SetService(&prefs);
     runtime.RegisterScene("Test", [](Scene&) {});
     Scene& scene = runtime.LoadStartScene("Test");
-    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
+    auto& stats = scene.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
+    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>(stats);
     engine->SetEnabled(false);  // no scene switching here
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();

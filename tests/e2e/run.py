@@ -569,9 +569,30 @@ def dark_tiles(exe, work, out):
     g.quit()
 
 
+def largest_alike(exe, work, out):
+    """With the largest text, labels of one kind grow alike: the bottom bar's two words, and
+    every choice of the settings."""
+    data = work / "data"
+    write_prefs(data.mkdir() or data, ints={"ads_status": 4, "text_size": 2})
+    g = Game(exe, data, NOW, extra=["--window", "390x844"])
+    g.wait_for("the menu", in_menu, step="wait 0.5", limit=20)
+    g.send("wait 3")
+    d = g.dump()
+    bar = [d.by_path[f"MainMenu:Canvas/BottomBar/{b}/Label"]["fontPx"] for b in ("AboutButton", "SettingsButton")]
+    check(bar[0] == bar[1], f"\"About\" and \"Settings\" are drawn alike: {bar} px")
+    g.send("tap-object MainMenu:Canvas/BottomBar/SettingsButton")
+    g.send("wait 1")
+    d = g.dump()
+    words = ("System", "Light", "Dark", "Full", "Reduced", "Normal", "Large", "Largest", "Red-green", "Blue-yellow")
+    sizes = {o["path"].split("/")[-2]: o["fontPx"] for o in d.objects
+             if o["path"].endswith("/Label") and o["path"].split("/")[-2] in words and "fontPx" in o}
+    check(len(sizes) >= 8 and len(set(sizes.values())) == 1, f"every choice of the settings is drawn alike: {sizes}")
+    g.quit()
+
+
 SCENARIOS = {f.__name__: f for f in (new_player, lost_reopened, left_midway, daily_change, telemetry_log,
                                      interstitials, help_while_leaving, lost_without_save, ended_unrecorded,
-                                     dark_tiles)}
+                                     dark_tiles, largest_alike)}
 
 
 def main():

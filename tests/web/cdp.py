@@ -39,7 +39,7 @@ class Chromium:
         self.profile = Path(profile) if profile else Path(tempfile.mkdtemp(prefix="tintorix-chromium-"))
         (self.profile / "DevToolsActivePort").unlink(missing_ok=True)
         flags = list(CHROMIUM_FLAGS)
-        if background_networking:  # without it a page never learns of a new service worker
+        if background_networking:  # as a player's browser has it: its own update checks on
             flags.remove("--disable-background-networking")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # chromium's sandbox refuses to run as root

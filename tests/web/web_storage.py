@@ -199,6 +199,18 @@ def two_windows(browser, url, out):
     check(card(b) == "moved", "taken back, the second window says the game moved")
     check(results_of(PageGame(a).read("/data/results.txt").decode()).get(("n15", LEVEL)) == "s",
           "the first window now holds the second's 15-colour start")
+
+    # Handed over while the first window's store refuses: it says its last change is not saved.
+    ga = PageGame(a)
+    full_store(a, browser)
+    open_puzzle(ga, "n18", place=0)
+    a.wait_until("window.tintorix.storage.error !== ''", "the first window's store refuses", seconds=30)
+    click_play_here(b)  # the moved card's button: reloads and takes the game over
+    a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=60)
+    check(card(a) == "moved-unsaved", "the first window says its last changes could not be saved")
+    a.screenshot(out / "moved-unsaved.png")
+    b.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs && window.tintorix.storage.owner)",
+                 "the second window plays again", seconds=60)
     b.close()
 
 

@@ -9,8 +9,9 @@ deployed in place: the page made again by web/make_page.py under another version
 index.html, a new service worker with a new cache). The open tab goes on playing the old
 build; the next visit lets the browser find the new worker, which fills its own cache and drops
 the old one; the visit after runs the new build, with the player's files exactly as they were.
-Chromium runs with its background networking on: without it the page never asks for a new
-worker. Every wait is on a condition, never on the wall clock.
+Chromium runs with its background networking on, as a player's browser does, so that nothing
+the tests' usual flags turn off hides the update. Every wait is on a condition, never on the
+wall clock.
 """
 import json
 import shutil

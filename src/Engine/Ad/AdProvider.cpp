@@ -18,22 +18,19 @@ namespace Engine::Ad {
 
 AdProvider* AdProvider::Get() { return platform::Runtime::Current().FindComponent<AdProvider>(kObjectName); }
 
-AdProvider::AdProvider() = default;
+AdProvider::AdProvider(GameEngine& gameEngine, Engine::Gdpr::Gdpr& gdpr, AudioController& audioController,
+                       MainThreadExecutor& mainThreadExecutor)
+    : _gameEngine(&gameEngine), _gdpr(&gdpr), _audioController(&audioController), _mainThreadExecutor(&mainThreadExecutor) {}
 AdProvider::~AdProvider() = default;
 
 void AdProvider::Awake() {
-  _gameEngine = GameEngine::Get();
-  _gdpr = Engine::Gdpr::Gdpr::Get();
-  _audioController = AudioController::Get();
-  auto* executor = MainThreadExecutor::Get();
-  if (!_gdpr || !executor) throw std::logic_error("AdProvider needs Gdpr and MainThreadExecutor in the start scene");
   auto* network = runtime().TryService<platform::AdNetwork>();
   if (!network) platform::Log().warn("no ad network on this platform: no ad will load");
   const auto* settings = runtime().TryService<platform::BuildSettings>();
   const std::string unitId = settings ? settings->AdUnitId : platform::BuildSettings{}.AdUnitId;
   _admobAppProvider = std::make_unique<Admob::AdmobAppProvider>(network);
   _admobInterstitialAdProvider =
-      std::make_unique<Admob::AdmobInterstitialAdProvider>(*this, *_gdpr, *executor, network, unitId);
+      std::make_unique<Admob::AdmobInterstitialAdProvider>(*this, *_gdpr, *_mainThreadExecutor, network, unitId);
 }
 
 void AdProvider::OnDestroy() {
@@ -63,14 +60,14 @@ void AdProvider::LoadInterstitialAd() {
 
 std::shared_ptr<InterstitialAdStatus> AdProvider::ShowInterstitialAd() {
   _interstitialRetryCount = 0;
-  if (_gameEngine) _gameEngine->GamePlayBlocked = true;
-  if (_audioController) _audioController->SetMuteVolume(0);
+  _gameEngine->GamePlayBlocked = true;
+  _audioController->SetMuteVolume(0);
   return _admobInterstitialAdProvider->Show();
 }
 
 void AdProvider::OnInterstitialAdClosed() {
-  if (_gameEngine) _gameEngine->GamePlayBlocked = false;
-  if (_audioController) _audioController->SetMuteVolume(1);
+  _gameEngine->GamePlayBlocked = false;
+  _audioController->SetMuteVolume(1);
 }
 
 void AdProvider::OnInterstitialAdFailedToLoad() {

@@ -30,7 +30,9 @@ class AdProvider : public platform::Component {
   static constexpr float kLoadDelayAfterInit = 0.5f;  // seconds
   static AdProvider* Get();
 
-  AdProvider();
+  // The start scene's objects it works with; each outlives it.
+  AdProvider(GameEngine& gameEngine, Engine::Gdpr::Gdpr& gdpr, AudioController& audioController,
+             MainThreadExecutor& mainThreadExecutor);
   ~AdProvider() override;
 
   bool InterstitialAdIsLoaded() const;
@@ -54,9 +56,10 @@ class AdProvider : public platform::Component {
   void OnDestroy() override;
 
  private:
-  GameEngine* _gameEngine = nullptr;
-  Engine::Gdpr::Gdpr* _gdpr = nullptr;
-  AudioController* _audioController = nullptr;
+  GameEngine* _gameEngine;
+  Engine::Gdpr::Gdpr* _gdpr;
+  AudioController* _audioController;
+  MainThreadExecutor* _mainThreadExecutor;
   std::unique_ptr<Admob::AdmobAppProvider> _admobAppProvider;
   std::unique_ptr<Admob::AdmobInterstitialAdProvider> _admobInterstitialAdProvider;
   float _timeSinceStart = 0;  // real seconds since start-up, refreshed every frame

@@ -15,18 +15,14 @@ InterstitialAdDisplayer* InterstitialAdDisplayer::Get() {
   return platform::Runtime::Current().FindComponent<InterstitialAdDisplayer>(kObjectName);
 }
 
-void InterstitialAdDisplayer::Awake() {
-  _gameEngine = GameEngine::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-}
+InterstitialAdDisplayer::InterstitialAdDisplayer(GameEngine& gameEngine, StatsClient::StatsSender& statsSender)
+    : _gameEngine(&gameEngine), _statsSender(&statsSender) {}
 
 void InterstitialAdDisplayer::Start() {
   _timeToAd = 0;
   _showCount = 0;
-  if (_gameEngine) {
-    _shownInPreviousSession = _gameEngine->prefsManager().GetInterstitialShown();
-    _gameEngine->prefsManager().SetInterstitialShown(false);
-  }
+  _shownInPreviousSession = _gameEngine->prefsManager().GetInterstitialShown();
+  _gameEngine->prefsManager().SetInterstitialShown(false);
 }
 
 void InterstitialAdDisplayer::Update() {
@@ -44,13 +40,11 @@ bool InterstitialAdDisplayer::ShouldBeShown() const {
 }
 
 void InterstitialAdDisplayer::Show(const std::optional<std::string>& place) {
-  if (_showCount++ == 0 && _gameEngine) _gameEngine->prefsManager().SetInterstitialShown(true);
-  if (_statsSender) {
-    if (place) {
-      _statsSender->Event("ad_interstitial", {{"place", *place}});
-    } else {
-      _statsSender->Event("ad_interstitial");
-    }
+  if (_showCount++ == 0) _gameEngine->prefsManager().SetInterstitialShown(true);
+  if (place) {
+    _statsSender->Event("ad_interstitial", {{"place", *place}});
+  } else {
+    _statsSender->Event("ad_interstitial");
   }
   StartSequence(ShowSequence());
 }

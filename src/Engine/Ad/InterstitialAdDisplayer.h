@@ -30,6 +30,8 @@ class InterstitialAdDisplayer : public platform::Component {
   static constexpr float kShowTolerance = 0.01f;  // seconds of pause left that still count as none
   static InterstitialAdDisplayer* Get();
 
+  InterstitialAdDisplayer(GameEngine& gameEngine, StatsClient::StatsSender& statsSender);
+
   // Set in the scene.
   Engine::Ad::AdProvider* AdProvider = nullptr;
   Engine::Ad::InterstitialBackground* InterstitialBackground = nullptr;
@@ -49,7 +51,6 @@ class InterstitialAdDisplayer : public platform::Component {
   int showCount() const { return _showCount; }
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -60,8 +61,8 @@ class InterstitialAdDisplayer : public platform::Component {
   float _timeToAd = 0;               // pause left before the next ad may show
   int32_t _showCount = 0;
   bool _shownInPreviousSession = false;
-  GameEngine* _gameEngine = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  GameEngine* _gameEngine;  // the start scene's, as the client is; each outlives it
+  StatsClient::StatsSender* _statsSender;
 };
 
 }  // namespace Engine::Ad

@@ -11,22 +11,20 @@
 
 namespace Engine::Gdpr {
 
-void AdConsentDialog::Awake() {
-  BaseDialog::Awake();
-  _gdpr = Gdpr::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-  if (!_gdpr) platform::Log().error("{}: the consent dialog needs Gdpr in the start scene", gameObject().Path());
-}
+AdConsentDialog::AdConsentDialog(Gdpr& gdpr, StatsClient::StatsSender& statsSender)
+    : _gdpr(&gdpr), _statsSender(&statsSender) {}
+
+void AdConsentDialog::Awake() { BaseDialog::Awake(); }
 
 void AdConsentDialog::OnYesClick() {
-  if (_statsSender) _statsSender->Event("ad_consent_p");
-  if (_gdpr) _gdpr->ChoosePersonalized();
+  _statsSender->Event("ad_consent_p");
+  _gdpr->ChoosePersonalized();
   Close();
 }
 
 void AdConsentDialog::OnNoClick() {
-  if (_statsSender) _statsSender->Event("ad_consent_np");
-  if (_gdpr) _gdpr->ChooseNonPersonalized();
+  _statsSender->Event("ad_consent_np");
+  _gdpr->ChooseNonPersonalized();
   Close();
 }
 
@@ -36,10 +34,10 @@ void AdConsentDialog::ClickedLink(const std::string& linkId) {
   if (!settings) settings = &defaults;
   if (linkId == kGooglePolicyLink) {
     OpenUrl(settings->GooglePolicyUrl);
-    if (_statsSender) _statsSender->Event("ad_consent_policy_google");
+    _statsSender->Event("ad_consent_policy_google");
   } else if (linkId == kTintorixPolicyLink) {
     OpenUrl(settings->PolicyUrl);
-    if (_statsSender) _statsSender->Event("ad_consent_policy_vashmoor");
+    _statsSender->Event("ad_consent_policy_vashmoor");
   }
 }
 

@@ -17,6 +17,8 @@ class Gdpr;
 // label carries the links "google_policy" and "tintorix_policy".
 class AdConsentDialog : public Engine::Dialog::BaseDialog {
  public:
+  AdConsentDialog(Gdpr& gdpr, StatsClient::StatsSender& statsSender);
+
   static constexpr const char* kGooglePolicyLink = "google_policy";
   static constexpr const char* kTintorixPolicyLink = "tintorix_policy";
 
@@ -30,8 +32,8 @@ class AdConsentDialog : public Engine::Dialog::BaseDialog {
  private:
   void OpenUrl(const std::string& url);
 
-  Gdpr* _gdpr = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  Gdpr* _gdpr;  // the start scene's, as the client is; each outlives the dialog
+  StatsClient::StatsSender* _statsSender;
 };
 
 }  // namespace Engine::Gdpr

@@ -12,13 +12,14 @@ namespace Engine::Gdpr {
 
 Gdpr* Gdpr::Get() { return platform::Runtime::Current().FindComponent<Gdpr>(kObjectName); }
 
+Gdpr::Gdpr(StatsClient::StatsSender& statsSender) : _statsSender(&statsSender) {}
+
 void Gdpr::Awake() {
   GdprLocation = GdprLocation::NONE;
   AdsStatus = AdsStatus::UNKNOWN;
   CanLoadAd = false;
   CanLoadPersonalizedAd = false;
   ConsentDialogMustBeDisplayed = false;
-  _statsSender = StatsClient::StatsSender::Get();
   AdsStatus = static_cast<Engine::Gdpr::AdsStatus>(runtime().Service<platform::Prefs>().GetInt(kStatusKey, 0));
   if (AdsStatus == AdsStatus::UNKNOWN || AdsStatus == AdsStatus::NOT_GDPR) {
     StartSequence(RegionLookup());
@@ -121,7 +122,7 @@ void Gdpr::HandleStatus() {
       CanLoadAd = false;  // CanLoadPersonalizedAd is left as it was: it matters only with ads
       break;
   }
-  if (event && _statsSender) _statsSender->Event(event);
+  if (event) _statsSender->Event(event);
 }
 
 }  // namespace Engine::Gdpr

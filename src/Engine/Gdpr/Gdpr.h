@@ -24,6 +24,8 @@ class Gdpr : public platform::Component {
   static constexpr float kLookupTimeoutSeconds = 2;
   static Gdpr* Get();
 
+  explicit Gdpr(StatsClient::StatsSender& statsSender);  // the start scene's; it outlives this
+
   Engine::Gdpr::GdprLocation GdprLocation = Engine::Gdpr::GdprLocation::NONE;
   Engine::Gdpr::AdsStatus AdsStatus = Engine::Gdpr::AdsStatus::UNKNOWN;
   bool ConsentDialogMustBeDisplayed = false;
@@ -48,7 +50,7 @@ class Gdpr : public platform::Component {
   void Save();
   void HandleStatus();
 
-  StatsClient::StatsSender* _statsSender = nullptr;
+  StatsClient::StatsSender* _statsSender;
 };
 
 }  // namespace Engine::Gdpr

@@ -35,12 +35,17 @@ void GuessDistributionRow::SetData(const StatisticsDistributionItem& item) {
   if (filledBar) {
     if (_colors) filledBar->color = item.Last ? _colors->Current.statistics.barLast : _colors->Current.statistics.bar;
     if (auto* bar = filledBar->rectTransform()) bar->anchorMax.x = fraction;
+    // An empty bar draws nothing: its rounded ends alone would show a sliver.
+    filledBar->SetEnabled(fraction > 0);
   }
 
   if (gamesLabel) {
     const bool inside = fraction >= kCountInsideFrom;
-    if (auto* rect = gamesLabel->rectTransform())
+    if (auto* rect = gamesLabel->rectTransform()) {
       Extensions::RectTransformExtensions::SetAnchorsAndPivotX(*rect, fraction, fraction, inside ? 1.0f : 0.0f);
+      // Clear of the bar's rounded end inside, of its end outside.
+      rect->anchoredPosition.x = inside ? -kCountInset : kCountInset;
+    }
     gamesLabel->align = inside ? platform::Text::Align::Right : platform::Text::Align::Left;
     gamesLabel->color = inside ? countOnBarColor : countBesideBarColor;
     gamesLabel->text = item.Games > 0 ? std::to_string(item.Games) : "";

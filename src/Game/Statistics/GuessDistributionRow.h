@@ -16,6 +16,7 @@ class GuessDistributionRow : public platform::Component {
  public:
   // The count moves inside the bar from this fraction of the track on.
   static constexpr float kCountInsideFrom = 0.1f;
+  static constexpr float kCountInset = 10;  // canvas units between the count and the bar's end
   // A label wider than one character (a time bucket) gets this room.
   static constexpr platform::Vec2 kWideLabelSize{90, 50};
   static constexpr float kWideLabelBarLeft = 100;

@@ -17,8 +17,10 @@ EM_JS(int, web_open_tab, (const char* url), {
   var target = UTF8ToString(url);
   // Only web pages and mail: a crafted javascript: or data: link must not run in this page.
   if (!/^(https?:|mailto:)/i.test(target)) return -1;
-  var tab = window.open(target, "_blank", "noopener,noreferrer");
-  return tab || target.indexOf("mailto:") === 0 ? 1 : 0;
+  // With "noopener" the browser hands back no window whether or not it opened one: null
+  // says nothing, so the outcome is only that the browser was asked.
+  window.open(target, "_blank", "noopener,noreferrer");
+  return 1;
 });
 
 // Starts a share; the outcome comes back through tintorix_share_done(id, outcome):
@@ -89,8 +91,7 @@ WebShareSheet* g_shareSheet = nullptr;  // the page has one share sheet; its ans
 void WebUrlOpener::Open(const std::string& url) {
   const int opened = web_open_tab(url.c_str());
   if (opened < 0) Log().warn("not opening {}: only http(s) and mailto links open", url);
-  else if (opened == 0) Log().warn("the browser did not open {} (a blocked pop-up?)", url);
-  else Log().info("opened {} in a new tab", url);
+  else Log().info("asked the browser to open {} in a new tab", url);
 }
 
 void WebShareSheet::Share(const std::string& text, const std::string& subject, std::function<void(bool)> done) {

@@ -9,6 +9,7 @@
 #include "Engine/GameEngine.h"
 #include "Engine/Gdpr/Gdpr.h"
 #include "Engine/MainThreadExecutor.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/AdNetwork.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
@@ -26,14 +27,15 @@ class AdProviderTest : public testing_support::RuntimeFixture {
     runtime.SetService(&prefs);
     runtime.SetService(&network);
     prefs.SetInt("ads_status", 2);  // consent required, not given: no ads yet
-    Create("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
-    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>();
+    auto& executor = Create("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
+    auto& stats = Create("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
+    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>(stats);
     auto& audioObject = Create("AudioController");
     click = &audioObject.CreateChild("ClickUi").AddComponent<platform::AudioSource>();
     click->volume = 0.5f;
     audio = &audioObject.AddComponent<Engine::AudioController>();  // finds its sources when created
-    gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>();
-    provider = &Create("AdProvider").AddComponent<AdProvider>();
+    gdpr = &Create("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(stats);
+    provider = &Create("AdProvider").AddComponent<AdProvider>(*engine, *gdpr, *audio, executor);
     Step(1, 1.0f);
   }
   // Consent given, network initialised and its half second of start-up delay over.

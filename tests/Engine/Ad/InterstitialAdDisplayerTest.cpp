@@ -32,18 +32,18 @@ struct AppRun {
     runtime.SetService(&prefs);
     runtime.SetService(&network);
     runtime.RegisterScene("Start", [this](platform::Scene& s) {
-      s.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
+      auto& executor = s.CreateRoot("MainThreadExecutor").AddComponent<Engine::MainThreadExecutor>();
       stats = &s.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();
-      engine = &s.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
-      s.CreateRoot("AudioController").AddComponent<Engine::AudioController>();
-      s.CreateRoot("Gdpr").AddComponent<Engine::Gdpr::Gdpr>();
-      provider = &s.CreateRoot("AdProvider").AddComponent<AdProvider>();
+      engine = &s.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>(*stats);
+      auto& audio = s.CreateRoot("AudioController").AddComponent<Engine::AudioController>();
+      auto& gdpr = s.CreateRoot("Gdpr").AddComponent<Engine::Gdpr::Gdpr>(*stats);
+      provider = &s.CreateRoot("AdProvider").AddComponent<AdProvider>(*engine, gdpr, audio, executor);
       auto& cover = s.CreateRoot("InterstitialBackground");
       background = &cover.AddComponent<InterstitialBackground>();
       auto& image = cover.CreateChild("Cover");
       background->image = &image.AddComponent<platform::Image>();
       background->duration = 0.25f;
-      displayer = &s.CreateRoot("InterstitialAdDisplayer").AddComponent<InterstitialAdDisplayer>();
+      displayer = &s.CreateRoot("InterstitialAdDisplayer").AddComponent<InterstitialAdDisplayer>(*engine, *stats);
       displayer->AdProvider = provider;
       displayer->InterstitialBackground = background;
       displayer->RequiredSecondsBetweenAds = 20;

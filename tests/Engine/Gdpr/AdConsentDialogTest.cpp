@@ -40,12 +40,12 @@ class AdConsentDialogTest : public ::testing::Test {
     runtime.RegisterScene("Test", [](Scene&) {});
     Scene& scene = runtime.LoadStartScene("Test");
     stats = &scene.CreateRoot("StatsSender").AddComponent<StatsClient::StatsSender>();  // never Init: telemetry off
-    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>();
+    engine = &scene.CreateRoot("GameEngine").AddComponent<Engine::GameEngine>(*stats);
     engine->SetEnabled(false);  // no scene switching here
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();
     audio.AddComponent<Engine::AudioController>();
-    gdpr = &scene.CreateRoot("Gdpr").AddComponent<Gdpr>();
+    gdpr = &scene.CreateRoot("Gdpr").AddComponent<Gdpr>(*stats);
     scene.CreateRoot("EventSystem").AddComponent<EventSystem>();
 
     auto& canvas = scene.CreateRoot("Canvas");
@@ -54,7 +54,7 @@ class AdConsentDialogTest : public ::testing::Test {
     auto& dialogObject = canvas.CreateChild("AdConsentDialog");
     dialogObject.AddComponent<RectTransform>().Stretch();
     dialogObject.AddComponent<Image>();  // the panel: a tap beside the text lands here
-    dialog = &dialogObject.AddComponent<AdConsentDialog>();
+    dialog = &dialogObject.AddComponent<AdConsentDialog>(*gdpr, *stats);
     dialog->showBackdrop = false;
     dialog->showDuration = 0.3f;
 

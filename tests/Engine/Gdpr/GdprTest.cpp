@@ -44,7 +44,7 @@ class GdprTest : public testing_support::RuntimeFixture {
 
   // Creates the consent object, as the start scene does, and lets any lookup finish.
   Gdpr& StartAndSettle() {
-    Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>();
+    Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>(*stats);
     EXPECT_TRUE(StepUntil(runtime, [&] { return gdpr.GdprLocation != GdprLocation::FETCHING; }));
     return gdpr;
   }
@@ -83,7 +83,7 @@ TEST_F(GdprTest, FirstStartOutsideAConsentRegion) {
 
 TEST_F(GdprTest, NoAdsUntilTheLookupHasFinished) {
   delayMs = 300;
-  Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>();
+  Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>(*stats);
   EXPECT_EQ(gdpr.GdprLocation, GdprLocation::FETCHING);
   Step(3);
   EXPECT_FALSE(gdpr.CanLoadAd);
@@ -182,7 +182,7 @@ TEST_F(GdprTest, AStoredChoiceMakesNoLookup) {
     SCOPED_TRACE(c.stored);
     prefs.SetInt("ads_status", c.stored);
     const size_t before = stats->QueuedEventCount();
-    Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>();
+    Gdpr& gdpr = Create("Gdpr").AddComponent<Gdpr>(*stats);
     Step(2);
     EXPECT_EQ(gdpr.GdprLocation, GdprLocation::NONE);
     EXPECT_EQ(gdpr.CanLoadAd, c.canLoad);
