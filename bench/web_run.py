@@ -145,9 +145,13 @@ def first_frames(url, ready, value, runs, warmed=None):
 def history_first_frames(url, ready, runs, counts):
     """Warm first frames with a stored history of each size: written into the page's files,
     stored in IndexedDB, then the page opened again (median of R runs)."""
-    sys.path.insert(0, str(HERE))
-    from run import write_history  # noqa: E402
+    import importlib.util
     import tempfile
+    # bench/run.py by its path: tests/e2e has a run.py of its own on the path.
+    spec = importlib.util.spec_from_file_location("bench_run", HERE / "run.py")
+    bench_run = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(bench_run)
+    write_history = bench_run.write_history
     out = {}
     with tempfile.TemporaryDirectory() as d:
         for count in counts:

@@ -151,11 +151,14 @@ FileRead ReadRegularFile(const fs::path& path, size_t maxBytes) {
     ::close(fd);
     return read;
   }
+  // Read straight into the string, sized from the file's length (one more byte tells a file
+  // that grew past the limit); a file that grows while it is read still reads whole.
   std::string text;
-  char buffer[64 * 1024];
-  while (text.size() <= maxBytes) {
-    const size_t want = std::min(sizeof buffer, maxBytes + 1 - text.size());
-    const ssize_t n = ::read(fd, buffer, want);
+  size_t used = 0;
+  text.resize(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), maxBytes) + 1);
+  while (used <= maxBytes) {
+    if (used == text.size()) text.resize(std::min(text.size() * 2, maxBytes + 1));
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       read.error = Errno("cannot read the file");
@@ -163,8 +166,9 @@ FileRead ReadRegularFile(const fs::path& path, size_t maxBytes) {
       return read;
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
+  text.resize(used);
   ::close(fd);
   if (text.size() > maxBytes) {
     read.tooLarge = true;

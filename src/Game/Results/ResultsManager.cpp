@@ -185,9 +185,15 @@ void ResultsManager::Load() {
     // edit) costs only itself: it is kept as it stands and written back after the others.
     // A file where nothing reads, and nothing is another version's, is unreadable as a whole.
     std::vector<std::string> odd;
-    _results = ResultsSerializer::DeserializeReadable(*read.text, odd);
-    if (_results.empty() && std::none_of(odd.begin(), odd.end(), ResultsSerializer::IsAnotherVersions))
-      ResultsSerializer::Deserialize(*read.text);  // throws the first record's fault
+    try {
+      // Every record reads (the common case): one pass without a try per record, which the
+      // page's WebAssembly pays for dearly.
+      _results = ResultsSerializer::Deserialize(*read.text);
+    } catch (const std::exception&) {
+      _results = ResultsSerializer::DeserializeReadable(*read.text, odd);
+      if (_results.empty() && std::none_of(odd.begin(), odd.end(), ResultsSerializer::IsAnotherVersions))
+        throw;  // the first record's fault
+    }
     if (!odd.empty())
       platform::Log().warn("results file {}: {} record(s) this version cannot read are kept as they stand (first: \"{}\")",
                            _path.string(), odd.size(), platform::Abbreviate(odd.front(), 80));
