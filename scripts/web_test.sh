@@ -13,6 +13,8 @@ rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
 read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
+# The player's files stored as the page is hidden or left (iOS never sends beforeunload).
+/usr/bin/python3 tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"
 # How the page starts: each file sent once, the packs whole after the background, no black canvas.
 /usr/bin/python3 tests/web/web_start.py build/web
 # A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.

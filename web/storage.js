@@ -271,6 +271,9 @@ var tintorixStorage = (function () {
       if (tx) try { tx.abort(); } catch (ignored) { /* it ended */ }
       return failed(batch, e);
     }
+    // Committed now rather than when this task ends: a page being left (pagehide) is gone before
+    // then, and its transaction with it.
+    if (tx.commit) tx.commit();
     state.inflight = batch;
     var began = performance.now();
     tx.oncomplete = function () {

@@ -9,6 +9,7 @@ the same code in Chromium, Firefox and WebKit.
   engine.tap(x, y); engine.key("Escape")       # real input at CSS pixels, through the engine
   engine.console(); engine.errors()            # lines seen so far; errors and uncaught exceptions
   engine.windows(); engine.clipboard()         # top-level windows; the text on the clipboard
+  engine.hide(); engine.show()                 # the page hidden (visibilityState "hidden") and back
   engine.close()
 
 - Chromium: Debian's headless chromium over its DevTools protocol (cdp.py).
@@ -151,9 +152,10 @@ class Engine:
 class ChromiumEngine(Engine):
     name = "chromium"
 
-    def __init__(self, out_dir, profile=None, extra_flags=()):
+    def __init__(self, out_dir, profile=None, extra_flags=(), background_networking=False):
         super().__init__()
-        self.browser = Chromium(extra_flags=extra_flags, log_path=out_dir / "chromium.log", profile=profile)
+        self.browser = Chromium(extra_flags=extra_flags, log_path=out_dir / "chromium.log", profile=profile,
+                                background_networking=background_networking)
         self.page = self.browser.page
         self.page.call("Runtime.enable")
         self.page.call("Page.enable")
@@ -222,6 +224,14 @@ class ChromiumEngine(Engine):
         for t in self.page.call("Target.getTargets")["targetInfos"]:
             if t["type"] == "page" and t["targetId"] != mine:
                 self.page.call("Target.closeTarget", targetId=t["targetId"])
+        self.page.call("Page.bringToFront")
+
+    def hide(self):
+        """The page hidden as a phone hides it: another tab comes to the front."""
+        self._cover = self.page.call("Target.createTarget", url="about:blank")["targetId"]
+
+    def show(self):
+        self.page.call("Target.closeTarget", targetId=self._cover)
         self.page.call("Page.bringToFront")
 
     def grant_clipboard(self, origin):
@@ -438,6 +448,15 @@ class FirefoxEngine(Engine):
                 self.call("browsingContext.close", context=c["context"])
         self.call("browsingContext.activate", context=self.context)
 
+    def hide(self):
+        """The page hidden as a phone hides it: another tab comes to the front."""
+        self._cover = self.call("browsingContext.create", type="tab")["context"]
+        self.call("browsingContext.activate", context=self._cover)
+
+    def show(self):
+        self.call("browsingContext.close", context=self._cover)
+        self.call("browsingContext.activate", context=self.context)
+
     def clipboard(self):
         return _clipboard_of(self.x.display)
 
@@ -633,6 +652,15 @@ class WebKitEngine(Engine):
                 self._http("POST", self.session + "/window", {"handle": handle})
                 self._http("DELETE", self.session + "/window")
         self._http("POST", self.session + "/window", {"handle": mine})
+
+    def hide(self):
+        """The page hidden: its window minimised (a tab the driver opens stays behind MiniBrowser's
+        shown one, so it hides nothing)."""
+        self._rect = self._http("GET", self.session + "/window/rect")
+        self._http("POST", self.session + "/window/minimize", {})
+
+    def show(self):
+        self._http("POST", self.session + "/window/rect", {"width": self._rect["width"], "height": self._rect["height"]})
 
     def clipboard(self):
         return _clipboard_of(self.x.display)
