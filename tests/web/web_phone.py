@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
 """web_phone.py: what a player meets on a phone, through the page as the player meets it.
 
-  web_phone.py PAGE_DIR [OUTDIR] [SCENARIO...]
+  web_phone.py PAGE_DIR [OUTDIR] [SCENARIO[:ENGINE]...]
 
 Each scenario changes the viewport or waits without any input and reads the screen from the
 browser's own screenshots, so nothing the test does wakes the game: a page that rests must still
 show the countdown ticking, draw after a rotation and put the board back inside the screen. The
 rest are the page's own limits (hostile automation lines) and what the page offers in place of
-a store. Screenshots (CSS pixels at pixel ratio 3) go to OUTDIR.
+a store. Each runs in the engines where it means something (ENGINES_OF; engines.py): how a page
+rests and wakes is each engine's own, a turn only where the engine can be turned, and the game's
+own logic once. Screenshots (device pixels at pixel ratio 3) go to OUTDIR/SCENARIO/ENGINE.
 """
-import base64
-import io
-import json
 import sys
 import tempfile
 import time
@@ -22,9 +21,9 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 from PIL import Image  # noqa: E402  (python3-pil)
 
-from cdp import CdpError, Chromium  # noqa: E402
 from driver import Failure, check, consent_server, telemetry_server  # noqa: E402
-from web_e2e import PageGame, PageServer, in_game, in_menu, open_page  # noqa: E402
+from engines import EngineError, start  # noqa: E402
+from web_e2e import PageGame, PageServer, game_errors, in_game, in_menu, open_page  # noqa: E402
 
 WIDTH, HEIGHT, RATIO = 390, 844, 3
 NOW = "2026-12-20T10:00:00"
@@ -36,20 +35,19 @@ class Phone:
     """One page on a phone-sized viewport, read through screenshots and the page's state."""
 
     def __init__(self, page, server, out):
-        self.page, self.server, self.out = page, server, out
+        self.page, self.server, self.out = page, server, out  # page: an engine (engines.py)
         self.g = PageGame(page)
+        self.shots = 0
         self.portrait()
 
-    def viewport(self, width, height, angle):
-        self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=RATIO,
-                       mobile=True, screenOrientation={"type": "portraitPrimary" if angle == 0 else
-                                                       "landscapePrimary", "angle": angle})
+    def viewport(self, width, height, landscape):
+        self.page.viewport(width, height, RATIO, landscape=landscape)
 
     def portrait(self):
-        self.viewport(WIDTH, HEIGHT, 0)
+        self.viewport(WIDTH, HEIGHT, False)
 
     def landscape(self):
-        self.viewport(HEIGHT, WIDTH, 90)
+        self.viewport(HEIGHT, WIDTH, True)
 
     def open(self, query):
         open_page(self.page, self.server.url + query)
@@ -64,19 +62,25 @@ class Phone:
         self.page.wait_until(f"window.tintorix.resting === true{count}", "the page to rest", seconds=PATIENCE)
 
     def image(self, clip=None, scale=1.0):
-        """The page as the player sees it (CSS-pixel clip), as a PIL image."""
-        params = {"format": "png"}
+        """The page as the player sees it (CSS-pixel clip, scaled from CSS pixels), as a PIL image."""
+        self.shots += 1
+        path = self.out / f".shot-{self.shots % 2}.png"
+        self.page.screenshot(path)
+        shot = Image.open(path).convert("RGB")
+        inner = self.page.evaluate("innerWidth")
+        ratio = shot.size[0] / inner  # device pixels per CSS pixel, as the engine shot them
         if clip:
             x, y, w, h = clip
-            params["clip"] = {"x": x, "y": y, "width": w, "height": h, "scale": scale}
-        elif scale != 1.0:
-            viewport = self.page.evaluate("[innerWidth, innerHeight]")
-            params["clip"] = {"x": 0, "y": 0, "width": viewport[0], "height": viewport[1], "scale": scale}
-        data = self.page.call("Page.captureScreenshot", **params)["data"]
-        return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+            shot = shot.crop((round(x * ratio), round(y * ratio), round((x + w) * ratio), round((y + h) * ratio)))
+        size = (max(1, round(shot.size[0] / ratio * scale)), max(1, round(shot.size[1] / ratio * scale)))
+        return shot.resize(size)
 
     def save(self, name):
         self.page.screenshot(self.out / name)
+
+    def size(self):
+        """The page's inner size in CSS pixels (WebKitGTK's windows are no narrower than 447)."""
+        return tuple(self.page.evaluate("[innerWidth, innerHeight]"))
 
     def rect_css(self, d, path):
         """An object's screen rectangle in CSS pixels (the dump gives device pixels)."""
@@ -225,36 +229,50 @@ def no_store_in_page(phone, consent):
 
 SCENARIOS = {f.__name__: f for f in (countdown_ticks_at_rest, rotation_draws_at_once, board_follows_turns,
                                      hostile_commands, no_store_in_page)}
+# Where each means something: resting and waking in every engine; a turn where the engine can be
+# turned (FEATURES "turn"); the automation lines and the game's own words once.
+ENGINES_OF = {
+    "countdown_ticks_at_rest": ("chromium", "firefox", "webkit"),
+    "rotation_draws_at_once": ("chromium", "firefox"),
+    "board_follows_turns": ("chromium", "firefox"),
+    "hostile_commands": ("chromium",),
+    "no_store_in_page": ("chromium",),
+}
 
 
 def main():
     page_dir = Path(sys.argv[1]).resolve()
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-phone-"))
-    names = sys.argv[3:] or list(SCENARIOS)
+    runs = []
+    for arg in sys.argv[3:] or list(SCENARIOS):
+        name, _, engine = arg.partition(":")
+        runs += [(name, e) for e in ((engine,) if engine else ENGINES_OF[name])]
     out.mkdir(parents=True, exist_ok=True)
-    server = PageServer(page_dir)
     telemetry, consent = telemetry_server(), consent_server("N")
     failed = []
     try:
-        for name in names:
+        for name, engine_name in runs:
             # A fresh profile each: a new player, nothing stored, no service worker yet.
-            browser = Chromium(log_path=out / f"{name}.chromium.log")
+            folder = out / name / engine_name
+            folder.mkdir(parents=True, exist_ok=True)
+            print(f"{name} ({engine_name}):", flush=True)
+            engine = server = None
             try:
-                browser.page.call("Runtime.enable")
-                browser.page.call("Page.enable")
-                browser.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-                folder = out / name
-                folder.mkdir(exist_ok=True)
-                print(f"{name}:")
-                SCENARIOS[name](Phone(browser.page, server, folder), consent)
+                engine = start(engine_name, folder)
+                server = PageServer(page_dir, inject=engine.page_script)
+                SCENARIOS[name](Phone(engine, server, folder), consent)
+                errors = game_errors(engine)
+                check(not errors, f"no console error, no uncaught exception: {errors[:5]}")
                 print("  ok")
-            except (Failure, CdpError) as e:
+            except (Failure, EngineError, RuntimeError) as e:
                 print(f"  FAILED: {e}")
-                failed.append(name)
+                failed.append(f"{name} ({engine_name})")
             finally:
-                browser.close()
+                if engine:
+                    engine.close()
+                if server:
+                    server.stop()
     finally:
-        server.stop()
         telemetry.close()
         consent.close()
     if failed:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """web_update.py: a new build deployed while a tab plays the old one.
 
-  web_update.py PAGE_DIR ASSETS_DIR [OUTDIR]
+  web_update.py PAGE_DIR ASSETS_DIR [OUTDIR [ENGINE...]]      (default: every engine)
 
 The page is served from a copy of PAGE_DIR; a player answers the consent question and places
 tiles, so that the player's files are in IndexedDB. While the tab stays open, a new build is
@@ -9,9 +9,10 @@ deployed in place: the page made again by web/make_page.py under another version
 index.html, a new service worker with a new cache). The open tab goes on playing the old
 build; the next visit lets the browser find the new worker, which fills its own cache and drops
 the old one; the visit after runs the new build, with the player's files exactly as they were.
-Chromium runs with its background networking on, as a player's browser does, so that nothing
-the tests' usual flags turn off hides the update. Every wait is on a condition, never on the
-wall clock.
+Each engine finds and installs a new worker in its own way, so this runs in all three (through
+engines.py). Chromium runs with its background networking on, as a player's browser does, so
+that nothing the tests' usual flags turn off hides the update. Every wait is on a condition,
+never on the wall clock.
 """
 import json
 import shutil
@@ -25,10 +26,11 @@ ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.path.insert(0, str(ROOT / "scripts"))
-from cdp import Chromium  # noqa: E402
+from engines import ENGINES, EngineError, start  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from driver import Failure, check, wait_offer  # noqa: E402
-from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, in_game, in_menu, open_level, open_page  # noqa: E402
+from web_e2e import (HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, in_game, in_menu, open_level,  # noqa: E402
+                     open_page)
 
 CONSENT_TITLE = "MainMenu:Canvas/AdConsentDialog/Body/Title"
 GENERATOR = "document.querySelector('meta[name=generator]').content"
@@ -67,20 +69,16 @@ def make_page(folder, assets, version):
                     str(folder), "--assets", str(assets), "--version", version], check=True)
 
 
-def main():
-    page_dir, assets = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
-    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix="tintorix-web-update-"))
-    out.mkdir(parents=True, exist_ok=True)
+def update(name, page_dir, assets, out):
     work = Path(tempfile.mkdtemp(prefix="tintorix-web-update-"))
     site = work / "site"
     shutil.copytree(page_dir, site)
     old_version = None
-    server = PageServer(site)
-    browser = Chromium(log_path=out / "chromium.log", background_networking=True)
+    options = {"background_networking": True} if name == "chromium" else {}
+    page = start(name, out, **options)
+    server = PageServer(site, inject=page.page_script)
     try:
-        page = browser.page
-        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
-                  mobile=True)
+        page.viewport(WIDTH, HEIGHT, RATIO)
         url = f"{server.url}?now={NOW}&ad-fill-rate=0"
         open_page(page, url)
         g = PageGame(page)
@@ -92,9 +90,9 @@ def main():
         n = None
         for _ in range(3):
             n = place(g, n)
-        page.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page")
+        page.wait_until("!!navigator.serviceWorker.controller", "the service worker to control the page", seconds=120)
         old_caches = page.evaluate(CACHES)
-        check(len(old_caches) == 1, f"the old build's one cache: {old_caches}")
+        check(len(old_caches) == 1, f"{name}: the old build's one cache: {old_caches}")
         g.stored()
         before = player_files(g)
         check("results.txt" in before and "prefs.json" in before, f"the player's files are stored: {sorted(before)}")
@@ -107,41 +105,53 @@ def main():
         g.send("wait 1")
         d = g.dump()
         check(in_game(d) and g.page.evaluate(GENERATOR) == old_version,
-              "the open tab goes on playing the old build")
+              f"{name}: the open tab goes on playing the old build")
         n = place(g, n)
         before = player_files(g)
 
         # --- the next visit: the browser finds the new worker, which takes over with its own cache
         open_page(page, url)
         page.wait_until(f"{CACHES}.then((k) => k.length === 1 && k[0] !== {old_caches[0]!r})",
-                        "the new worker's cache to replace the old one")
+                        "the new worker's cache to replace the old one", seconds=120)
         page.wait_until("navigator.serviceWorker.ready.then((r) => !!r.active && !r.installing && !r.waiting)",
-                        "the new worker to be in charge")
+                        "the new worker to be in charge", seconds=120)
         g.wait_for("the menu", in_menu, step="wait 0.5", limit=80)
         changed = differences(before, player_files(g))
-        check(not changed, f"the player's files are unchanged by the update: {changed}")
+        check(not changed, f"{name}: the player's files are unchanged by the update: {changed}")
 
         # --- the visit after runs the new build, from the new worker's copy
         open_page(page, url)
         running = page.evaluate(GENERATOR)
-        check(running == f"tintorix {new_version}", f"the new build runs: {running!r}")
+        check(running == f"tintorix {new_version}", f"{name}: the new build runs: {running!r}")
         d = g.wait_for("the menu", in_menu, step="wait 0.5", limit=80)
         changed = differences(before, player_files(g))
-        check(not changed, f"the player's files are the same in the new build: {changed}")
+        check(not changed, f"{name}: the player's files are the same in the new build: {changed}")
         d = open_level(g, "Tutorial8")
-        check(in_game(d), "the puzzle left midway opens in the new build")
+        check(in_game(d), f"{name}: the puzzle left midway opens in the new build")
         page.screenshot(out / "updated.png")
         check(not [line for line in page.console() if "could not start" in line], "no start-up failure")
+        errors = game_errors(page)
+        check(not errors, f"{name}: no console error, no uncaught exception: {errors[:5]}")
     finally:
-        browser.close()
+        page.close()
         server.stop()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"updated from {old_version!r}; screenshots in {out}")
+    print(f"{name}: updated from {old_version!r}")
+
+
+def main():
+    page_dir, assets = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    out = Path(sys.argv[3]) if len(sys.argv) > 3 else Path(tempfile.mkdtemp(prefix="tintorix-web-update-"))
+    for name in sys.argv[4:] or list(ENGINES):
+        print(f"--- {name}", flush=True)
+        (out / name).mkdir(parents=True, exist_ok=True)
+        update(name, page_dir, assets, out / name)
+    print(f"screenshots in {out}")
 
 
 if __name__ == "__main__":
     try:
         main()
-    except Failure as e:
+    except (Failure, EngineError, RuntimeError) as e:
         print("FAILED:", e)
         sys.exit(1)
