@@ -227,7 +227,8 @@ var tintorixStorage = (function () {
     if (state.timer === null && !state.inflight) state.timer = setTimeout(store, delay);
   }
 
-  function store() {
+  // going: the page is being hidden or left (storeNow).
+  function store(going) {
     state.timer = null;
     if (state.inflight || !state.ok || state.moved) return;
     var paths = Object.keys(state.pending);
@@ -271,9 +272,9 @@ var tintorixStorage = (function () {
       if (tx) try { tx.abort(); } catch (ignored) { /* it ended */ }
       return failed(batch, e);
     }
-    // Committed now rather than when this task ends: a page being left (pagehide) is gone before
-    // then, and its transaction with it.
-    if (tx.commit) tx.commit();
+    // A page being left (pagehide) is gone before this task ends, and an uncommitted transaction
+    // with it: then it is committed at once.
+    if (going && tx.commit) tx.commit();
     state.inflight = batch;
     var began = performance.now();
     tx.oncomplete = function () {
@@ -523,7 +524,7 @@ var tintorixStorage = (function () {
     if (state.timer !== null) {
       clearTimeout(state.timer);
       state.timer = null;
-      store();
+      store(true);
     }
   }
   addEventListener('pagehide', storeNow);
