@@ -7,8 +7,6 @@
 
 namespace Game::Board {
 
-void Slot::Awake() { _screenPositioner = ScreenPositioner::Get(); }
-
 void Slot::Start() {
   SetLinePositions();
   SetPosition();
@@ -21,23 +19,21 @@ void Slot::SetSlotEnabled(bool newEnabled) {
 }
 
 void Slot::SetLinePositions() {
-  if (!outline || !_screenPositioner) return;
-  const float a = _screenPositioner->tileWidth - 0.04f;
-  const float b = _screenPositioner->tileHeight - 0.04f;
+  if (!outline) return;
+  const float a = _screenPositioner.tileWidth - 0.04f;
+  const float b = _screenPositioner.tileHeight - 0.04f;
   outline->points = {{-a / 2, -b / 2, 0}, {a / 2, -b / 2, 0}, {a / 2, b / 2, 0}, {-a / 2, b / 2, 0}};
 }
 
 void Slot::SetPosition() {
-  if (!_screenPositioner) return;
-  platform::Vec2 p = _screenPositioner->GetSlotPosition(*this);
+  platform::Vec2 p = _screenPositioner.GetSlotPosition(*this);
   transform().localPosition = {p.x, p.y, 0};
 }
 
 bool Slot::ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const {
-  if (!_screenPositioner) return false;
   platform::Vec3 p = transform().InverseTransformPoint(worldSpacePosition);
-  const float hw = _screenPositioner->tileWidth / 2;
-  const float hh = _screenPositioner->tileHeight / 2;
+  const float hw = _screenPositioner.tileWidth / 2;
+  const float hh = _screenPositioner.tileHeight / 2;
   return -hw <= p.x && p.x <= hw && -hh <= p.y && p.y <= hh;
 }
 
