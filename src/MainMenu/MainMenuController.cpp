@@ -123,7 +123,7 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
     logo->StartupAnimation();
     // With motion reduced there is no opening to watch: the menu stands, usable, from the first
     // frame it is shown in.
-    const bool still = Engine::ViewSettings::Slide(1.0f) == 0.0f;
+    const bool still = Engine::ViewSettings::Slide(runtime(), 1.0f) == 0.0f;
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
     for (float waited = 0; !still && waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
@@ -145,7 +145,7 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
-    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(runtime(), LevelButtons::kSlideDuration)};
     if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};

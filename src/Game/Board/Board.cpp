@@ -211,7 +211,7 @@ void Board::SlideToRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; },
-                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(kSlideDuration),
+                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(runtime(), kSlideDuration),
                  &gameObject())
       .SetEase(platform::Ease::InCubic);
 }
@@ -223,7 +223,7 @@ void Board::SlideFromRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; }, _initialPosition.x,
-                 Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
+                 Engine::ViewSettings::Slide(runtime(), kSlideDuration), &gameObject())
       .SetEase(platform::Ease::OutCubic);
 }
 

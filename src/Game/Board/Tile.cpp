@@ -76,7 +76,7 @@ void Tile::StartSlide(float end, float duration, bool becomesLeft) {
   _becomesLeft = becomesLeft;
   _tween = runtime()
                .tweens()
-               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, Engine::ViewSettings::Slide(duration),
+               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, Engine::ViewSettings::Slide(runtime(), duration),
                     &gameObject())
                .SetEase(Ease::InOutCubic);
 }
@@ -161,7 +161,7 @@ Sequence Tile::FillY() {
   platform::Transform* t = &transform();
   Tween tween = runtime()
                     .tweens()
-                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, Engine::ViewSettings::Slide(kFillDuration),
+                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, Engine::ViewSettings::Slide(runtime(), kFillDuration),
                               &gameObject())
                     .SetEase(Ease::InOutCubic);
   while (IsActiveAndPlaying(tween)) co_await NextFrame{};
@@ -177,7 +177,7 @@ void Tile::GrowToFullSize() {
   _tween = runtime()
                .tweens()
                .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f,
-                          Engine::ViewSettings::Slide(kGrowDuration),
+                          Engine::ViewSettings::Slide(runtime(), kGrowDuration),
                           &gameObject())
                .SetEase(Ease::InCubic);
   StartSequence(FollowGrow());
