@@ -4,6 +4,7 @@
 
 #include "Game/Notice.h"
 #include "Game/Results/ResultsManager.h"
+#include "Game/WriteFailure.h"
 
 #include "Engine/AudioController.h"
 #include "Engine/GameEngine.h"
@@ -25,6 +26,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
 namespace MainMenu {
@@ -58,6 +60,7 @@ void MainMenuController::Update() {
     adConsentDialog->Show();
   }
   AskForRateAndroid();
+  FollowWriteFailures();
   if (runtime().input().backHeld()) OnBackClick();
   OpenLevelByNumberKey();
 }
@@ -110,6 +113,21 @@ void MainMenuController::TellUnreadableHistory() {
   }
   notice->Show("Your game history could not be read; the statistics start afresh. It is kept as " +
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
+}
+
+void MainMenuController::FollowWriteFailures() {
+  if (!notice) return;
+  const auto message = Game::WriteFailureMessage(*_resultsManager, nullptr, runtime().TryService<platform::Prefs>());
+  if (!message) {
+    _writeFailureTold = false;
+    if (notice->Shows(_writeFailureMessage)) notice->Hide();
+    return;
+  }
+  // After any other news on the notice (an unreadable history) has had its time.
+  if (_writeFailureTold || notice->showing()) return;
+  _writeFailureTold = true;
+  _writeFailureMessage = *message;
+  notice->Show(*message);
 }
 
 void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {
