@@ -15,6 +15,9 @@ class Colors;
 namespace Gdpr {
 class Gdpr;
 }
+namespace Ui {
+class TurnNotice;
+}
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -43,6 +46,7 @@ struct StartObjects {
   StatsClient::StatsSender& statsSender;
   Engine::Gdpr::Gdpr& gdpr;
   Engine::Colors::Colors& colors;
+  const Engine::Ui::TurnNotice& turnNotice;
 };
 
 }  // namespace Game

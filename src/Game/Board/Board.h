@@ -20,6 +20,9 @@ namespace platform {
 class GameObject;
 }
 
+namespace Engine::Ui {
+class TurnNotice;
+}
 namespace Game {
 class ScreenPositioner;
 namespace Level {
@@ -52,6 +55,8 @@ class Board : public platform::Component {
   BoardReports* gameController = nullptr;
   ScreenPositioner* screenPositioner = nullptr;
   BoardHeader* topHeader = nullptr;
+  // While it stands (a phone on its side) the puzzle waits: an offer's time stands still.
+  const Engine::Ui::TurnNotice* turnNotice = nullptr;
   Template tileTemplate;  // builds a tile (a Tile component and its sprites) under a parent
   Template slotTemplate;  // builds a slot (a Slot component and its outline)
 
