@@ -6,6 +6,7 @@ namespace Engine {
 class AudioController;
 class GameEngine;
 class TimedLocks;
+class ViewSettings;
 namespace Ad {
 class InterstitialAdDisplayer;
 }
@@ -16,8 +17,10 @@ namespace Gdpr {
 class Gdpr;
 }
 namespace Ui {
+class KeyboardFocus;
+class ScreenSafeArea;
 class TurnNotice;
-}
+}  // namespace Ui
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -46,6 +49,9 @@ struct StartObjects {
   StatsClient::StatsSender& statsSender;
   Engine::Gdpr::Gdpr& gdpr;
   Engine::Colors::Colors& colors;
+  Engine::ViewSettings& viewSettings;
+  Engine::Ui::ScreenSafeArea& screenSafeArea;
+  Engine::Ui::KeyboardFocus& keyboardFocus;
   const Engine::Ui::TurnNotice& turnNotice;
 };
 
