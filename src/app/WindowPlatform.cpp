@@ -49,7 +49,8 @@ bool WindowPlatform::SaveScreenshot(platform::Runtime& runtime, const std::files
 
 void WindowPlatform::Close() {
   if (_window)
-    platform::Log().info("frames presented {}, skipped as unchanged {}", _window->presented(), _window->skipped());
+    platform::Log().info("frames presented {} ({} drawn in part), skipped as unchanged {}", _window->presented(),
+                         _window->drawnInPart(), _window->skipped());
 }
 
 }  // namespace app
