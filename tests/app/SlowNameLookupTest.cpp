@@ -80,7 +80,8 @@ class GameProcess {
     do {
       lines.clear();
       std::ifstream in(_answers);
-      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      // A line still being written (no newline yet) is not an answer yet.
+      for (std::string l; std::getline(in, l) && !in.eof();) lines.push_back(l);
       if (lines.size() >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (SteadyClock::now() < end);

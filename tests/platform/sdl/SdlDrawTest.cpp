@@ -400,6 +400,19 @@ TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
     audio.Play("click", 0.5f);
     audio.Play("click", 0.5f);
     audio.Play("no-such-sound", 1);
+    // Silent long enough, the device closes; the next sound opens it again, and the clock
+    // of silence starts over.
+    const uint64_t now = SDL_GetTicks64();
+    audio.Tick(now + 1000);
+    EXPECT_TRUE(audio.deviceOpen()) << "a device is kept through a short silence";
+    audio.Tick(now + sdl::SdlAudio::kCloseAfterSilentMs + 1000);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_TRUE(audio.open()) << "sound is still available";
+    audio.Play("click", 0.5f);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_GE(Mix_Playing(-1), 1) << "the sound that opened the device plays";
+    audio.Tick(SDL_GetTicks64() + 1000);
+    EXPECT_TRUE(audio.deviceOpen());
   }
   const char* saved = std::getenv("SDL_AUDIODRIVER");
   std::string keep = saved ? saved : "";
