@@ -402,6 +402,7 @@ TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
     audio.Play("no-such-sound", 1);
     // Silent long enough, the device closes; the next sound opens it again, and the clock
     // of silence starts over.
+    Mix_HaltChannel(-1);  // the clicks are over
     const uint64_t now = SDL_GetTicks64();
     audio.Tick(now + 1000);
     EXPECT_TRUE(audio.deviceOpen()) << "a device is kept through a short silence";
