@@ -302,16 +302,17 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   line("TimedCaption", "Against the clock", 0.39f, 0.46f, 44, true);
   // What a won button's figure means, for a new player's first days.
   auto legend = [&](const char* name, const char* text, float y0, float y1, bool timed) {
-    group.figureLegends.push_back({&line(name, text, y0, y1, 34, false), timed});
+    GameObject& o = line(name, text, y0, y1, 34, false);
+    o.SetActive(false);  // until the group's results show a figure to explain
+    group.figureLegends.push_back({&o, timed});
   };
   legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
   legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
   for (const auto& place : places) BuildLevelButton(o, place, start);
 
-  // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
+  // The countdown, written as the group is shown (LevelButtons).
   GameObject& next = InColumn(o, "NextPuzzles", {left, 0.02f}, {right, 0.1f});
   group.nextPuzzlesText = &next.AddComponent<Text>();
-  group.nextPuzzlesText->text = "Next puzzles in --:--:--";
   group.nextPuzzlesText->fontSize = 44;
   group.nextPuzzlesText->color = palette::kTextMuted;
   group.nextPuzzlesCaption = "Next puzzles in ";
