@@ -125,7 +125,7 @@ HostLoop::HostLoop(Host& host, const LoopOptions& options)
               _runtime.time().targetFrameRate, _clock) {
   if (options.commands) {
     _automation.emplace(
-        _runtime,
+        _runtime, host.startObjects(),
         [this](const std::filesystem::path& file, std::string& error) {
           return _platform.SaveScreenshot(_runtime, file, error);
         },
