@@ -3,37 +3,38 @@
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/Slot.h"
 #include "StatsClient/StatsSender.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
+#include "platform/Ui.h"
 
 namespace Game {
 
-void ClickController::Awake() {
-  _gameEngine = Engine::GameEngine::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-}
-
 bool ClickController::AcceptsInput() const {
   if (!board || board->blocked) return false;
-  if (_gameEngine && _gameEngine->GamePlayBlocked) return false;
+  if (_gameEngine.GamePlayBlocked) return false;
+  if (turnNotice && turnNotice->shown()) return false;
   return !(dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy());
 }
 
 void ClickController::Update() {
   if (!AcceptsInput() || !runtime().input().pointerDown()) return;
+  // A row's band reaches beyond its drawn slot; a control drawn over it keeps its taps.
+  if (const auto* events = platform::EventSystem::Current(); events && events->ControlAt(runtime().input().pointerPosition()))
+    return;
   // Every accepted press counts as play, on a slot or beside them.
-  if (_statsSender) _statsSender->Playing();
+  _statsSender.Playing();
   Board::Slot* slot = GetTouchedSlot();
   if (slot && slot->slotEnabled) board->PlaceAtSlot(*slot);
 }
 
 void ClickController::ChooseSlot(Board::Slot& slot) {
   if (!AcceptsInput()) return;
-  if (_statsSender) _statsSender->Playing();
+  _statsSender.Playing();
   if (slot.slotEnabled) board->PlaceAtSlot(slot);
 }
 

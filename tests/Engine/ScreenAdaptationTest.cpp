@@ -10,6 +10,7 @@
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Engine/Extensions/RectTransformExtensions.h"
 #include "Engine/Extensions/TweenExtensions.h"
 #include "platform/Ui.h"
@@ -32,7 +33,7 @@ class SafeAreaTest : public ::testing::Test {
     runtime.RegisterScene("Start", [](Scene&) {});
     scene = &runtime.LoadStartScene("Start");
   }
-  RectTransform& Adjusted(Vec2 min, Vec2 max) {
+  RectTransform& Adjusted(const ScreenSafeArea& area, Vec2 min, Vec2 max) {
     auto& canvas = scene->CreateRoot("Canvas");
     canvas.AddComponent<RectTransform>();
     canvas.AddComponent<Canvas>();
@@ -41,7 +42,7 @@ class SafeAreaTest : public ::testing::Test {
       rt = &o.AddComponent<RectTransform>();
       rt->anchorMin = min;
       rt->anchorMax = max;
-      o.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+      o.AddComponent<Engine::Ui::SafeAreaAdjuster>(area);
     });
     return *rt;
   }
@@ -65,13 +66,13 @@ TEST_F(SafeAreaTest, TheNotchedPhoneGivesFractionsOfTheScreen) {
 }
 
 TEST_F(SafeAreaTest, AdjustersPullFullScreenRectanglesInsideAndLeaveInnerOnesAlone) {
-  scene->CreateRoot("ScreenSafeArea").AddComponent<ScreenSafeArea>();
-  RectTransform& full = Adjusted({0, 0}, {1, 1});
+  auto& area = scene->CreateRoot("ScreenSafeArea").AddComponent<ScreenSafeArea>();
+  RectTransform& full = Adjusted(area, {0, 0}, {1, 1});
   EXPECT_FLOAT_EQ(full.anchorMin.x, 0);
   EXPECT_NEAR(full.anchorMin.y, 0.041667, 1e-6);
   EXPECT_FLOAT_EQ(full.anchorMax.x, 1);
   EXPECT_NEAR(full.anchorMax.y, 0.958333, 1e-6);
-  RectTransform& inner = Adjusted({0.1f, 0.5f}, {0.9f, 0.6f});
+  RectTransform& inner = Adjusted(area, {0.1f, 0.5f}, {0.9f, 0.6f});
   EXPECT_EQ(inner.anchorMin, (Vec2{0.1f, 0.5f}));
   EXPECT_EQ(inner.anchorMax, (Vec2{0.9f, 0.6f}));
 }
@@ -96,13 +97,64 @@ TEST_F(SafeAreaTest, AnUnknownAreaOrScreenLeavesLayoutsUnchanged) {
     runtime.screen().safeArea = area;
     runtime.screen().width = width;
     auto& o = scene->CreateRoot("ScreenSafeArea");
-    EXPECT_FALSE(o.AddComponent<ScreenSafeArea>().Valid);
-    RectTransform& full = Adjusted({0, 0}, {1, 1});
+    auto& unknown = o.AddComponent<ScreenSafeArea>();
+    EXPECT_FALSE(unknown.Valid);
+    RectTransform& full = Adjusted(unknown, {0, 0}, {1, 1});
     EXPECT_EQ(full.anchorMin, (Vec2{0, 0}));
     EXPECT_EQ(full.anchorMax, (Vec2{1, 1}));
     Destroy(o);
     runtime.Step(0.01f);
   }
+}
+
+// Only a touch screen on its side that is too short for the layout asks to be turned: a phone,
+// in points whatever its pixel ratio; not a tablet, not an upright phone, not a desktop's window.
+TEST(TurnNotice, OnlyAPhoneOnItsSideIsAskedToTurn) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float ratio;
+    bool touch, wanted;
+  } cases[] = {
+      {"an upright phone at pixel ratio 3", 1170, 2532, 3, true, false},
+      {"that phone on its side", 2532, 1170, 3, true, true},
+      {"a small phone on its side at ratio 1", 640, 360, 1, true, true},
+      {"a desktop window of a turned phone's shape", 844, 390, 1, false, false},
+      {"a tablet on its side", 2048, 1536, 2, true, false},
+      {"a tablet just tall enough", 1280, 640, 1, true, false},
+      {"a small tablet on its side", 1024, 600, 1, true, true},
+      {"a square screen", 600, 600, 1, true, false},
+      {"an unknown pixel ratio counts as 1", 844, 390, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.width = c.width;
+    s.height = c.height;
+    s.pixelRatio = c.ratio;
+    s.touchScreen = c.touch;
+    EXPECT_EQ(Engine::Ui::TurnNotice::Wanted(s), c.wanted) << c.what;
+  }
+}
+
+// The notice follows the screen frame by frame, as a turn is a resize of the same screen.
+TEST_F(SafeAreaTest, TheTurnNoticeComesAndGoesWithTheTurn) {
+  runtime.screen().touchScreen = true;
+  runtime.screen().pixelRatio = 3;  // 360 x 800 points
+  auto& root = scene->CreateRoot("TurnNotice");
+  auto& notice = root.AddComponent<Engine::Ui::TurnNotice>();
+  auto& card = root.CreateChild("Card");
+  notice.card = &card;
+  runtime.Step(1.0f / 60);
+  EXPECT_FALSE(notice.shown());
+  EXPECT_FALSE(card.activeSelf());
+  std::swap(runtime.screen().width, runtime.screen().height);  // 800 x 360 points
+  runtime.Step(1.0f / 60);
+  EXPECT_TRUE(notice.shown());
+  EXPECT_TRUE(card.activeSelf());
+  std::swap(runtime.screen().width, runtime.screen().height);
+  runtime.Step(1.0f / 60);
+  EXPECT_FALSE(notice.shown());
+  EXPECT_FALSE(card.activeSelf());
 }
 
 TEST(DragThreshold, ScalesWithDensityAndNeverShrinks) {

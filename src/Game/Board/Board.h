@@ -19,7 +19,13 @@
 namespace platform {
 class GameObject;
 }
+namespace Engine {
+class ViewSettings;
+}
 
+namespace Engine::Ui {
+class TurnNotice;
+}
 namespace Game {
 class ScreenPositioner;
 namespace Level {
@@ -48,10 +54,16 @@ class Board : public platform::Component {
   static constexpr float kEndDelay = 0.25f;       // before reporting the end of the game
   static constexpr float kSlideDuration = 0.5f;   // the whole board in and out with its scene
 
+  // The start scene's view settings (the colour-vision help each level is shown with); they
+  // outlive the board.
+  explicit Board(const Engine::ViewSettings& viewSettings) : _viewSettings(viewSettings) {}
+
   // Set when the scene is built.
   BoardReports* gameController = nullptr;
   ScreenPositioner* screenPositioner = nullptr;
   BoardHeader* topHeader = nullptr;
+  // While it stands (a phone on its side) the puzzle waits: an offer's time stands still.
+  const Engine::Ui::TurnNotice* turnNotice = nullptr;
   Template tileTemplate;  // builds a tile (a Tile component and its sprites) under a parent
   Template slotTemplate;  // builds a slot (a Slot component and its outline)
 
@@ -93,6 +105,7 @@ class Board : public platform::Component {
   void Update() override;
 
  private:
+  const Engine::ViewSettings& _viewSettings;
   platform::Sequence PlacementSequence(bool afterSceneLoad);
   platform::Sequence PlaceSequence(Slot* slot);
   platform::Sequence NextAttemptSequence(Judgement judged);

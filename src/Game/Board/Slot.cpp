@@ -1,13 +1,13 @@
 // Slot.cpp: slot outline, position and hit test.
 #include "Game/Board/Slot.h"
 
+#include <algorithm>
+
 #include "Game/ScreenPositioner.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 
 namespace Game::Board {
-
-void Slot::Awake() { _screenPositioner = ScreenPositioner::Get(); }
 
 void Slot::Start() {
   SetLinePositions();
@@ -21,24 +21,26 @@ void Slot::SetSlotEnabled(bool newEnabled) {
 }
 
 void Slot::SetLinePositions() {
-  if (!outline || !_screenPositioner) return;
-  const float a = _screenPositioner->tileWidth - 0.04f;
-  const float b = _screenPositioner->tileHeight - 0.04f;
+  if (!outline) return;
+  const float a = _screenPositioner.tileWidth - 0.04f;
+  const float b = _screenPositioner.tileHeight - 0.04f;
   outline->points = {{-a / 2, -b / 2, 0}, {a / 2, -b / 2, 0}, {a / 2, b / 2, 0}, {-a / 2, b / 2, 0}};
 }
 
 void Slot::SetPosition() {
-  if (!_screenPositioner) return;
-  platform::Vec2 p = _screenPositioner->GetSlotPosition(*this);
+  platform::Vec2 p = _screenPositioner.GetSlotPosition(*this);
   transform().localPosition = {p.x, p.y, 0};
 }
 
 bool Slot::ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const {
-  if (!_screenPositioner) return false;
+  const ScreenPositioner& sp = _screenPositioner;
   platform::Vec3 p = transform().InverseTransformPoint(worldSpacePosition);
-  const float hw = _screenPositioner->tileWidth / 2;
-  const float hh = _screenPositioner->tileHeight / 2;
-  return -hw <= p.x && p.x <= hw && -hh <= p.y && p.y <= hh;
+  // A finger's target, not the drawn slot: the row's whole pitch (neighbours share the gap
+  // between them), from the board's middle (the centre column's line, the waiting tiles stay
+  // left of it) out to the safe area's edge.
+  const float halfPitch = (sp.tileHeight + sp.tileVerticalGap) / 2;
+  const float right = std::max(sp.tileWidth / 2, sp.worldSafeArea.xMax() - transform().position().x);
+  return -sp.tileColumnWidth <= p.x && p.x <= right && -halfPitch <= p.y && p.y < halfPitch;
 }
 
 }  // namespace Game::Board

@@ -18,6 +18,8 @@ namespace Game::Board {
 
 class Slot : public platform::Component {
  public:
+  explicit Slot(const ScreenPositioner& screenPositioner) : _screenPositioner(screenPositioner) {}  // its board's layout
+
   platform::LineRenderer* outline = nullptr;  // closed line around the free slot; set by the template
   float x = 2;       // always the right column
   int32_t row = 0;
@@ -25,7 +27,8 @@ class Slot : public platform::Component {
 
   // Shows the outline exactly when enabled. A hidden slot keeps its place and hit area.
   void SetSlotEnabled(bool newEnabled);
-  // The whole tile area counts, borders included, whether the slot is enabled or not.
+  // Where a finger finds the slot, enabled or not: the row's band across the right half of the
+  // board, wider and taller than the drawn slot (rows meet: a point is in one row only).
   bool ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const;
   // The board was laid out again (a turned screen): the new size and place.
   void FollowLayout() {
@@ -34,14 +37,13 @@ class Slot : public platform::Component {
   }
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:
   void SetLinePositions();
   void SetPosition();
 
-  ScreenPositioner* _screenPositioner = nullptr;
+  const ScreenPositioner& _screenPositioner;
 };
 
 }  // namespace Game::Board

@@ -24,10 +24,9 @@ using Level::LevelTypeMethods;
 namespace fs = std::filesystem;
 
 namespace {
-// 64 bits whatever size_t is: in the page size_t has 32, and a shift by 32 there is undefined.
-uint64_t OutsideKey(size_t type, int32_t level) {
-  return static_cast<uint64_t>(type) << 32 | static_cast<uint32_t>(level);
-}
+// A (type, level) beyond the tables as one key, in 64 bits on every target: size_t is 32 bits
+// in the browser, where shifting it by 32 mixed up the types' keys.
+uint64_t OutsideKey(size_t type, int32_t level) { return static_cast<uint64_t>(type) << 32 | static_cast<uint32_t>(level); }
 }  // namespace
 
 ResultsManager* ResultsManager::Get() {
