@@ -19,7 +19,14 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "web"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from cdp import Chromium  # noqa: E402
-from web_storage import NOW, PageGame, PageServer, open_puzzle, setup  # noqa: E402
+from web_e2e import HEIGHT, RATIO, WIDTH  # noqa: E402
+from web_storage import NOW, PageGame, PageServer, open_puzzle  # noqa: E402
+
+
+def setup(page):
+    page.call("Runtime.enable")
+    page.call("Page.enable")
+    page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO, mobile=True)
 
 
 def history(count):

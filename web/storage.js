@@ -361,7 +361,9 @@ var tintorixStorage = (function () {
     if (state.moved) return;
     state.moved = true;
     // What the store refused stays in this tab's memory alone: the card says so.
-    unsaved = unsaved || Object.keys(state.pending).length > 0 || !!state.inflight;
+    // A path with trouble had a change refused that no later transaction has stored yet.
+    unsaved = unsaved || Object.keys(state.pending).length > 0 || !!state.inflight ||
+              Object.keys(state.trouble).length > 0;
     warn('this tab stopped saving: ' + why + (unsaved ? ' (its last changes could not be stored)' : ''));
     if (release) { release(); release = null; }
     state.owner = false;
