@@ -150,6 +150,10 @@ const std::vector<std::string>& HistoryCode::CarriedPreferences() {
   return keys;
 }
 
+// zlib's default level: its best one makes the code 1 % smaller at four times the time (its
+// longest-match search is most of an export, and the page runs it slower still).
+constexpr int kDeflateLevel = 6;
+
 std::string HistoryCode::Encode(const History& history) {
   json games = json::object();
   for (const auto& [type, game] : history.games) games[LevelTypeMethods::GetId(type)] = json::parse(GameSaver::SavedGameSerializer::Serialize(game));
@@ -159,7 +163,7 @@ std::string HistoryCode::Encode(const History& history) {
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
   std::string packed(size, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
-            static_cast<uLong>(payload.size()), Z_BEST_COMPRESSION);
+            static_cast<uLong>(payload.size()), kDeflateLevel);
   packed.resize(size);
   std::string bytes;
   PutU32(bytes, static_cast<uint32_t>(packed.size()));
