@@ -104,10 +104,14 @@ def export_import(server, count):
     try:
         setup(browser.page)
         first_frame(browser.page, url)
+        # The floor: a line of the same length that the game refuses at its first characters (a
+        # later version's code) costs the command path alone: the copy in, a frame, the answer.
+        floor = "tintorix-9-" + code[len("tintorix-1-"):]
+        ms_floor, _ = browser.page.evaluate(timed % json.dumps("history-import " + floor), timeout=300)
         ms_import, answer = browser.page.evaluate(timed % json.dumps("history-import " + code), timeout=300)
     finally:
         browser.close()
-    return ms_export, ms_import, len(code), answer
+    return ms_export, ms_import, ms_floor, len(code), answer
 
 
 def main():
@@ -120,8 +124,9 @@ def main():
             print(f"one result's save, {count:,} results: the game's call telling it {call:.3f} ms (target under 2 ms);"
                   f" the transaction's synchronous start {start:.3f} ms (its own task); its commit {commit:.0f} ms"
                   " (asynchronous)", flush=True)
-        e, i, size, answer = export_import(server, 25550)
-        print(f"history-export, 25,550 results: {e:.0f} ms (target under 200 ms); code {size:,} characters")
+        e, i, floor, size, answer = export_import(server, 25550)
+        print(f"history-export, 25,550 results: {e:.0f} ms (target under 200 ms); code {size:,} characters;"
+              f" floor (the command path, a refused line as long) {floor:.0f} ms")
         print(f"history-import into an empty profile: {i:.0f} ms (target under 200 ms): {answer}")
     finally:
         server.stop()

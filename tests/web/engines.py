@@ -670,8 +670,11 @@ class WebKitEngine(Engine):
         script = ("const done = arguments[arguments.length - 1];"
                   f"{_as_json(expression)}.then(done, e => done(JSON.stringify({{__failed: String(e)}})));")
         self._use()
-        text = self._http("POST", self.session + "/execute/async", {"script": script, "args": []},
-                          timeout=timeout + 10)
+        try:
+            text = self._http("POST", self.session + "/execute/async", {"script": script, "args": []},
+                              timeout=timeout + 10)
+        except EngineError as e:
+            raise EngineError(f"{expression[:80]}: {e}") from None  # which script, for the reader
         value = None if text is None else json.loads(text)
         if isinstance(value, dict) and "__failed" in value:
             raise EngineError(f"{expression[:80]}: {value['__failed']}")
