@@ -54,6 +54,7 @@ bool Host::Open(std::string& error) {
   _prefs.emplace(_options.dataDir / "prefs.json");
   SetServices();
   if (!_platform->Open(_runtime, error)) return false;
+  if (_options.touchScreen) _runtime.screen().touchScreen = true;
   _runtime.SetService<platform::AudioBackend>(&_platform->audio());
   _runtime.SetService<platform::ShareSheet>(&_platform->shareSheet());
   _runtime.SetService<platform::TextExchange>(&_platform->textExchange());
