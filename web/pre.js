@@ -172,6 +172,34 @@ var tintorixPage = (function () {
 
   window.tintorix.levels = levels;
 
+  // --- the clipboard
+  // Writes text to the clipboard and tells done(true|false). Pages without the asynchronous
+  // clipboard (plain http, old browsers), or where it refuses, copy through a selection.
+  function copyText(text, done) {
+    var byHand = function () {
+      try {
+        var area = document.createElement('textarea');
+        area.value = text;
+        area.setAttribute('readonly', '');
+        area.style.position = 'fixed';
+        area.style.opacity = '0';
+        document.body.appendChild(area);
+        area.select();
+        var ok = document.execCommand('copy');
+        document.body.removeChild(area);
+        return ok;
+      } catch (e) {
+        return false;
+      }
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).then(function () { done(true); },
+                                               function () { done(byHand()); });
+    } else {
+      done(byHand());
+    }
+  }
+
   return {
     placeFiles: placeFiles,
     fetchLaterLevels: fetchLaterLevels,
@@ -180,6 +208,7 @@ var tintorixPage = (function () {
     flushNow: tintorixStorage.storeNow,
     listenForGestures: listenForGestures,
     wake: wake,
+    copyText: copyText,
   };
 })();
 

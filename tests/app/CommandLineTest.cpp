@@ -33,7 +33,9 @@ TEST(CommandLineTest, ASafeAreaLiesWithinTheGivenScreen) {
     std::string err;
     auto line = Parse({"--headless", "--window", "720x1280", "--safe-area", c.area}, err);
     EXPECT_EQ(line.has_value(), c.ok) << c.area << ": " << err;
-    if (!c.ok) EXPECT_NE(err.find("within the screen"), std::string::npos) << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find("within the screen"), std::string::npos) << err;
+    }
   }
 }
 

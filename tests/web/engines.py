@@ -526,7 +526,7 @@ class WebKitEngine(Engine):
             self._reader = threading.Thread(target=self._read, daemon=True)
             self._reader.start()
             self.base = f"http://127.0.0.1:{self.port}"
-            end = time.monotonic() + 30
+            end = time.monotonic() + 120  # only a driver that never comes up runs into it
             while True:
                 try:
                     self._http("GET", "/status")

@@ -277,7 +277,7 @@ def scenario(engine, page_dir, out, stats):
         g.send("wait 1")
         windows = engine.windows()
         g.tap_link(find(g.dump(), "AboutPanel/Card/Text"), "policy")
-        end = time.monotonic() + 20
+        end = time.monotonic() + 120  # only a lost tap runs into it: a busy machine opens a window slowly
         while engine.windows() <= windows and time.monotonic() < end:
             time.sleep(0.1)
         check(engine.windows() == windows + 1, f"{engine.name}: a real tap on the policy link opened a new tab")

@@ -28,30 +28,7 @@ EM_JS(int, web_open_tab, (const char* url), {
 EM_JS(void, web_share, (int id, const char* textPtr, const char* subjectPtr), {
   var text = UTF8ToString(textPtr), subject = UTF8ToString(subjectPtr);
   var done = function (outcome) { Module._tintorix_share_done(id, outcome); tintorixPage.wake(); };
-  var copy = function () {
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(text).then(function () { done(2); }, function () { done(copyByHand() ? 2 : 0); });
-    } else {
-      done(copyByHand() ? 2 : 0);
-    }
-  };
-  // Pages without the asynchronous clipboard (plain http, old browsers) copy through a selection.
-  var copyByHand = function () {
-    try {
-      var area = document.createElement("textarea");
-      area.value = text;
-      area.setAttribute("readonly", "");
-      area.style.position = "fixed";
-      area.style.opacity = "0";
-      document.body.appendChild(area);
-      area.select();
-      var ok = document.execCommand("copy");
-      document.body.removeChild(area);
-      return ok;
-    } catch (e) {
-      return false;
-    }
-  };
+  var copy = function () { tintorixPage.copyText(text, function (ok) { done(ok ? 2 : 0); }); };
   var data = {text: text, title: subject};
   if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
     navigator.share(data).then(function () { done(1); }, function (e) {

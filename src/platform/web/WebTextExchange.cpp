@@ -21,31 +21,13 @@ EM_JS(void, page_exchange, (int id, int kind, const char* namePtr, const char* t
     _free(bytes);
     tintorixPage.wake();
   };
-  var copyByHand = function () {
-    try {
-      var area = document.createElement("textarea");
-      area.value = text;
-      area.setAttribute("readonly", "");
-      area.style.position = "fixed";
-      area.style.opacity = "0";
-      document.body.appendChild(area);
-      area.select();
-      var ok = document.execCommand("copy");
-      document.body.removeChild(area);
-      return ok;
-    } catch (e) {
-      return false;
-    }
-  };
   // Where the browser will not read the clipboard, the player pastes into a box of its own.
   var askToPaste = function () {
     var typed = window.prompt("Paste the code from your other device:", "");
     done(typed !== null && typed.trim() !== "", typed);
   };
   if (kind === 0) {
-    if (navigator.clipboard && navigator.clipboard.writeText)
-      navigator.clipboard.writeText(text).then(function () { done(true); }, function () { done(copyByHand()); });
-    else done(copyByHand());
+    tintorixPage.copyText(text, function (ok) { done(ok); });
   } else if (kind === 1) {
     if (navigator.clipboard && navigator.clipboard.readText)
       navigator.clipboard.readText().then(function (t) { if (t && t.trim()) done(true, t); else askToPaste(); }, askToPaste);
