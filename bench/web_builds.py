@@ -24,7 +24,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "web"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from cdp import Chromium  # noqa: E402
-from driver import play_attempt  # noqa: E402
+from driver import consent_server, play_attempt  # noqa: E402
 from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, find, in_game, in_menu  # noqa: E402
 
 # First in the page: every animation frame's callback timed.
@@ -40,11 +40,11 @@ TIMER = """(() => {
 CONSENT_YES = "MainMenu:Canvas/AdConsentDialog/Body/YesButton"
 
 
-def open_page(server, ready):
+def open_page(server, ready, query=""):
     browser = Chromium()
     page = browser.page
     page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO, mobile=True)
-    page.call("Page.navigate", url=f"{server.url}?now={NOW}")
+    page.call("Page.navigate", url=f"{server.url}?now={NOW}{query}")
     page.wait_until(ready, "the first frame", seconds=120)
     return browser, page
 
@@ -61,13 +61,13 @@ def collected(page):
 
 def game_frames(page_dir):
     server = PageServer(page_dir, inject=TIMER)
-    browser, page = open_page(server, "!!(window.tintorix && window.tintorix.firstFrameMs)")
+    consent = consent_server("Y")
+    browser, page = open_page(server, "!!(window.tintorix && window.tintorix.firstFrameMs)", f"&consent-url={consent.url}")
     try:
         g = PageGame(page)
-        d = g.wait_for("the menu", lambda d: in_menu(d) or d.has(CONSENT_YES), step="wait 0.5", limit=60)
-        if d.has(CONSENT_YES):
-            g.send("wait 2")
-            g.send(f"tap-object {CONSENT_YES}")
+        g.wait_for_server("the consent dialog", lambda d: d.has(CONSENT_YES))
+        g.send("wait 2")
+        g.send(f"tap-object {CONSENT_YES}")
         g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
         g.send("wait 2")
         timed(page)
@@ -82,6 +82,7 @@ def game_frames(page_dir):
     finally:
         browser.close()
         server.stop()
+        consent.close()
 
 
 def bare_frames(bare_dir):
@@ -134,6 +135,10 @@ def main():
         count = statistics.median(r[2] for r in results[label])
         print(f"  {label:24} {raw:10,} {br:9,} {gz:9,}  {raw / ref_size[0]:6.2f}  {mean:8.3f} ms {p95:7.3f}"
               f" {count:6.0f}  {mean / ref_mean:10.2f}  {mean / bare_mean:10.2f}")
+    print("  every run's frame mean (ms), the floor first:")
+    print(f"  {'bare SDL2 page':24} {' '.join(f'{f[0]:6.3f}' for f in floor)}")
+    for label, _ in builds:
+        print(f"  {label:24} {' '.join(f'{r[0]:6.3f}' for r in results[label])}")
     print("  targets: the shipped build within 1.05x of the best size (brotli) and 1.10x of the best frame"
           " mean of the builds that play right; the tail-call build is shown for its cost only")
 
