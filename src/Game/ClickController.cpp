@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
+#include "platform/Ui.h"
 
 namespace Game {
 
@@ -25,6 +26,9 @@ bool ClickController::AcceptsInput() const {
 
 void ClickController::Update() {
   if (!AcceptsInput() || !runtime().input().pointerDown()) return;
+  // A row's band reaches beyond its drawn slot; a control drawn over it keeps its taps.
+  if (const auto* events = platform::EventSystem::Current(); events && events->ControlAt(runtime().input().pointerPosition()))
+    return;
   // Every accepted press counts as play, on a slot or beside them.
   if (_statsSender) _statsSender->Playing();
   Board::Slot* slot = GetTouchedSlot();

@@ -248,6 +248,8 @@ Component* HandlerFor(Graphic* g) {
 }
 }  // namespace
 
+bool EventSystem::ControlAt(Vec2 screenPixels) const { return HandlerFor(Raycast(screenPixels)) != nullptr; }
+
 void EventSystem::Update() {
   Input& in = runtime().input();
   Vec2 pos = in.pointerPosition();

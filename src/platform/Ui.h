@@ -218,6 +218,9 @@ class EventSystem : public Component {
   Graphic* Raycast(Vec2 screenPixels) const;
   // Every raycast target, top-most first (for drivers and tests).
   std::vector<Graphic*> RaycastAll(Vec2 screenPixels) const;
+  // Whether a press there goes to a control (a button, a slider, a click handler) of the
+  // user interface: what lies under the canvases then gets none of it.
+  bool ControlAt(Vec2 screenPixels) const;
 
  protected:
   void Update() override;

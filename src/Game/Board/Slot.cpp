@@ -1,6 +1,8 @@
 // Slot.cpp: slot outline, position and hit test.
 #include "Game/Board/Slot.h"
 
+#include <algorithm>
+
 #include "Game/ScreenPositioner.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -35,10 +37,14 @@ void Slot::SetPosition() {
 
 bool Slot::ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const {
   if (!_screenPositioner) return false;
+  const ScreenPositioner& sp = *_screenPositioner;
   platform::Vec3 p = transform().InverseTransformPoint(worldSpacePosition);
-  const float hw = _screenPositioner->tileWidth / 2;
-  const float hh = _screenPositioner->tileHeight / 2;
-  return -hw <= p.x && p.x <= hw && -hh <= p.y && p.y <= hh;
+  // A finger's target, not the drawn slot: the row's whole pitch (neighbours share the gap
+  // between them), from the board's middle (the centre column's line, the waiting tiles stay
+  // left of it) out to the safe area's edge.
+  const float halfPitch = (sp.tileHeight + sp.tileVerticalGap) / 2;
+  const float right = std::max(sp.tileWidth / 2, sp.worldSafeArea.xMax() - transform().position().x);
+  return -sp.tileColumnWidth <= p.x && p.x <= right && -halfPitch <= p.y && p.y < halfPitch;
 }
 
 }  // namespace Game::Board

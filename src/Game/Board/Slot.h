@@ -25,7 +25,8 @@ class Slot : public platform::Component {
 
   // Shows the outline exactly when enabled. A hidden slot keeps its place and hit area.
   void SetSlotEnabled(bool newEnabled);
-  // The whole tile area counts, borders included, whether the slot is enabled or not.
+  // Where a finger finds the slot, enabled or not: the row's band across the right half of the
+  // board, wider and taller than the drawn slot (rows meet: a point is in one row only).
   bool ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const;
   // The board was laid out again (a turned screen): the new size and place.
   void FollowLayout() {

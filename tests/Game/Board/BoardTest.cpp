@@ -7,6 +7,7 @@
 #include "BoardFixture.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Ui.h"
 
 namespace board_test {
 namespace {
@@ -66,14 +67,85 @@ TEST_F(BoardTest, LocksItsColoursAndOffersTheTopUnlockedRowAfterThePause) {
   TapAndStep(6);
   EXPECT_FALSE(board->blocked);
   EXPECT_EQ(board->GetTiles().size(), 15u);
-  // The whole tile area counts, out to its border and beyond the inset outline.
-  platform::Vec3 c = board->slots()[3]->transform().position();
-  const float edge = 1e-5f;
-  EXPECT_EQ(board->GetSlotAtWorldPosition(
-                {c.x + positioner->tileWidth / 2 - edge, c.y - positioner->tileHeight / 2 + edge, 0}),
-            board->slots()[3]);
-  EXPECT_EQ(board->GetSlotAtWorldPosition({c.x - positioner->tileWidth / 2 + 0.01f, c.y, 0}), board->slots()[3]);
-  EXPECT_EQ(board->GetSlotAtWorldPosition({c.x + positioner->tileWidth / 2 + 0.001f, c.y, 0}), nullptr);
+}
+
+// A finger finds a row anywhere in the right half of the board, across the whole row pitch
+// (the gaps shared out between neighbours) and out to the safe area's edge: not only on the
+// drawn slot. The left half is the waiting tiles', and takes nothing.
+TEST_F(BoardTest, ARowIsHitAcrossTheRightHalfAndItsWholePitch) {
+  Begin();
+  WaitForOffer();
+  const float g = positioner->tileWidth, h = positioner->tileHeight, gap = positioner->tileVerticalGap;
+  const float pitch = h + gap, col = positioner->tileColumnWidth, d = 0.002f;
+  const float safeRight = positioner->worldSafeArea.xMax();
+  struct Case {
+    const char* what;
+    int row;
+    float dx, dy;
+    int expected;  // -1: none
+  } cases[] = {
+      {"the centre", 3, 0, 0, 3},
+      {"right of the drawn slot", 3, g / 2 + d, 0, 3},
+      {"out to the safe area's edge", 3, 0, 0, 3},  // dx set below
+      {"left of the drawn slot", 3, -g / 2 - d, 0, 3},
+      {"just right of the board's middle", 3, -col + d, 0, 3},
+      {"just left of the board's middle", 3, -col - d, 0, -1},
+      {"in the gap above, its lower half", 3, 0, pitch / 2 - d / 4, 3},
+      {"in the gap above, its upper half", 3, 0, pitch / 2 + d / 4, 2},
+      {"in the gap below, its lower half", 3, 0, -pitch / 2 - d / 4, 4},
+      {"above the first row by half a gap", 0, 0, pitch / 2 - d / 4, 0},
+      {"below the last row by half a gap", 11, 0, -pitch / 2 + d / 4, 11},
+      {"above the board", 0, 0, pitch / 2 + d, -1},
+      {"below the board", 11, 0, -pitch / 2 - d, -1},
+  };
+  cases[2].dx = safeRight - board->slots()[3]->transform().position().x - d;
+  for (const Case& k : cases) {
+    platform::Vec3 c = board->slots()[static_cast<size_t>(k.row)]->transform().position();
+    Game::Board::Slot* hit = board->GetSlotAtWorldPosition({c.x + k.dx, c.y + k.dy, 0});
+    EXPECT_EQ(hit ? hit->row : -1, k.expected) << k.what;
+  }
+
+  // A real press beside the drawn slot, between the columns, places there.
+  const platform::Vec2 beside = SlotScreenPoint(3, {-(col + g / 2) / 2, pitch / 2 - d / 4});
+  runtime.input().QueuePress(beside);
+  runtime.input().QueueRelease(beside);
+  Frame();
+  EXPECT_TRUE(board->blocked);
+  EXPECT_FALSE(board->slots()[3]->slotEnabled);
+}
+
+// A control drawn over a row's band (a panel's button, a hint) keeps its taps: the press is the
+// control's, not the board's.
+TEST_F(BoardTest, APressOnAControlOverARowIsTheControls) {
+  runtime.screen().width = 500;
+  auto& root = Create("Canvas");
+  root.AddComponent<platform::RectTransform>();
+  root.AddComponent<platform::Canvas>().referenceResolution = {500, 1000};
+  Create("EventSystem").AddComponent<platform::EventSystem>();
+  Begin();
+  WaitForOffer();
+  // A button over the right edge of row 4's band, clear of its drawn slot.
+  const platform::Vec2 p = SlotScreenPoint(4, {positioner->tileWidth / 2 + 0.05f, 0});
+  auto& button = root.CreateChild("Button");
+  auto& rt = button.AddComponent<platform::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 1};
+  rt.pivot = {0.5f, 0.5f};
+  rt.anchoredPosition = {p.x, -p.y};
+  rt.sizeDelta = {8, 8};
+  button.AddComponent<platform::Image>();
+  int clicks = 0;
+  button.AddComponent<platform::Button>().onClick = [&] { ++clicks; };
+  ASSERT_EQ(board->GetSlotAtWorldPosition(platform::Camera::Main()->ScreenToWorldPoint(p)), board->slots()[4])
+      << "the button lies over the row's band";
+  runtime.input().QueuePress(p);
+  runtime.input().QueueRelease(p);
+  Frame(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(board->slots()[4]->slotEnabled) << "the board took the control's tap";
+  EXPECT_FALSE(board->blocked);
+  // Beside the control the same row still takes a tap.
+  TapAndStep(4);
+  EXPECT_FALSE(board->slots()[4]->slotEnabled);
 }
 
 TEST_F(BoardTest, WinsInTheFirstAttemptAndGrowsTheBands) {
