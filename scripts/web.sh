@@ -2,8 +2,8 @@
 # web.sh: installs what the browser build needs (Debian packages only), builds the libraries
 # for WebAssembly once (cached outside the clone) and the game's page into build/web/.
 #
-#   TINTORIX_WEB_OPT=-Os scripts/web.sh    the same page at another optimisation level (-O0, -O1,
-#                                          -O2, -O3, -Os, -Oz), in build/web-Os/ (build/web-cmake-Os/)
+#   TINTORIX_WEB_OPT=-O3 scripts/web.sh    the same page at another optimisation level (-O0, -O1,
+#                                          -O2, -O3, -Os, -Oz), in build/web-O3/ (build/web-cmake-O3/)
 # The last line printed names the page's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ prefix=$(scripts/web_deps.sh | tail -1)
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # The shipped level, chosen by measurement (README, "The browser build"): the others build the same
 # page beside it, for the tests that keep every level correct.
-shipped=-O3
+shipped=-Os
 opt="${TINTORIX_WEB_OPT:-$shipped}"
 case "$opt" in
   -O0 | -O1 | -O2 | -O3 | -Os | -Oz) ;;

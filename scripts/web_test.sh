@@ -4,7 +4,7 @@
 # and checks the files it finds again.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and the engines' logs; default build/web-test)
 #   TINTORIX_WEB_ENGINES="chromium firefox" limits the engines (default: all three).
-#   TINTORIX_WEB_LEVELS="-Os" the other optimisation levels played in chromium (default: -Os -O0).
+#   TINTORIX_WEB_LEVELS="-O3" the other optimisation levels played in chromium (default: -O3 -O0).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/web-test}"
@@ -19,7 +19,7 @@ read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
 /usr/bin/python3 tests/web/web_older.py build/web "$out/older"
 # The same page at other optimisation levels, played in chromium: a fault that one level's
 # inlining hides shows at another. TINTORIX_WEB_LEVELS="" leaves them out.
-read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-Os -O0"}"
+read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-O3 -O0"}"
 for opt in "${levels[@]}"; do
   TINTORIX_WEB_OPT="$opt" scripts/web.sh
   /usr/bin/python3 tests/web/web_e2e.py "build/web$opt" "$out/web$opt" chromium
