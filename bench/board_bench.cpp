@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "Engine/Ui/ScreenSafeArea.h"
+#include "Engine/ViewSettings.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/BoardHeader.h"
 #include "Game/Board/BoardReports.h"
@@ -50,15 +52,17 @@ void BM_WinAnimationFrame(benchmark::State& state) {
     runtime->RegisterScene("Bench", [](platform::Scene&) {});
     platform::Scene& scene = runtime->LoadStartScene("Bench");
     scene.CreateRoot("Main Camera").AddComponent<platform::Camera>();
-    auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>();
+    auto& safeArea = scene.CreateRoot("ScreenSafeArea").AddComponent<Engine::Ui::ScreenSafeArea>();
+    auto& viewSettings = scene.CreateRoot("ViewSettings").AddComponent<Engine::ViewSettings>();
+    auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>(safeArea);
     positioner.StartGame(18, false);
     Quiet reports;
-    auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>();
+    auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>(viewSettings);
     board.gameController = &reports;
     board.topHeader = &reports;
     board.screenPositioner = &positioner;
-    board.tileTemplate = scenes::BuildTile;
-    board.slotTemplate = scenes::BuildSlot;
+    board.tileTemplate = [&positioner](platform::GameObject& o) { scenes::BuildTile(o, positioner); };
+    board.slotTemplate = [&positioner](platform::GameObject& o) { scenes::BuildSlot(o, positioner); };
     board.LoadLevel(Level18());
     board.StartFirstAttempt();
     while (!reports.judged) {

@@ -31,6 +31,10 @@ void ViewSettings::Awake() {
   Changed();
 }
 
+float ViewSettings::Slide(const platform::Runtime& runtime, float seconds) {
+  return runtime.screen().reducedMotion ? 0 : seconds;
+}
+
 bool ViewSettings::dark() const {
   return _theme == Theme::Dark || (_theme == Theme::System && _system.dark.value_or(false));
 }
@@ -58,6 +62,7 @@ void ViewSettings::Set(E& field, E value, const char* key) {
 void ViewSettings::Changed() {
   ++_generation;
   runtime().screen().textScale = textScale();
+  runtime().screen().reducedMotion = reducedMotion();
 }
 
 }  // namespace Engine

@@ -49,11 +49,9 @@ class ViewSettings : public platform::Component {
   float textScale() const { return kTextScales[static_cast<size_t>(_textSize)]; }
   // A slide or grow of `seconds` as the player wants it: a cut (0 s) with reduced motion.
   float SlideSeconds(float seconds) const { return reducedMotion() ? 0 : seconds; }
-  // The same through the shared instance; as given where there is none (a bare test scene).
-  static float Slide(float seconds) {
-    const ViewSettings* v = Get();
-    return v ? v->SlideSeconds(seconds) : seconds;
-  }
+  // The same for whatever moves in `runtime`, as the settings last told its screen; as given
+  // where there are none (a bare test scene).
+  static float Slide(const platform::Runtime& runtime, float seconds);
 
   uint64_t generation() const { return _generation; }
 

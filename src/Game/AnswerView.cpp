@@ -27,8 +27,6 @@ bool AnswerView::PrefersDarkInk(platform::Color c) {
   return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b) > 0.179f;
 }
 
-void AnswerView::Awake() { _gameEngine = Engine::GameEngine::Get(); }
-
 void AnswerView::Start() {
   if (showButton) showButton->SetActive(false);
   if (answer) answer->SetActive(false);
@@ -43,9 +41,7 @@ bool AnswerView::LostEndState() const {
 
 bool AnswerView::RebuiltLostEndState() const {
   if (!gameController || board->model().Outcome() != Results::ResultState::Finished) return false;
-  auto* results = Results::ResultsManager::Get();
-  if (!results) return false;
-  const auto result = results->GetResult(gameController->levelType(), gameController->levelNumber());
+  const auto result = _resultsManager.GetResult(gameController->levelType(), gameController->levelNumber());
   if (!result || result->State != Results::ResultState::Lost) return false;
   const auto tiles = board->GetTiles();
   return std::none_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->side == TileSide::Left || t->tweening; });
@@ -62,7 +58,7 @@ void AnswerView::Update() {
   }
   // Not under a dialog (the statistics open by themselves after a loss): it shows once the
   // player can tap it.
-  const bool tappable = _offered && !_shown && !(_gameEngine && _gameEngine->GamePlayBlocked);
+  const bool tappable = _offered && !_shown && !_gameEngine.GamePlayBlocked;
   if (showButton && showButton->activeSelf() != tappable) showButton->SetActive(tappable);
   if (tappable && showButton) {
     // In the right column, which the end state leaves empty; placed every frame, since a lost

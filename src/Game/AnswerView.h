@@ -20,6 +20,9 @@ namespace Board {
 class Board;
 class Tile;
 }  // namespace Board
+namespace Results {
+class ResultsManager;
+}
 class ScreenPositioner;
 
 // Offered once the board stands in the end state of a lost puzzle: after the loss, and when a
@@ -27,6 +30,11 @@ class ScreenPositioner;
 class AnswerView : public platform::Component {
  public:
   static constexpr float kAnswerWidth = 0.88f;  // of a tile, flush with the right edge
+
+  // The start scene's root (a dialog covers the game while it blocks play) and results store;
+  // both outlive this.
+  AnswerView(const Engine::GameEngine& gameEngine, const Results::ResultsManager& resultsManager)
+      : _gameEngine(gameEngine), _resultsManager(resultsManager) {}
 
   // Set in the scene.
   Board::Board* board = nullptr;
@@ -51,7 +59,6 @@ class AnswerView : public platform::Component {
   static bool PrefersDarkInk(platform::Color ground);
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -62,7 +69,8 @@ class AnswerView : public platform::Component {
   void Build();
   void Follow();
 
-  Engine::GameEngine* _gameEngine = nullptr;  // its GamePlayBlocked: a dialog covers the game
+  const Engine::GameEngine& _gameEngine;
+  const Results::ResultsManager& _resultsManager;
   bool _offered = false;
   bool _shown = false;
   bool _rebuilt = false;

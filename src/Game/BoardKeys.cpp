@@ -15,17 +15,15 @@
 namespace Game {
 
 void BoardKeys::Awake() {
-  _focus = Engine::Ui::KeyboardFocus::Get();
-  _screenPositioner = ScreenPositioner::Get();
   if (mark) mark->SetEnabled(false);
 }
 
 void BoardKeys::OnEnable() {
-  if (_focus) _focus->SetTarget(this);
+  _focus.SetTarget(this);
 }
 
 void BoardKeys::OnDisable() {
-  if (_focus) _focus->ClearTarget(this);
+  _focus.ClearTarget(this);
 }
 
 bool BoardKeys::WantsKeys() const { return clickController && clickController->AcceptsInput(); }
@@ -77,19 +75,19 @@ void BoardKeys::Choose() {
 
 void BoardKeys::Update() {
   if (!mark) return;
-  const bool show = _focus && _focus->keyboardMode() && !_focus->hasFocus() && WantsKeys();
+  const bool show = _focus.keyboardMode() && !_focus.hasFocus() && WantsKeys();
   if (show) Settle();
   const Board::Slot* slot = nullptr;
   if (show && board)
     for (const Board::Slot* s : board->slots())
       if (s->row == _row && s->slotEnabled) slot = s;
-  if (!slot || !_screenPositioner) {
+  if (!slot) {
     if (mark->enabled()) mark->SetEnabled(false);
     return;
   }
   // Inside the slot's own outline: neighbouring tiles keep every pixel of their colour.
   const float inset = 0.04f + markWidth;
-  const float a = (_screenPositioner->tileWidth - inset) / 2, b = (_screenPositioner->tileHeight - inset) / 2;
+  const float a = (_screenPositioner.tileWidth - inset) / 2, b = (_screenPositioner.tileHeight - inset) / 2;
   const platform::Vec3 c = slot->transform().localPosition;
   mark->width = markWidth;
   mark->points = {{c.x - a, c.y - b, 0}, {c.x + a, c.y - b, 0}, {c.x + a, c.y + b, 0}, {c.x - a, c.y + b, 0}};

@@ -27,6 +27,10 @@ class Board;
 // a colour, and only while the keyboard is in use.
 class BoardKeys : public platform::Component, public Engine::Ui::KeyTarget {
  public:
+  // The start scene's focus and the board's layout; both outlive this.
+  BoardKeys(Engine::Ui::KeyboardFocus& focus, const ScreenPositioner& screenPositioner)
+      : _focus(focus), _screenPositioner(screenPositioner) {}
+
   // Set in the scene.
   Board::Board* board = nullptr;
   ClickController* clickController = nullptr;
@@ -50,8 +54,8 @@ class BoardKeys : public platform::Component, public Engine::Ui::KeyTarget {
   // Keeps the focus on a free row: the nearest one, below first, once its row is taken.
   void Settle();
 
-  Engine::Ui::KeyboardFocus* _focus = nullptr;
-  ScreenPositioner* _screenPositioner = nullptr;
+  Engine::Ui::KeyboardFocus& _focus;
+  const ScreenPositioner& _screenPositioner;
   int32_t _row = -1;
 };
 

@@ -13,14 +13,9 @@
 
 namespace Game {
 
-void ClickController::Awake() {
-  _gameEngine = Engine::GameEngine::Get();
-  _statsSender = StatsClient::StatsSender::Get();
-}
-
 bool ClickController::AcceptsInput() const {
   if (!board || board->blocked) return false;
-  if (_gameEngine && _gameEngine->GamePlayBlocked) return false;
+  if (_gameEngine.GamePlayBlocked) return false;
   return !(dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy());
 }
 
@@ -30,14 +25,14 @@ void ClickController::Update() {
   if (const auto* events = platform::EventSystem::Current(); events && events->ControlAt(runtime().input().pointerPosition()))
     return;
   // Every accepted press counts as play, on a slot or beside them.
-  if (_statsSender) _statsSender->Playing();
+  _statsSender.Playing();
   Board::Slot* slot = GetTouchedSlot();
   if (slot && slot->slotEnabled) board->PlaceAtSlot(*slot);
 }
 
 void ClickController::ChooseSlot(Board::Slot& slot) {
   if (!AcceptsInput()) return;
-  if (_statsSender) _statsSender->Playing();
+  _statsSender.Playing();
   if (slot.slotEnabled) board->PlaceAtSlot(slot);
 }
 

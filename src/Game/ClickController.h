@@ -24,6 +24,10 @@ class Slot;
 // Acts on its own every frame for the pointer; the keyboard's board focus chooses through it.
 class ClickController : public platform::Component {
  public:
+  // The start scene's root (a dialog or an ad blocks play) and telemetry; both outlive this.
+  ClickController(const Engine::GameEngine& gameEngine, StatsClient::StatsSender& statsSender)
+      : _gameEngine(gameEngine), _statsSender(statsSender) {}
+
   // Set in the scene.
   Engine::Dialog::DialogBackdrop* dialogBackdrop = nullptr;
   Board::Board* board = nullptr;
@@ -34,15 +38,14 @@ class ClickController : public platform::Component {
   void ChooseSlot(Board::Slot& slot);
 
  protected:
-  void Awake() override;
   void Update() override;
 
  private:
   Board::Slot* GetTouchedSlot() const;
   platform::Vec3 GetMouseWorldPoint() const;
 
-  Engine::GameEngine* _gameEngine = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  const Engine::GameEngine& _gameEngine;
+  StatsClient::StatsSender& _statsSender;
 };
 
 }  // namespace Game

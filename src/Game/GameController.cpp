@@ -6,6 +6,7 @@
 
 #include "Engine/Ad/InterstitialAdDisplayer.h"
 #include "Engine/AudioController.h"
+#include "Engine/GameEngine.h"
 #include "Engine/TimedLocks.h"
 #include "Game/Board/Board.h"
 #include "Game/GameSaver/GameSaver.h"
@@ -38,7 +39,15 @@ GameController::GameController(const StartObjects& start)
       _timedLocks(&start.timedLocks),
       _audioController(&start.audioController),
       _interstitialAdDisplayer(&start.interstitialAdDisplayer),
-      _statsSender(&start.statsSender) {}
+      _statsSender(&start.statsSender) {
+  start.gameEngine.openPuzzle = [this, alive = std::weak_ptr<int>(_alive)](Level::LevelType levelType, int32_t levelNumber) {
+    if (alive.expired()) {
+      platform::Log().error("the game scene that was to open the puzzle is gone; the puzzle is not opened");
+      return;
+    }
+    InitGame(levelType, levelNumber);
+  };
+}
 
 void GameController::InitGame(Level::LevelType levelType, int32_t levelNumber) {
   _levelType = levelType;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class GameController : public platform::Component, public Board::BoardReports {
   static constexpr float kStatisticsDelay = 0.2f;  // after the board's end-of-game sequence
   static GameController* Get();
 
+  // Also hands the start scene's root the way to open puzzles here (GameEngine::openPuzzle).
   explicit GameController(const StartObjects& start);
 
   // Set in the scene.
@@ -80,6 +82,7 @@ class GameController : public platform::Component, public Board::BoardReports {
 
   Level::LevelType _levelType = Level::LevelType::Tutorial8;
   int32_t _levelNumber = 0;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the root's hook does nothing once this is gone
 };
 
 }  // namespace Game

@@ -25,7 +25,7 @@ void GameRoot::MoveBy(float dx, platform::Ease ease) {
   _move = runtime()
               .tweens()
               .To<Vec3>([t] { return t->localPosition; }, [t](const Vec3& v) { t->localPosition = v; }, end,
-                        Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
+                        Engine::ViewSettings::Slide(runtime(), kSlideDuration), &gameObject())
               .SetEase(ease);
 }
 

@@ -9,7 +9,8 @@
 
 namespace Game {
 
-HelpPanel::HelpPanel(const StartObjects& start) : _timedLocks(&start.timedLocks) {}
+HelpPanel::HelpPanel(const StartObjects& start)
+    : BaseDialog(start.gameEngine, start.audioController), _timedLocks(&start.timedLocks) {}
 
 void HelpPanel::Awake() {
   BaseDialog::Awake();
@@ -24,7 +25,7 @@ void HelpPanel::TintButtons(bool read) {
 void HelpPanel::OnHelpClick() {
   if (visible && !closing) return;
   if (!_timedLocks->CanLock("help", kLockSeconds)) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   TutorialGuide::MarkShown(runtime());  // read here, the tutorial need not show the steps again
   TintButtons(true);
   Show();

@@ -13,6 +13,15 @@ void Notice::Show(const std::string& message) {
   gameObject().SetActive(true);
 }
 
+void Notice::Hide() {
+  _left = 0;
+  gameObject().SetActive(false);
+}
+
+bool Notice::showing() const { return gameObject().activeSelf(); }
+
+bool Notice::Shows(const std::string& message) const { return showing() && text && text->text == message; }
+
 void Notice::Update() {
   _left -= runtime().time().unscaledDeltaTime;
   if (_left <= 0) gameObject().SetActive(false);

@@ -19,6 +19,10 @@ class Notice : public platform::Component {
   float showSeconds = 4.0f;        // long enough to read two lines
 
   void Show(const std::string& message);
+  void Hide();
+  // On screen now with exactly this message.
+  bool Shows(const std::string& message) const;
+  bool showing() const;
 
  protected:
   void Update() override;

@@ -16,6 +16,7 @@
 #include "Game/Statistics/StatisticsPanel.h"
 #include "Game/TopHeader.h"
 #include "Game/WaitIndicator.h"
+#include "Game/WriteFailure.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -31,12 +32,6 @@ namespace {
 
 constexpr const char* kLevelUnavailable =
     "This puzzle could not be opened.\n\nPlease go back to the menu and try again later.";
-
-// The last part of a write error: the system's own reason ("No space left on device").
-std::string Reason(const std::string& error) {
-  const auto at = error.rfind(": ");
-  return platform::Abbreviate(at == std::string::npos ? error : error.substr(at + 2), 120);
-}
 
 }  // namespace
 
@@ -78,27 +73,15 @@ void SceneController::OnDestroy() {
 void SceneController::FollowWriteFailures() {
   if (_openFailed) return;
   const auto* saver = gameController ? gameController->gameSaver : nullptr;
-  const bool resultsFail = _resultsManager->writePending();
-  const bool gameFails = saver && saver->writePending();
-  const auto* prefs = runtime().TryService<platform::Prefs>();
-  const bool prefsFail = prefs && prefs->writePending();
-  if (!resultsFail && !gameFails && !prefsFail) {
+  const auto message = WriteFailureMessage(*_resultsManager, saver, runtime().TryService<platform::Prefs>());
+  if (!message) {
     _writeFailureTold = false;
     if (_writeFailureShown) HideWriteFailure();
     return;
   }
   if (_writeFailureTold) return;
   _writeFailureTold = _writeFailureShown = true;
-  const std::string what = resultsFail ? "Your result could not be saved"
-                           : gameFails ? "Your game could not be saved"
-                                       : "Your settings could not be saved";
-  const std::string why = Reason(resultsFail ? _resultsManager->writeError()
-                                 : gameFails ? saver->writeError()
-                                             : prefs->writeError());
-  if (openFailedText)
-    openFailedText->text = what + " (" + why +
-                           ").\n\nThe game keeps trying and saves it as soon as it can. Keep it open, or free some "
-                           "space on the device.";
+  if (openFailedText) openFailedText->text = *message;
   if (openFailedButtonLabel) openFailedButtonLabel->text = "Continue";
   if (openFailedPanel) openFailedPanel->SetActive(true);
   _gameEngine->GamePlayBlocked = true;

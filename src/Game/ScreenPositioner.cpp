@@ -17,10 +17,6 @@ namespace Game {
 
 ScreenPositioner* ScreenPositioner::Get() { return platform::Runtime::Current().FindComponent<ScreenPositioner>(kObjectName); }
 
-void ScreenPositioner::Awake() {
-  _screenSafeArea = Engine::Ui::ScreenSafeArea::Get();
-}
-
 void ScreenPositioner::StartGame(int32_t colorCount, bool isTutorial) {
   _colorCount = colorCount;
   _isTutorial = isTutorial;
@@ -51,9 +47,9 @@ ScreenPositioner::ScreenFacts ScreenPositioner::ReadScreen() const {
     f.worldHeight = camera->worldHeight();
     f.aspect = camera->aspect();
   }
-  if (_screenSafeArea && _screenSafeArea->Valid) {
-    f.safeMin = _screenSafeArea->Min;
-    f.safeMax = _screenSafeArea->Max;
+  if (_screenSafeArea.Valid) {
+    f.safeMin = _screenSafeArea.Min;
+    f.safeMax = _screenSafeArea.Max;
   }
   if (canvas && topHeader) {
     auto* canvasRect = canvas->GetComponent<platform::RectTransform>();

@@ -30,6 +30,8 @@ class ScreenPositioner : public platform::Component {
   static constexpr const char* kObjectName = "ScreenPositioner";
   static ScreenPositioner* Get();
 
+  explicit ScreenPositioner(const Engine::Ui::ScreenSafeArea& screenSafeArea) : _screenSafeArea(screenSafeArea) {}
+
   // Set in the scene.
   platform::Canvas* canvas = nullptr;              // its height is the reference for the header's
   platform::RectTransform* saveAreaImage = nullptr;  // stretched over the safe area
@@ -76,7 +78,6 @@ class ScreenPositioner : public platform::Component {
   uint32_t layoutVersion() const { return _layoutVersion; }
 
  protected:
-  void Awake() override;
   // A turned phone, a resized window, a new safe area: the board is laid out again and its
   // tiles and slots move to their places at once.
   void Update() override;
@@ -87,7 +88,7 @@ class ScreenPositioner : public platform::Component {
   void CalculateTopHeaderWorldHeight();
   void CalculateBoard();
 
-  Engine::Ui::ScreenSafeArea* _screenSafeArea = nullptr;
+  const Engine::Ui::ScreenSafeArea& _screenSafeArea;  // the start scene's; it outlives this
   int32_t _colorCount = 15;
   bool _isTutorial = false;
   ScreenFacts _facts;

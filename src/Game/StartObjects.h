@@ -6,6 +6,7 @@ namespace Engine {
 class AudioController;
 class GameEngine;
 class TimedLocks;
+class ViewSettings;
 namespace Ad {
 class InterstitialAdDisplayer;
 }
@@ -15,6 +16,10 @@ class Colors;
 namespace Gdpr {
 class Gdpr;
 }
+namespace Ui {
+class KeyboardFocus;
+class ScreenSafeArea;
+}  // namespace Ui
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -43,6 +48,9 @@ struct StartObjects {
   StatsClient::StatsSender& statsSender;
   Engine::Gdpr::Gdpr& gdpr;
   Engine::Colors::Colors& colors;
+  Engine::ViewSettings& viewSettings;
+  Engine::Ui::ScreenSafeArea& screenSafeArea;
+  Engine::Ui::KeyboardFocus& keyboardFocus;
 };
 
 }  // namespace Game

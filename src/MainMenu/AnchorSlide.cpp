@@ -24,7 +24,7 @@ void AnchorSlide::Set(platform::RectTransform& rectTransform, float min, float m
 
 void AnchorSlide::By(platform::RectTransform& rectTransform, float by, float duration, platform::Ease ease) {
   Kill();
-  duration = Engine::ViewSettings::Slide(duration);
+  duration = Engine::ViewSettings::Slide(rectTransform.runtime(), duration);
   platform::RectTransform* rt = &rectTransform;
   const Axis axis = _axis;
   auto& tweens = rectTransform.runtime().tweens();

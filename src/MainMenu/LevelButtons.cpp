@@ -24,9 +24,13 @@ void LevelButtons::Awake() {
   for (LevelButton* button : _levelButtons) button->levelButtons = this;
 }
 
-void LevelButtons::Start() {
+void LevelButtons::OnEnable() { Refresh(); }
+
+void LevelButtons::Refresh() {
+  _tick = 0;
   _levelTimer->UpdateTime();
   level = _levelTimer->GetCurrentLevel();
+  if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
   UpdateButtons();
 }
 

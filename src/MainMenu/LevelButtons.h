@@ -45,7 +45,7 @@ class LevelButtons : public platform::Component {
   };
   std::vector<FigureLegend> figureLegends;
 
-  // Today's level number, the same for every level type; fixed on the first frame, moved on
+  // Today's level number, the same for every level type; read when the group is shown, moved on
   // by the daily change while the menu is open.
   int32_t level = 0;
 
@@ -66,7 +66,7 @@ class LevelButtons : public platform::Component {
 
  protected:
   void Awake() override;
-  void Start() override;
+  void OnEnable() override;
   void Update() override;
 
  private:
@@ -75,6 +75,10 @@ class LevelButtons : public platform::Component {
   Game::Level::LevelTimer* _levelTimer;
   Game::Results::ResultsManager* _resultsManager;
   std::vector<LevelButton*> _levelButtons;  // hierarchy order
+  // The level, the countdown and the buttons from the clock and the results as they are now; run
+  // as the group is shown, before it is first drawn, so that no frame shows the layout's stand-ins.
+  void Refresh();
+
   int32_t _tick = 0;
   AnchorSlide _slide{AnchorSlide::Axis::X};
 };

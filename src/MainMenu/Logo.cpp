@@ -54,7 +54,7 @@ void Logo::StartupAnimation() {
               .tweens()
               .To<platform::Vec2>([rt] { return rt->anchoredPosition; },
                                   [rt](const platform::Vec2& v) { rt->anchoredPosition = v; },
-                                  _anchoredPositionInitial, Engine::ViewSettings::Slide(kMoveDuration), &gameObject())
+                                  _anchoredPositionInitial, Engine::ViewSettings::Slide(runtime(), kMoveDuration), &gameObject())
               .SetEase(Ease::OutCubic)
               .SetDelay(kMoveDelay);
 }

@@ -4,6 +4,7 @@
 
 #include "Game/Notice.h"
 #include "Game/Results/ResultsManager.h"
+#include "Game/WriteFailure.h"
 
 #include "Engine/AudioController.h"
 #include "Engine/GameEngine.h"
@@ -25,6 +26,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 
 namespace MainMenu {
@@ -58,6 +60,7 @@ void MainMenuController::Update() {
     adConsentDialog->Show();
   }
   AskForRateAndroid();
+  FollowWriteFailures();
   if (runtime().input().backHeld()) OnBackClick();
   OpenLevelByNumberKey();
 }
@@ -112,6 +115,21 @@ void MainMenuController::TellUnreadableHistory() {
                platform::Abbreviate(kept->string(), 200) + ", where tintorix-tools results repair can recover it.");
 }
 
+void MainMenuController::FollowWriteFailures() {
+  if (!notice) return;
+  const auto message = Game::WriteFailureMessage(*_resultsManager, nullptr, runtime().TryService<platform::Prefs>());
+  if (!message) {
+    _writeFailureTold = false;
+    if (notice->Shows(_writeFailureMessage)) notice->Hide();
+    return;
+  }
+  // After any other news on the notice (an unreadable history) has had its time.
+  if (_writeFailureTold || notice->showing()) return;
+  _writeFailureTold = true;
+  _writeFailureMessage = *message;
+  notice->Show(*message);
+}
+
 void MainMenuController::HideScene(SceneName, std::shared_ptr<HideSceneContext> context) {
   StartSequence(HideSequence(std::move(context)));
 }
@@ -123,7 +141,7 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
     logo->StartupAnimation();
     // With motion reduced there is no opening to watch: the menu stands, usable, from the first
     // frame it is shown in.
-    const bool still = Engine::ViewSettings::Slide(1.0f) == 0.0f;
+    const bool still = Engine::ViewSettings::Slide(runtime(), 1.0f) == 0.0f;
     // The consent question, when it comes during the animation, stands over the whole menu:
     // the animation ends at once, so the player sees what the question is in front of.
     for (float waited = 0; !still && waited < kStartupButtonsDelay; waited += runtime().time().deltaTime) {
@@ -145,7 +163,7 @@ platform::Sequence MainMenuController::ShowSequence(SceneName prevScene) {
     logo->SlideFromTop();
     levelButtons->SlideFromLeft(Ease::OutCubic);
     buttons->SlideFromBottom();
-    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(LevelButtons::kSlideDuration)};
+    co_await platform::WaitSeconds{Engine::ViewSettings::Slide(runtime(), LevelButtons::kSlideDuration)};
     if (helpArea) helpArea->SetActive(true);
   }
   co_await platform::NextFrame{};

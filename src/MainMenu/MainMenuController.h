@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Engine/Scenes/SceneController.h"
 #include "Game/Level/LevelType.h"
@@ -71,7 +72,8 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   platform::GameObject* helpArea = nullptr;
   LevelButtons* levelButtons = nullptr;
   Buttons* buttons = nullptr;
-  Game::Notice* notice = nullptr;  // tells once that the history could not be read
+  // Tells once that the history could not be read, and once while a write keeps failing.
+  Game::Notice* notice = nullptr;
 
   void HideScene(Engine::Scenes::SceneName nextScene, std::shared_ptr<Engine::Scenes::HideSceneContext> context) override;
   void ShowScene(Engine::Scenes::SceneName prevScene) override;
@@ -90,6 +92,9 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
 
  private:
   void TellUnreadableHistory();
+  // A preference or result that cannot be written, told once until writing works again; the
+  // notice goes when the write lands.
+  void FollowWriteFailures();
   platform::Sequence ShowSequence(Engine::Scenes::SceneName prevScene);
   platform::Sequence HideSequence(std::shared_ptr<Engine::Scenes::HideSceneContext> context);
   bool CanLock(const char* name);
@@ -107,6 +112,8 @@ class MainMenuController : public platform::Component, public Engine::Scenes::Sc
   Game::Results::ResultsManager* _resultsManager;
   bool _handledRateAsking = false;
   bool _showRequested = false;  // ShowScene came before the first frame: the groups stay shown
+  bool _writeFailureTold = false;  // since writes last worked
+  std::string _writeFailureMessage;  // as told
 };
 
 }  // namespace MainMenu

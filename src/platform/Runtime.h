@@ -50,6 +50,7 @@ struct Screen {
   float dpi = 0;     // 0: not reported
   Rect safeArea{0, 0, 720, 1280};  // pixels, origin bottom-left
   float textScale = 1;  // the player's text size: labels grow by it where their boxes leave room
+  bool reducedMotion = false;  // the player's motion: slides and grows cut to their end
   const ColorMap* colorMap = nullptr;  // the theme's recolouring when drawn; none: as designed
 };
 

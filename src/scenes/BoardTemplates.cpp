@@ -7,7 +7,7 @@
 
 namespace scenes {
 
-void BuildTile(platform::GameObject& tile) {
+void BuildTile(platform::GameObject& tile, const Game::ScreenPositioner& screenPositioner) {
   auto& background = tile.AddComponent<platform::SpriteRenderer>();
   background.shape = platform::SpriteRenderer::Shape::Rectangle;
   background.contentColor = true;  // the puzzle's colour, in every theme
@@ -27,18 +27,18 @@ void BuildTile(platform::GameObject& tile) {
   marker.sortingOrder = 1;
   markerObject.transform().localScale = {0, 0, 1};  // sized by the tile when it starts
 
-  auto& t = tile.AddComponent<Game::Board::Tile>();
+  auto& t = tile.AddComponent<Game::Board::Tile>(screenPositioner);
   t.backgroundSprite = &background;
   t.circleSprite = &marker;
   t.edgeSprite = &edge;
 }
 
-void BuildSlot(platform::GameObject& slot) {
+void BuildSlot(platform::GameObject& slot, const Game::ScreenPositioner& screenPositioner) {
   auto& outline = slot.AddComponent<platform::LineRenderer>();
   outline.loop = true;
   outline.width = kSlotOutlineWidth;
   outline.color = kSlotOutlineColor;
-  auto& s = slot.AddComponent<Game::Board::Slot>();
+  auto& s = slot.AddComponent<Game::Board::Slot>(screenPositioner);
   s.outline = &outline;
 }
 

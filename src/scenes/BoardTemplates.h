@@ -5,6 +5,10 @@
 #include "platform/Math.h"
 #include "scenes/Palette.h"
 
+namespace Game {
+class ScreenPositioner;
+}
+
 namespace scenes {
 
 // Colours and widths of the templates; the tile background takes the level's colour.
@@ -16,9 +20,9 @@ inline constexpr platform::Color kSlotOutlineColor{0.62f, 0.62f, 0.6f, 1};
 inline constexpr float kSlotOutlineWidth = 0.03f;
 
 // A tile: the Tile component with its background on the object and the marker on a child
-// "Marker". Sizes come from the layout when the tile starts.
-void BuildTile(platform::GameObject& tile);
+// "Marker". Sizes come from the board's layout when the tile starts.
+void BuildTile(platform::GameObject& tile, const Game::ScreenPositioner& screenPositioner);
 // A slot: the Slot component with its outline, a closed line.
-void BuildSlot(platform::GameObject& slot);
+void BuildSlot(platform::GameObject& slot, const Game::ScreenPositioner& screenPositioner);
 
 }  // namespace scenes

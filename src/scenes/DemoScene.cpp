@@ -76,7 +76,8 @@ void BuildCanvas(Scene& scene) {
   root.AddComponent<RectTransform>();
   root.AddComponent<Canvas>();
   scene.CreateRoot("EventSystem").AddComponent<EventSystem>();
-  scene.CreateRoot("Audio").AddComponent<AudioSource>().clip = "click";
+  auto& click = scene.CreateRoot("Audio").AddComponent<AudioSource>();
+  click.clip = "click";
 
   const Color ink = Color::Hex(0x2E282A), accent = Color::Hex(0x3D5A80);
   auto& header = Element(root, "Header", {0, 1}, {1, 1}, {0, -80}, {0, 160});
@@ -106,8 +107,8 @@ void BuildCanvas(Scene& scene) {
   AddImage(button, accent, 30);
   auto& label = AddText(Element(button, "Label", {0, 0}, {1, 1}), "Copy a text", 48, {1, 1, 1, 1}, true);
   auto& b = button.AddComponent<Button>();
-  b.onClick = [&label, &b] {
-    if (auto* audio = b.runtime().FindComponent<AudioSource>("Audio")) audio->Play();
+  b.onClick = [&label, &b, &click] {
+    click.Play();
     if (auto* share = b.runtime().TryService<ShareSheet>())
       share->Share("Tintorix demo", "Tintorix", [&label](bool shared) { label.text = shared ? "Copied" : "Not shared"; });
   };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
@@ -139,9 +140,9 @@ platform::Button& ActionButton(GameObject& parent, const std::string& name, cons
 }
 
 // One chart row: the label on the left, the bar's track, the count on the bar, the percentage.
-void BuildDistributionRow(GameObject& row) {
+void BuildDistributionRow(GameObject& row, const Engine::Colors::Colors& colors) {
   Rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight});
-  auto& r = row.AddComponent<Game::Statistics::GuessDistributionRow>();
+  auto& r = row.AddComponent<Game::Statistics::GuessDistributionRow>(colors);
   r.countOnBarColor = palette::kOnAccent;
   r.countBesideBarColor = palette::kText;
 
@@ -337,7 +338,7 @@ void BuildStatisticsPanel(GameObject& canvasObject, Built& b, const Game::StartO
   Rect(rows, {0, 1}, {1, 1}, {0.5f, 1}, {0, kChartTop}, {-48, 0});
   chart.rowsParent = &rows;
   chart.rowStep = kRowStep;
-  chart.guessDistributionRowTemplate = BuildDistributionRow;
+  chart.guessDistributionRowTemplate = [&colors = start.colors](GameObject& row) { BuildDistributionRow(row, colors); };
   panel.guessDistribution = &chart;
 
   auto& close = body.CreateChild("CloseButton");
@@ -383,11 +384,11 @@ Text& InnerText(GameObject& parent, const char* name, float inset, float fontSiz
 }
 
 // A full-canvas layer carrying a component that places its children over the board.
-template <class C>
-C& BoardLayer(GameObject& canvasObject, const char* name, Built& b) {
+template <class C, class... Args>
+C& BoardLayer(GameObject& canvasObject, const char* name, Built& b, Args&&... args) {
   auto& holder = canvasObject.CreateChild(name);
   Stretched(holder);
-  C& layer = holder.AddComponent<C>();
+  C& layer = holder.AddComponent<C>(std::forward<Args>(args)...);
   layer.canvas = b.canvas;
   return layer;
 }
@@ -408,8 +409,8 @@ void BuildCountBadge(GameObject& canvasObject, Built& b) {
 }
 
 // After a loss: the button, then the answer's colours and numbers (laid out by the view).
-void BuildAnswerView(GameObject& canvasObject, Built& b) {
-  auto& view = BoardLayer<Game::AnswerView>(canvasObject, "AnswerView", b);
+void BuildAnswerView(GameObject& canvasObject, Built& b, const Game::StartObjects& start) {
+  auto& view = BoardLayer<Game::AnswerView>(canvasObject, "AnswerView", b, start.gameEngine, start.resultsManager);
   auto& holder = view.gameObject();
   // Inks on the puzzle's own colours: outside the palette, so that no theme recolours them.
   view.darkInk = palette::kInkOnContent;
@@ -478,11 +479,11 @@ void BuildCanvas(platform::Scene& scene, Built& b, const Game::StartObjects& sta
 
   auto& safeArea = canvasObject.CreateChild("SafeArea");
   b.safeArea = &Stretched(safeArea);
-  safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  safeArea.AddComponent<Engine::Ui::SafeAreaAdjuster>(start.screenSafeArea);
   BuildHeader(safeArea, b);
 
   BuildCountBadge(canvasObject, b);
-  BuildAnswerView(canvasObject, b);
+  BuildAnswerView(canvasObject, b, start);
   BuildTutorialGuide(canvasObject, b);
 
   auto& backdropObject = canvasObject.CreateChild("DialogBackdrop");
@@ -500,7 +501,7 @@ void BuildCanvas(platform::Scene& scene, Built& b, const Game::StartObjects& sta
   // Above everything else, the statistics included: what the player must be told.
   auto& front = canvasObject.CreateChild("Front");
   Stretched(front);
-  front.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+  front.AddComponent<Engine::Ui::SafeAreaAdjuster>(start.screenSafeArea);
   BuildSorry(front, b);
   b.notice = &ui::NoticeCard(front, palette::kHeader, palette::kText, 4.0f, false, 140);
 }
@@ -541,7 +542,7 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   Built b;
   BuildCanvas(scene, b, start);
 
-  auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>();
+  auto& positioner = scene.CreateRoot(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>(start.screenSafeArea);
   positioner.canvas = b.canvas;
   positioner.topHeader = b.header->GetComponent<RectTransform>();
   positioner.saveAreaImage = b.safeArea;
@@ -550,13 +551,13 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   auto& controller = controllers.AddComponent<Game::GameController>(start);
   auto& saver = controllers.AddComponent<Game::GameSaver::GameSaver>();
 
-  auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>();
+  auto& board = scene.CreateRoot("Board").AddComponent<Game::Board::Board>(start.viewSettings);
   board.gameController = &controller;
   board.topHeader = b.header;
   board.screenPositioner = &positioner;
   positioner.board = &board.gameObject();
-  board.tileTemplate = BuildTile;
-  board.slotTemplate = BuildSlot;
+  board.tileTemplate = [&positioner](platform::GameObject& o) { BuildTile(o, positioner); };
+  board.slotTemplate = [&positioner](platform::GameObject& o) { BuildSlot(o, positioner); };
   auto& locks = scene.CreateRoot("LockMarkers").AddComponent<Game::Board::LockMarkers>();
   locks.board = &board;
   locks.screenPositioner = &positioner;
@@ -579,10 +580,10 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   controller.topHeader = b.header;
   controller.notice = b.notice;
 
-  auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>();
+  auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>(start.gameEngine, start.statsSender);
   click.board = &board;
   click.dialogBackdrop = b.backdrop;
-  auto& keys = scene.CreateRoot("BoardKeys").AddComponent<Game::BoardKeys>();
+  auto& keys = scene.CreateRoot("BoardKeys").AddComponent<Game::BoardKeys>(start.keyboardFocus, positioner);
   keys.board = &board;
   keys.clickController = &click;
   // On the board, so that it slides with it; in front of the slots' outlines.

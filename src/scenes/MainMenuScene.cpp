@@ -83,8 +83,8 @@ GameObject& InColumn(GameObject& parent, const char* name, Vec2 min, Vec2 max) {
 }
 
 // Keeps a group that hangs from the screen's edges inside the safe area.
-GameObject& Safe(GameObject& o) {
-  o.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+GameObject& Safe(GameObject& o, const Game::StartObjects& start) {
+  o.AddComponent<Engine::Ui::SafeAreaAdjuster>(start.screenSafeArea);
   return o;
 }
 
@@ -199,9 +199,9 @@ float Title(GameObject& body, const char* title) {
 
 // --- the groups --------------------------------------------------------------------------------
 
-MainMenu::Logo& BuildLogo(GameObject& canvas) {
+MainMenu::Logo& BuildLogo(GameObject& canvas, const Game::StartObjects& start) {
   // Its box spans a band from the top, so that keeping it in the safe area moves it down whole.
-  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.8f}, {1, 1}, {0, -70}, {0, -70}));
+  GameObject& o = Safe(Element(canvas, "Logo", {0, 0.8f}, {1, 1}, {0, -70}, {0, -70}), start);
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};  // the start-up animation centres it by its top
   auto& text = o.AddComponent<Text>();
   text.text = "TINTORIX";
@@ -268,7 +268,7 @@ void BuildLevelButton(GameObject& group, const LevelButtonPlace& place, const Ga
 
 MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenuController& controller,
                                           const Game::StartObjects& start) {
-  GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}));
+  GameObject& o = Safe(Element(canvas, "LevelButtons", {0, 0.15f}, {1, 0.81f}), start);
   auto& group = o.AddComponent<MainMenu::LevelButtons>(start);
   group.mainMenuController = &controller;
 
@@ -302,24 +302,26 @@ MainMenu::LevelButtons& BuildLevelButtons(GameObject& canvas, MainMenu::MainMenu
   line("TimedCaption", "Against the clock", 0.39f, 0.46f, 44, true);
   // What a won button's figure means, for a new player's first days.
   auto legend = [&](const char* name, const char* text, float y0, float y1, bool timed) {
-    group.figureLegends.push_back({&line(name, text, y0, y1, 34, false), timed});
+    GameObject& o = line(name, text, y0, y1, 34, false);
+    o.SetActive(false);  // until the group's results show a figure to explain
+    group.figureLegends.push_back({&o, timed});
   };
   legend("ClassicLegend", "\u2713 2: won in 2 attempts", 0.73f, 0.8f, false);
   legend("TimedLegend", "\u2713 01:23.4: your time", 0.39f, 0.46f, true);
   for (const auto& place : places) BuildLevelButton(o, place, start);
 
-  // Shown as laid out until the countdown's first refresh, ten frames after the group appears.
+  // The countdown, written as the group is shown (LevelButtons).
   GameObject& next = InColumn(o, "NextPuzzles", {left, 0.02f}, {right, 0.1f});
   group.nextPuzzlesText = &next.AddComponent<Text>();
-  group.nextPuzzlesText->text = "Next puzzles in --:--:--";
   group.nextPuzzlesText->fontSize = 44;
   group.nextPuzzlesText->color = palette::kTextMuted;
   group.nextPuzzlesCaption = "Next puzzles in ";
   return group;
 }
 
-MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuController& controller) {
-  GameObject& o = Safe(Element(canvas, "BottomBar", {0, 0.02f}, {1, 0.13f}));
+MainMenu::Buttons& BuildBottomBar(GameObject& canvas, MainMenu::MainMenuController& controller,
+                                  const Game::StartObjects& start) {
+  GameObject& o = Safe(Element(canvas, "BottomBar", {0, 0.02f}, {1, 0.13f}), start);
   auto& bar = o.AddComponent<MainMenu::Buttons>();
   bar.slideYBy = 0.2f;
   MainMenu::MainMenuController* menu = &controller;
@@ -354,7 +356,7 @@ const platform::BuildSettings& Settings() {
 
 MainMenu::AboutPanel& BuildAboutPanel(GameObject& canvas, MainMenu::MainMenuController& controller,
                                       const Game::StartObjects& start) {
-  GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}));
+  GameObject& o = Safe(Element(canvas, "AboutPanel", {0, 0.04f}, {1, 0.81f}), start);
   MainMenu::MainMenuController* menu = &controller;
   // A tap beside the card closes it, as beside the other panels: anywhere in the place the
   // level buttons leave (inside the safe area).
@@ -403,9 +405,10 @@ Engine::Dialog::DialogBackdrop& BuildBackdrop(GameObject& canvas) {
   return backdrop;
 }
 
-MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
-  GameObject& o = Safe(Stretched(canvas, "SettingsDialog"));
-  auto& dialog = o.AddComponent<MainMenu::Dialogs::SettingsDialog>();
+MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                       const Game::StartObjects& start) {
+  GameObject& o = Safe(Stretched(canvas, "SettingsDialog"), start);
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::SettingsDialog>(start);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   dialog.dialog = &body;
   // Rows hang from the top edge and the close button from the bottom, so the body can grow
@@ -430,7 +433,7 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
   slider.fillRect = fill.GetComponent<platform::RectTransform>();
   slider.handleRect = handle.GetComponent<platform::RectTransform>();
   dialog.soundVolumeSlider = &slider;
-  y = BuildViewSettingsRows(body, y, kGap, kInset, kButtonHeight);
+  y = BuildViewSettingsRows(body, start, y, kGap, kInset, kButtonHeight);
   MainMenu::Dialogs::SettingsDialog* settings = &dialog;
   y = ButtonRow(body, "MoveHistoryButton", "Move your history to another device", y + kGap, palette::kHeader,
                 palette::kText, [settings] { settings->OnMoveHistoryClick(); });
@@ -464,8 +467,9 @@ MainMenu::Dialogs::SettingsDialog& BuildSettingsDialog(GameObject& canvas, Engin
 
 Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
                                                     const Game::StartObjects& start) {
-  GameObject& o = Safe(Stretched(canvas, "AdConsentDialog"));
-  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>(start.gdpr, start.statsSender);
+  GameObject& o = Safe(Stretched(canvas, "AdConsentDialog"), start);
+  auto& dialog = o.AddComponent<Engine::Gdpr::AdConsentDialog>(start.gameEngine, start.audioController, start.gdpr,
+                                                                            start.statsSender);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Ads that suit you?");
   platform::RichText* text = nullptr;
@@ -491,9 +495,10 @@ Engine::Gdpr::AdConsentDialog& BuildAdConsentDialog(GameObject& canvas, Engine::
 }
 
 // "Move your history to another device": opened from the settings, above them.
-MainMenu::Dialogs::MoveHistoryDialog& BuildMoveHistoryDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop) {
-  GameObject& o = Safe(Stretched(canvas, "MoveHistoryDialog"));
-  auto& dialog = o.AddComponent<MainMenu::Dialogs::MoveHistoryDialog>();
+MainMenu::Dialogs::MoveHistoryDialog& BuildMoveHistoryDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
+                                                             const Game::StartObjects& start) {
+  GameObject& o = Safe(Stretched(canvas, "MoveHistoryDialog"), start);
+  auto& dialog = o.AddComponent<MainMenu::Dialogs::MoveHistoryDialog>(start);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Move your history");
   y = TextRow(body, "Text",
@@ -535,7 +540,7 @@ MainMenu::Dialogs::MoveHistoryDialog& BuildMoveHistoryDialog(GameObject& canvas,
 
 MainMenu::Dialogs::AskForRateDialog& BuildAskForRateDialog(GameObject& canvas, Engine::Dialog::DialogBackdrop& backdrop,
                                                            const Game::StartObjects& start) {
-  GameObject& o = Safe(Stretched(canvas, "AskForRateDialog"));
+  GameObject& o = Safe(Stretched(canvas, "AskForRateDialog"), start);
   auto& dialog = o.AddComponent<MainMenu::Dialogs::AskForRateDialog>(start);
   GameObject& body = DialogBody(o, kDialogWidth, 0);
   float y = Title(body, "Enjoying Tintorix?");
@@ -576,24 +581,24 @@ void BuildMainMenuScene(platform::Scene& scene, const Game::StartObjects& start)
   canvas.AddComponent<platform::RectTransform>();
   canvas.AddComponent<platform::Canvas>().screenMatchMode = platform::Canvas::ScreenMatchMode::Expand;
 
-  controller.logo = &BuildLogo(canvas);
+  controller.logo = &BuildLogo(canvas, start);
   controller.levelButtons = &BuildLevelButtons(canvas, controller, start);
-  controller.buttons = &BuildBottomBar(canvas, controller);
+  controller.buttons = &BuildBottomBar(canvas, controller, start);
   controller.aboutPanel = &BuildAboutPanel(canvas, controller, start);
   // In the column's top corner, inside the safe area (a notch's side of the screen, too: the
   // column is never wider than the safe area).
-  GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"));
+  GameObject& helpArea = Safe(Stretched(canvas, "HelpArea"), start);
   GameObject& helpColumn = Stretched(helpArea, "Column");
   helpColumn.AddComponent<Engine::Ui::ColumnWidth>().maxWidth = kColumn;
   platform::Button& helpButton = BuildHelpButton(helpColumn, "HelpButton", {1, 1}, {-76, -66}, 132,
                                                  palette::kAccent, palette::kOnAccent);
   controller.helpArea = &helpArea;
   auto& backdrop = BuildBackdrop(canvas);
-  controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop);
+  controller.settingsDialog = &BuildSettingsDialog(canvas, backdrop, start);
   controller.askForRateDialog = &BuildAskForRateDialog(canvas, backdrop, start);
   controller.helpPanel = &BuildHelpPanel(canvas, backdrop, start);
   BindHelpButton(helpButton, *controller.helpPanel);
-  controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop);
+  controller.settingsDialog->moveHistoryDialog = &BuildMoveHistoryDialog(canvas, backdrop, start);
   // Last, so that it lies above the settings dialog it can be opened from.
   controller.adConsentDialog = &BuildAdConsentDialog(canvas, backdrop, start);
   // Above everything: what the player must learn once, such as a history that could not be read.

@@ -43,7 +43,7 @@ const Row kRows[] = {
      [](ViewSettings& v, int32_t i) { v.SetColorVision(static_cast<Engine::ColorVision>(i)); }},
 };
 
-void BuildRow(GameObject& body, const Row& row, float top, float inset, float height,
+void BuildRow(GameObject& body, const Game::StartObjects& start, const Row& row, float top, float inset, float height,
               std::vector<platform::Text*>& choiceLabels) {
   GameObject& o = ui::Element(body, row.name, {0, 1}, {1, 1}, {0, -top}, {-2 * inset, kCaptionHeight + height});
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
@@ -52,12 +52,10 @@ void BuildRow(GameObject& body, const Row& row, float top, float inset, float he
   caption.rectTransform()->anchoredPosition = {0, -kCaptionHeight / 2};
   caption.rectTransform()->sizeDelta = {0, kCaptionHeight};
 
-  auto& choices = o.AddComponent<MainMenu::Dialogs::ChoiceRow>();
-  ViewSettings* settings = ViewSettings::Get();
-  choices.current = [settings, get = row.get] { return settings ? get(*settings) : 0; };
-  choices.choose = [settings, set = row.set](int32_t i) {
-    if (settings) set(*settings, i);
-  };
+  auto& choices = o.AddComponent<MainMenu::Dialogs::ChoiceRow>(start.audioController, start.colors);
+  ViewSettings* settings = &start.viewSettings;
+  choices.current = [settings, get = row.get] { return get(*settings); };
+  choices.choose = [settings, set = row.set](int32_t i) { set(*settings, i); };
   const float width = (1 - 2 * kChoiceGap) / 3;
   for (int32_t i = 0; i < 3; ++i) {
     const float left = i * (width + kChoiceGap);
@@ -71,10 +69,11 @@ void BuildRow(GameObject& body, const Row& row, float top, float inset, float he
 
 }  // namespace
 
-float BuildViewSettingsRows(GameObject& body, float top, float gap, float inset, float height) {
+float BuildViewSettingsRows(GameObject& body, const Game::StartObjects& start, float top, float gap, float inset,
+                            float height) {
   std::vector<platform::Text*> choiceLabels;
   for (const Row& row : kRows) {
-    BuildRow(body, row, top + gap, inset, height, choiceLabels);
+    BuildRow(body, start, row, top + gap, inset, height, choiceLabels);
     top += gap + kCaptionHeight + height;
   }
   // Every choice's word grows alike: "Blue-yellow" sets the size of "Dark".

@@ -22,7 +22,6 @@
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Engine/ViewSettings.h"
-#include "Game/GameController.h"
 #include "Game/Level/LevelTimer.h"
 #include "Game/Results/ResultsManager.h"
 #include "StatsClient/StatsSender.h"
@@ -76,9 +75,9 @@ StatsClient::StatsSender& AddTelemetry(platform::Scene& scene) {
   return scene.CreateRoot(StatsClient::StatsSender::kObjectName).AddComponent<StatsClient::StatsSender>();
 }
 
-void AddViewSettings(platform::Scene& scene) {
+Engine::ViewSettings& AddViewSettings(platform::Scene& scene) {
   // Before everything that draws or animates: they read it when they wake.
-  scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
+  return scene.CreateRoot(Engine::ViewSettings::kObjectName).AddComponent<Engine::ViewSettings>();
 }
 
 Engine::AudioController& AddAudio(platform::Scene& scene) {
@@ -92,24 +91,29 @@ Engine::AudioController& AddAudio(platform::Scene& scene) {
   return audio;
 }
 
-Engine::Colors::Colors& AddScreenAdaptation(platform::Scene& scene) {
+struct ScreenAdaptation {
+  Engine::Ui::ScreenSafeArea& safeArea;
+  Engine::Colors::Colors& colors;
+};
+
+ScreenAdaptation AddScreenAdaptation(platform::Scene& scene, Engine::ViewSettings& viewSettings) {
   auto& safeArea = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
   safeArea.Override = false;
 
   auto& colors = scene.CreateRoot(Engine::Colors::Colors::kObjectName);
   auto& scheme = colors.AddComponent<Engine::Colors::Colors>();
   scheme.Default = palette::kDefaultScheme;
-  colors.AddComponent<Engine::Colors::Theme>().dark = palette::DarkMap();
+  colors.AddComponent<Engine::Colors::Theme>(viewSettings).dark = palette::DarkMap();
 
   auto& events = scene.CreateRoot("EventSystem");
   events.AddComponent<platform::EventSystem>().pixelDragThreshold = 10;
   events.AddComponent<Engine::Ui::DragThresholdRecalculator>();
-  return scheme;
+  return {safeArea, scheme};
 }
 
 // The ring drawn around the control that has the keyboard's focus: four bars outside its
 // edges, above every content scene but below the ad cover.
-void AddKeyboardFocus(platform::Scene& scene) {
+Engine::Ui::KeyboardFocus& AddKeyboardFocus(platform::Scene& scene) {
   auto& root = OverlayCanvas(scene, Engine::Ui::KeyboardFocus::kObjectName, 900);
   auto& focus = root.AddComponent<Engine::Ui::KeyboardFocus>();
   constexpr float kWidth = 7;  // canvas units
@@ -133,10 +137,11 @@ void AddKeyboardFocus(platform::Scene& scene) {
     ui::Fill(o, palette::kFocus).raycastTarget = false;
   }
   ring.SetActive(false);
+  return focus;
 }
 
-// The application's flow above the engine: the root asks the results store and hands puzzles to
-// the game scene's controller through these hooks.
+// The application's flow above the engine: the root asks the results store through this hook;
+// the game scene's controller sets the one that opens a puzzle.
 Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::ResultsManager& results,
                                        StatsClient::StatsSender& statsSender) {
   auto& scenesManager =
@@ -144,15 +149,6 @@ Engine::GameEngine& AddApplicationRoot(platform::Scene& scene, Game::Results::Re
   auto& engine = scene.CreateRoot(Engine::GameEngine::kObjectName).AddComponent<Engine::GameEngine>(statsSender);
   engine.scenesManager = &scenesManager;
   engine.enoughLevelsForAds = [&results] { return results.EnoughLevelsForAds(); };
-  engine.openPuzzle = [](Game::Level::LevelType levelType, int32_t levelNumber) {
-    auto* controller = Game::GameController::Get();
-    if (!controller) {
-      platform::Log().error("the game scene has no GameController on \"{}\"; the puzzle is not opened",
-                            Game::GameController::kObjectName);
-      return;
-    }
-    controller->InitGame(levelType, levelNumber);
-  };
   return engine;
 }
 
@@ -164,11 +160,11 @@ platform::Text& Label(platform::GameObject& parent, const char* name, const char
 }
 
 // The local network's interstitial: "Advertisement", a house message, the close button.
-void AddLocalAdCard(platform::Scene& scene) {
+void AddLocalAdCard(platform::Scene& scene, Engine::Ui::ScreenSafeArea& safeArea) {
   auto& root = OverlayCanvas(scene, Engine::Ad::LocalAdCard::kObjectName, 1001);
   auto& presenter = root.AddComponent<Engine::Ad::LocalAdCard>();
   auto& card = Stretched(root, "Card");
-  card.AddComponent<Engine::Ui::SafeAreaAdjuster>();  // its close button clear of a notch
+  card.AddComponent<Engine::Ui::SafeAreaAdjuster>(safeArea);  // its close button clear of a notch
   card.AddComponent<platform::Image>().color = palette::kAdCard;
   Label(card, "Title", "Advertisement", {0.05f, 0.86f}, {0.95f, 0.94f}, 56, true);
   Label(card, "Message", "Tintorix\nA new color puzzle every day.\nTell a friend!", {0.06f, 0.45f}, {0.94f, 0.75f}, 56, false);
@@ -193,7 +189,7 @@ struct Ads {
 };
 
 Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThreadExecutor& executor,
-           Engine::AudioController& audio, StatsClient::StatsSender& statsSender) {
+           Engine::AudioController& audio, StatsClient::StatsSender& statsSender, Engine::Ui::ScreenSafeArea& safeArea) {
   auto& gdpr = scene.CreateRoot(Engine::Gdpr::Gdpr::kObjectName).AddComponent<Engine::Gdpr::Gdpr>(statsSender);
   auto& provider = scene.CreateRoot(Engine::Ad::AdProvider::kObjectName)
                        .AddComponent<Engine::Ad::AdProvider>(engine, gdpr, audio, executor);
@@ -214,7 +210,7 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThrea
   displayer.RequiredSecondsBetweenAds = 120;  // two minutes of play between interstitials
   engine.interstitialAdDisplayer = &displayer;
 
-  AddLocalAdCard(scene);
+  AddLocalAdCard(scene, safeArea);
   return {gdpr, displayer};
 }
 
@@ -223,14 +219,14 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThrea
 Game::StartObjects BuildStartScene(platform::Scene& scene) {
   const MainLoopServices mainLoop = AddMainLoopServices(scene);
   auto& results = AddStores(scene);
-  AddViewSettings(scene);
+  auto& viewSettings = AddViewSettings(scene);
   auto& levelTimer = AddLevelClock(scene);
   auto& statsSender = AddTelemetry(scene);
   auto& audio = AddAudio(scene);
-  auto& colors = AddScreenAdaptation(scene);
-  AddKeyboardFocus(scene);
+  const ScreenAdaptation screen = AddScreenAdaptation(scene, viewSettings);
+  auto& focus = AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results, statsSender);
-  const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender);  // they wake after the root
+  const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender, screen.safeArea);  // they wake after the root
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
@@ -239,7 +235,10 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
           .interstitialAdDisplayer = ads.displayer,
           .statsSender = statsSender,
           .gdpr = ads.gdpr,
-          .colors = colors};
+          .colors = screen.colors,
+          .viewSettings = viewSettings,
+          .screenSafeArea = screen.safeArea,
+          .keyboardFocus = focus};
 }
 
 }  // namespace scenes

@@ -19,7 +19,10 @@ using namespace platform;
 
 namespace {
 
-class TestDialog : public BaseDialog {};
+class TestDialog : public BaseDialog {
+ public:
+  using BaseDialog::BaseDialog;
+};
 
 constexpr float kFrame = 0.01f;
 
@@ -34,7 +37,7 @@ class DialogTest : public ::testing::Test {
     engine->SetEnabled(false);  // no scene switching here
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();
-    audio.AddComponent<Engine::AudioController>();
+    audioController = &audio.AddComponent<Engine::AudioController>();
     scene.CreateRoot("EventSystem").AddComponent<EventSystem>();
 
     auto& canvas = scene.CreateRoot("Canvas");
@@ -55,7 +58,7 @@ class DialogTest : public ::testing::Test {
   TestDialog& MakeDialog(GameObject& canvas, const std::string& name) {
     auto& o = canvas.CreateChild(name);
     o.AddComponent<RectTransform>().Stretch();
-    auto& d = o.AddComponent<TestDialog>();
+    auto& d = o.AddComponent<TestDialog>(*engine, *audioController);
     d.dialogBackdrop = backdrop;
     d.showDuration = 0.3f;
     d.slideY = 1;
@@ -80,6 +83,7 @@ class DialogTest : public ::testing::Test {
   Runtime runtime;
   platform::CurrentRuntime current{runtime};
   Engine::GameEngine* engine = nullptr;
+  Engine::AudioController* audioController = nullptr;
   AudioSource* click = nullptr;
   DialogBackdrop* backdrop = nullptr;
   TestDialog* lower = nullptr;

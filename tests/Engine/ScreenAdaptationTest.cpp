@@ -32,7 +32,7 @@ class SafeAreaTest : public ::testing::Test {
     runtime.RegisterScene("Start", [](Scene&) {});
     scene = &runtime.LoadStartScene("Start");
   }
-  RectTransform& Adjusted(Vec2 min, Vec2 max) {
+  RectTransform& Adjusted(const ScreenSafeArea& area, Vec2 min, Vec2 max) {
     auto& canvas = scene->CreateRoot("Canvas");
     canvas.AddComponent<RectTransform>();
     canvas.AddComponent<Canvas>();
@@ -41,7 +41,7 @@ class SafeAreaTest : public ::testing::Test {
       rt = &o.AddComponent<RectTransform>();
       rt->anchorMin = min;
       rt->anchorMax = max;
-      o.AddComponent<Engine::Ui::SafeAreaAdjuster>();
+      o.AddComponent<Engine::Ui::SafeAreaAdjuster>(area);
     });
     return *rt;
   }
@@ -65,13 +65,13 @@ TEST_F(SafeAreaTest, TheNotchedPhoneGivesFractionsOfTheScreen) {
 }
 
 TEST_F(SafeAreaTest, AdjustersPullFullScreenRectanglesInsideAndLeaveInnerOnesAlone) {
-  scene->CreateRoot("ScreenSafeArea").AddComponent<ScreenSafeArea>();
-  RectTransform& full = Adjusted({0, 0}, {1, 1});
+  auto& area = scene->CreateRoot("ScreenSafeArea").AddComponent<ScreenSafeArea>();
+  RectTransform& full = Adjusted(area, {0, 0}, {1, 1});
   EXPECT_FLOAT_EQ(full.anchorMin.x, 0);
   EXPECT_NEAR(full.anchorMin.y, 0.041667, 1e-6);
   EXPECT_FLOAT_EQ(full.anchorMax.x, 1);
   EXPECT_NEAR(full.anchorMax.y, 0.958333, 1e-6);
-  RectTransform& inner = Adjusted({0.1f, 0.5f}, {0.9f, 0.6f});
+  RectTransform& inner = Adjusted(area, {0.1f, 0.5f}, {0.9f, 0.6f});
   EXPECT_EQ(inner.anchorMin, (Vec2{0.1f, 0.5f}));
   EXPECT_EQ(inner.anchorMax, (Vec2{0.9f, 0.6f}));
 }
@@ -96,8 +96,9 @@ TEST_F(SafeAreaTest, AnUnknownAreaOrScreenLeavesLayoutsUnchanged) {
     runtime.screen().safeArea = area;
     runtime.screen().width = width;
     auto& o = scene->CreateRoot("ScreenSafeArea");
-    EXPECT_FALSE(o.AddComponent<ScreenSafeArea>().Valid);
-    RectTransform& full = Adjusted({0, 0}, {1, 1});
+    auto& unknown = o.AddComponent<ScreenSafeArea>();
+    EXPECT_FALSE(unknown.Valid);
+    RectTransform& full = Adjusted(unknown, {0, 0}, {1, 1});
     EXPECT_EQ(full.anchorMin, (Vec2{0, 0}));
     EXPECT_EQ(full.anchorMax, (Vec2{1, 1}));
     Destroy(o);

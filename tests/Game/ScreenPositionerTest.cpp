@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Engine/Ui/ScreenSafeArea.h"
 #include "Game/ScreenPositioner.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -47,7 +48,8 @@ ScreenPositioner& Build(platform::Runtime& runtime, platform::Scene& scene, cons
     header.sizeDelta = {0, c.headerWorld / 10.0f * static_cast<float>(c.screenHeight)};
     auto& safe = canvasObject.CreateChild("SafeArea").AddComponent<platform::RectTransform>();
 
-    auto& p = Create(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>();
+    auto& area = Create(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
+    auto& p = Create(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>(area);
     p.canvas = &canvas;
     p.topHeader = &header;
     p.saveAreaImage = &safe;
@@ -104,8 +106,9 @@ TEST(ScreenPositionerTest, HugeInfiniteOrNanSafeAreasStillEnd) {
     platform::Runtime runtime;
     platform::CurrentRuntime current{runtime};
     runtime.RegisterScene("Test", [](platform::Scene&) {});
-    runtime.LoadStartScene("Test");
-    auto& p = runtime.GetScene("Test")->CreateRoot(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>();
+    platform::Scene& scene = runtime.LoadStartScene("Test");
+    auto& area = scene.CreateRoot(Engine::Ui::ScreenSafeArea::kObjectName).AddComponent<Engine::Ui::ScreenSafeArea>();
+    auto& p = scene.CreateRoot(ScreenPositioner::kObjectName).AddComponent<ScreenPositioner>(area);
     p.StartGame(18, false);
     ScreenPositioner::ScreenFacts facts;
     facts.safeMin = {0, 0};

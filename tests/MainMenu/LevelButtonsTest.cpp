@@ -5,6 +5,8 @@
 #include "Engine/Colors/Colors.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "MainMenu/MenuRun.h"
+#include "platform/DrawList.h"
+#include "platform/FontMetrics.h"
 #include "support/Fixtures.h"
 
 using namespace menu_testing;
@@ -92,17 +94,50 @@ TEST_F(LevelButtonsTest, TheDailyChangeWhileTheMenuIsOpen) {
   EXPECT_EQ(group.nextPuzzlesText->text, "Next puzzles in 23:59:59");
 }
 
-// The countdown keeps its laid-out text until the tenth frame after the group is shown.
-TEST_F(LevelButtonsTest, TheCountdownFirstChangesOnTheTenthFrame) {
-  auto run = NewRun("2026-12-20T10:00:00");
-  run->Open();
-  auto& group = run->levelButtons();
-  const std::string laidOut = group.nextPuzzlesText->text;
-  while (!group.gameObject().activeInHierarchy()) run->Step();
-  run->Step(9);
-  EXPECT_EQ(group.nextPuzzlesText->text, laidOut);
-  run->Step();
-  EXPECT_EQ(group.nextPuzzlesText->text.rfind("Next puzzles in 19:59:", 0), 0u) << group.nextPuzzlesText->text;
+// No frame ever draws a stand-in of the layout: the countdown reads the real time from the group's
+// first drawn frame, and a figure's legend shows only for a new player with a won button of its kind.
+TEST_F(LevelButtonsTest, NoFrameDrawsALaidOutStandIn) {
+  struct Case {
+    const char* player;
+    std::vector<Result> results;
+    bool classicLegend, timedLegend;
+  };
+  std::vector<Result> veteran;
+  for (int32_t day = 10; day <= 20; ++day) veteran.push_back(Result(LevelType::Normal12, day, ResultState::Finished, 5000, 1, {12}));
+  veteran.push_back(Result(LevelType::Time12, 21, ResultState::Finished, 83456, 2, {5, 12}));
+  const Case cases[] = {
+      {"a first start", {}, false, false},
+      {"a new player who lost today", {Result(LevelType::Normal15, 21, ResultState::Lost, 9000, 4, {1, 2, 3, 4})}, false, false},
+      {"a new player who won a classic one", {Result(LevelType::Normal12, 21, ResultState::Finished, 5000, 2, {3, 12})}, true, false},
+      {"a new player who won against the clock", {Result(LevelType::Time15, 21, ResultState::Finished, 83456, 1, {15})}, false, true},
+      {"a player of many days", veteran, false, false},
+  };
+  platform::ApproxFontMetrics metrics;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    testing_support::TempDir own;
+    auto run = std::make_unique<MenuRun>(own.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized);
+    for (const Result& r : c.results) run->results().Add(r);
+    bool classicShown = false, timedShown = false, countdownShown = false;
+    std::string standIn;  // the first text drawn that is not what it stands for
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+      run->Step();
+      const platform::DrawList drawn = platform::BuildDrawList(run->runtime, metrics);
+      for (const platform::DrawCommand* t : drawn.Texts()) {
+        const bool countdown = t->source.find("NextPuzzles") != std::string::npos;
+        countdownShown |= countdown;
+        if (standIn.empty() && (t->text.find("--") != std::string::npos ||
+                                (countdown && t->text.rfind("Next puzzles in 19:59:", 0) != 0)))
+          standIn = "frame " + std::to_string(frame) + ", " + t->source + ": " + t->text;
+        classicShown |= t->source.find("ClassicLegend") != std::string::npos;
+        timedShown |= t->source.find("TimedLegend") != std::string::npos;
+      }
+    }
+    EXPECT_EQ(standIn, "");
+    EXPECT_TRUE(countdownShown);
+    EXPECT_EQ(classicShown, c.classicLegend) << "what a classic figure means";
+    EXPECT_EQ(timedShown, c.timedLegend) << "what a timed figure means";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "MainMenu/AboutPanelPointerClickHandler.h"
 #include "MainMenu/MenuRun.h"
@@ -268,3 +269,88 @@ TEST_F(MenuPanelsTest, InThePageTheUnreadableHistoryNoticeNamesNoTool) {
 }
 
 }  // namespace
+
+// A write that fails in the menu (a full disk: a directory where the file stands) is told on
+// the notice in the game scene's words, once while it keeps failing, and the notice goes when
+// the write lands. The settings' and the results' stores alike.
+TEST_F(MenuPanelsTest, AWriteThatFailsInTheMenuIsToldOnceAndTheNoticeGoesWhenItLands) {
+  struct Case {
+    const char* file;
+    std::function<void(MenuRun&)> change;
+    const char* told;
+  };
+  const Game::Results::Result won(Game::Level::LevelType::Normal12, 3, Game::Results::ResultState::Finished, 40000, 2,
+                                  {5, 12});
+  const Case cases[] = {
+      {"prefs.json",
+       [](MenuRun& run) {
+         run.prefs.SetFloat("volume_sound", run.prefs.GetFloat("volume_sound", 1) / 2);
+         run.prefs.Save();
+       },
+       "Your settings could not be saved"},
+      {"results.txt",
+       [&won](MenuRun& run) {
+         Game::Results::Result next = won;
+         while (run.results().GetResult(next.LevelType, next.Level)) ++next.Level;
+         run.results().Add(next);
+       },
+       "Your result could not be saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::TempDir caseDir;
+    auto run = std::make_unique<MenuRun>(caseDir.path(), telemetry, At("2026-12-20T10:00:00"), Consent::Personalized);
+    run->Open();
+    run->StepSeconds(2.5f);
+    auto* notice = run->runtime.FindPath("MainMenu:Canvas/Notice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_FALSE(notice->activeInHierarchy()) << "nothing to tell yet";
+
+    const fs::path file = caseDir / c.file;
+    fs::remove(file);
+    fs::create_directory(file);
+    c.change(*run);
+    run->Step(2);
+    ASSERT_TRUE(notice->activeInHierarchy());
+    const std::string text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text")->text;
+    EXPECT_NE(text.find(c.told), std::string::npos) << text;
+    EXPECT_NE(text.find("keeps trying"), std::string::npos) << text;
+    run->StepSeconds(12);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "told once, not at every failed retry";
+
+    // Failing again after a write landed is news again; this time the write lands while the
+    // notice is up, and the notice goes with it.
+    fs::remove(file);
+    run->StepSeconds(1.5f);
+    ASSERT_TRUE(fs::is_regular_file(file)) << "the first change landed";
+    fs::remove(file);
+    fs::create_directory(file);
+    c.change(*run);
+    run->Step(2);
+    ASSERT_TRUE(notice->activeInHierarchy()) << "a new failure after writing worked";
+    fs::remove(file);
+    run->StepSeconds(1.5f);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "the notice goes once the write went through";
+    EXPECT_TRUE(fs::is_regular_file(file)) << "the change is on disk";
+  }
+}
+
+// The game's other news on the notice is not cut short: a failing write is told once the
+// unreadable history has had its time.
+TEST_F(MenuPanelsTest, AFailingWriteWaitsForTheUnreadableHistoryNotice) {
+  std::ofstream(dir / "results.txt") << "garbage";
+  auto run = NewRun();
+  run->Open();
+  run->Step(1);
+  const fs::path file = dir / "prefs.json";
+  fs::remove(file);
+  fs::create_directory(file);
+  run->prefs.SetFloat("volume_sound", 0.25f);
+  run->prefs.Save();
+  run->StepSeconds(5);
+  auto* text = run->Find<platform::Text>("MainMenu:Canvas/Notice/Text");
+  EXPECT_NE(text->text.find("could not be read"), std::string::npos) << text->text;
+  run->StepSeconds(6);
+  EXPECT_NE(text->text.find("Your settings could not be saved"), std::string::npos) << text->text;
+  EXPECT_TRUE(run->runtime.FindPath("MainMenu:Canvas/Notice")->activeInHierarchy());
+}

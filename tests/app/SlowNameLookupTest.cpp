@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,14 +74,17 @@ class GameProcess {
     const std::string l = line + "\n";
     ASSERT_EQ(write(_stdin, l.data(), l.size()), static_cast<ssize_t>(l.size()));
   }
-  // The answer lines so far, waiting up to `budget` until there are `count`.
+  // The answer lines so far, waiting up to `budget` until there are `count`. Only whole lines:
+  // the game may be half way through writing a long one (a dump) as the file is read.
   std::vector<std::string> Answers(size_t count, std::chrono::seconds budget) {
     const auto end = SteadyClock::now() + budget;
     std::vector<std::string> lines;
     do {
       lines.clear();
       std::ifstream in(_answers);
-      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
       if (lines.size() >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (SteadyClock::now() < end);

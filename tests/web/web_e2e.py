@@ -29,6 +29,7 @@ sys.path.insert(0, str(HERE.parent.parent / "scripts"))
 from driver import (Dump, Failure, Game, check, consent_server, level_button, play_attempt,  # noqa: E402
                     parse_results, telemetry_server)
 from engines import ENGINES, FEATURES, EngineError, start  # noqa: E402
+from PIL import Image  # noqa: E402  (python3-pil)
 from page_server import PageServer  # noqa: E402,F401  (the page's static host, shared with the benchmarks)
 
 NOW = "2026-12-20T10:00:00"  # level 21 of every type
@@ -167,6 +168,26 @@ def game_errors(engine):
 CONSENT = "MainMenu:Canvas/AdConsentDialog/Body"
 
 
+def check_canvas_fills_page(engine, g, png):
+    """The game draws every device pixel of the page: its screen is the canvas's store, the store
+    covers the page, and the screenshot's last column and row are not the canvas's black. (WebKit
+    lays out 100vw as 446.98 px: the store was truncated and its last pixels left undrawn.)"""
+    page = engine.evaluate("(() => { const c = document.getElementById('canvas');"
+                           " const r = document.documentElement.getBoundingClientRect();"
+                           " return [c.width, c.height, r.width * devicePixelRatio, r.height * devicePixelRatio]; })()")
+    screen = g.dump().doc["screen"]
+    check([screen["width"], screen["height"]] == page[:2],
+          f"{engine.name}: the game draws the whole canvas: screen {screen['width']}x{screen['height']}, canvas {page[:2]}")
+    check(page[0] >= int(page[2]) and page[1] >= int(page[3]), f"{engine.name}: the canvas covers the page: {page}")
+    image = Image.open(png).convert("RGB")
+    w, h = image.size
+    edges = {"the right edge": [image.getpixel((w - 1, y)) for y in range(0, h, 7)],
+             "the bottom edge": [image.getpixel((x, h - 1)) for x in range(0, w, 7)]}
+    for where, pixels in edges.items():
+        black = sum(1 for p in pixels if p == (0, 0, 0))
+        check(black < len(pixels) / 2, f"{engine.name}: no black strip at {where} ({black} of {len(pixels)} black)")
+
+
 def scenario(engine, page_dir, out, stats):
     server = PageServer(page_dir, inject=engine.page_script)
     telemetry, consent = telemetry_server(), consent_server("Y")
@@ -178,7 +199,7 @@ def scenario(engine, page_dir, out, stats):
         open_page(engine, url)
         g = PageGame(engine)
         ratio = g.ratio()
-        check(abs(ratio - RATIO) < 0.01 or engine.name == "webkit", f"{engine.name}: pixel ratio {ratio}")
+        check(abs(ratio - RATIO) < 0.001, f"{engine.name}: pixel ratio {ratio}")
 
         # --- a new player: a link of the consent question opened by a real tap, then the answer
         d = g.wait_for_server("the consent dialog", lambda d: d.text(CONSENT + "/Title") is not None)
@@ -191,6 +212,7 @@ def scenario(engine, page_dir, out, stats):
         g.wait_for("the menu's level buttons", in_menu, step="wait 0.5", limit=40)
         g.send("wait 2")
         engine.screenshot(out / "menu.png")
+        check_canvas_fills_page(engine, g, out / "menu.png")
 
         # --- the tutorial opened by a real tap, won at the second attempt
         d = open_level(g, "Tutorial8", real_tap=True)

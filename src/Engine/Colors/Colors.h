@@ -6,7 +6,7 @@
 
 namespace Engine::Colors {
 
-// Readers always take Colors::Get()->Current, never a copy kept from earlier.
+// Readers always take the start scene's Current, never a copy kept from earlier.
 class Colors : public platform::Component {
  public:
   static constexpr const char* kObjectName = "Colors";

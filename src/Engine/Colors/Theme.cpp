@@ -7,14 +7,13 @@
 namespace Engine::Colors {
 
 void Theme::Awake() {
-  _settings = ViewSettings::Get();
   Update();  // the first frame already in the chosen theme
 }
 
 void Theme::Update() {
-  if (!_settings || _settings->generation() == _applied) return;
-  _applied = _settings->generation();
-  runtime().screen().colorMap = _settings->dark() ? &dark : nullptr;
+  if (_settings.generation() == _applied) return;
+  _applied = _settings.generation();
+  runtime().screen().colorMap = _settings.dark() ? &dark : nullptr;
 }
 
 void Theme::OnDestroy() {

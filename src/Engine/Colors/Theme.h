@@ -17,6 +17,8 @@ namespace Engine::Colors {
 // set while playing (a button's state, a fade) follow the theme without knowing of it.
 class Theme : public platform::Component {
  public:
+  explicit Theme(const ViewSettings& settings) : _settings(settings) {}  // the start scene's; it outlives this
+
   // Set in the scene.
   platform::ColorMap dark;
 
@@ -26,7 +28,7 @@ class Theme : public platform::Component {
   void OnDestroy() override;
 
  private:
-  ViewSettings* _settings = nullptr;
+  const ViewSettings& _settings;
   uint64_t _applied = 0;  // the settings' generation last applied
 };
 

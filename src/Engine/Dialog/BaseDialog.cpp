@@ -19,16 +19,12 @@ using platform::Ease;
 BaseDialog::~BaseDialog() = default;
 
 void BaseDialog::Awake() {
-  _gameEngine = GameEngine::Get();
-  _audioController = AudioController::Get();
   _rectTransform = GetComponent<platform::RectTransform>();
-  if (!_gameEngine || !_audioController || !_rectTransform)
-    platform::Log().error("{}: a dialog needs the GameEngine, the AudioController and its own RectTransform",
-                          gameObject().Path());
+  if (!_rectTransform) platform::Log().error("{}: a dialog needs its own RectTransform", gameObject().Path());
 }
 
 bool BaseDialog::CanOpen() const {
-  const Scenes::ScenesManager* manager = _gameEngine ? _gameEngine->scenesManager : nullptr;
+  const Scenes::ScenesManager* manager = _gameEngine.scenesManager;
   return !manager || !manager->IsBeingLeft(gameObject().scene().name());
 }
 
@@ -43,7 +39,7 @@ void BaseDialog::OnDestroy() {
   visible = false;
   if (_holdsBackdrop && dialogBackdrop && !dialogBackdrop->destroyed()) dialogBackdrop->Hide();
   _holdsBackdrop = false;
-  if (_gameEngine) _gameEngine->GamePlayBlocked = false;
+  _gameEngine.GamePlayBlocked = false;
 }
 
 void BaseDialog::Show() {
@@ -61,7 +57,7 @@ void BaseDialog::Show() {
   visible = true;
   _shownAt = runtime().time().time;
   gameObject().SetActive(true);
-  _gameEngine->GamePlayBlocked = true;
+  _gameEngine.GamePlayBlocked = true;
 
   _rectTransform->anchorMin = {0, -slideY};
   _rectTransform->anchorMax = {1, 1 - slideY};
@@ -78,7 +74,7 @@ void BaseDialog::Show() {
 void BaseDialog::Close() {
   // A dialog that is not open has nothing to close; a second close is already running.
   if (closing || !visible) return;
-  if (!silentClose) _audioController->PlayClickUi();
+  if (!silentClose) _audioController.PlayClickUi();
   closing = true;
   _closeSequence = StartSequence(CloseSequence());
 }
@@ -106,7 +102,7 @@ platform::Sequence BaseDialog::CloseSequence() {
   platform::WaitForTween slideDone{watched};
   co_await slideDone;
   gameObject().SetActive(false);
-  _gameEngine->GamePlayBlocked = false;
+  _gameEngine.GamePlayBlocked = false;
   visible = false;
 }
 

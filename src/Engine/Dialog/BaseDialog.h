@@ -34,6 +34,9 @@ class BaseDialog : public platform::Component {
   bool visible = false;  // from Show until the close sequence has finished
   bool closing = false;  // from Close until the next Show
 
+  // The start scene's root and audio; both outlive every dialog.
+  BaseDialog(GameEngine& gameEngine, AudioController& audioController)
+      : _gameEngine(gameEngine), _audioController(audioController) {}
   ~BaseDialog() override = 0;
 
   // Does nothing while the dialog's scene is being left (see CanOpen).
@@ -47,13 +50,13 @@ class BaseDialog : public platform::Component {
   bool AcceptsBackdropTap() const;
 
  protected:
-  // Subclasses that look up more run this first.
+  // Subclasses that set up more run this first.
   void Awake() override;
   // A dialog that dies before the end of its close lets go of the block and the backdrop.
   void OnDestroy() override;
 
-  GameEngine* _gameEngine = nullptr;
-  AudioController* _audioController = nullptr;
+  GameEngine& _gameEngine;
+  AudioController& _audioController;
   platform::RectTransform* _rectTransform = nullptr;
 
  private:

@@ -31,7 +31,7 @@ Tween RectTransformExtensions::DOAnchorMinBy(RectTransform& rectTransform, Vec2 
   RectTransform* rt = &rectTransform;
   return rectTransform.runtime().tweens().To<Vec2>(
       [rt] { return rt->anchorMin; }, [rt](const Vec2& v) { rt->anchorMin = v; }, rt->anchorMin + by,
-      Engine::ViewSettings::Slide(duration),
+      Engine::ViewSettings::Slide(rectTransform.runtime(), duration),
       &rectTransform.gameObject());
 }
 
@@ -39,7 +39,7 @@ Tween RectTransformExtensions::DOAnchorMaxBy(RectTransform& rectTransform, Vec2 
   RectTransform* rt = &rectTransform;
   return rectTransform.runtime().tweens().To<Vec2>(
       [rt] { return rt->anchorMax; }, [rt](const Vec2& v) { rt->anchorMax = v; }, rt->anchorMax + by,
-      Engine::ViewSettings::Slide(duration),
+      Engine::ViewSettings::Slide(rectTransform.runtime(), duration),
       &rectTransform.gameObject());
 }
 

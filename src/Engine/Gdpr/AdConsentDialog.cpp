@@ -11,8 +11,9 @@
 
 namespace Engine::Gdpr {
 
-AdConsentDialog::AdConsentDialog(Gdpr& gdpr, StatsClient::StatsSender& statsSender)
-    : _gdpr(&gdpr), _statsSender(&statsSender) {}
+AdConsentDialog::AdConsentDialog(GameEngine& gameEngine, AudioController& audioController, Gdpr& gdpr,
+                                 StatsClient::StatsSender& statsSender)
+    : BaseDialog(gameEngine, audioController), _gdpr(&gdpr), _statsSender(&statsSender) {}
 
 void AdConsentDialog::Awake() { BaseDialog::Awake(); }
 

@@ -17,7 +17,8 @@ class Gdpr;
 // label carries the links "google_policy" and "tintorix_policy".
 class AdConsentDialog : public Engine::Dialog::BaseDialog {
  public:
-  AdConsentDialog(Gdpr& gdpr, StatsClient::StatsSender& statsSender);
+  AdConsentDialog(GameEngine& gameEngine, AudioController& audioController, Gdpr& gdpr,
+                  StatsClient::StatsSender& statsSender);
 
   static constexpr const char* kGooglePolicyLink = "google_policy";
   static constexpr const char* kTintorixPolicyLink = "tintorix_policy";

@@ -11,14 +11,12 @@ namespace Engine::Ui {
 
 void SafeAreaAdjuster::Awake() {
   _rectTransform = GetComponent<platform::RectTransform>();
-  _screenSafeArea = ScreenSafeArea::Get();
-  if (!_rectTransform || !_screenSafeArea) {
-    platform::Log().warn("{}: safe-area adjuster without {}", gameObject().Path(),
-                         _rectTransform ? "a ScreenSafeArea" : "a RectTransform");
+  if (!_rectTransform) {
+    platform::Log().warn("{}: safe-area adjuster without a RectTransform", gameObject().Path());
     return;
   }
-  if (!_screenSafeArea->Valid) return;
-  const platform::Vec2 lo = _screenSafeArea->Min, hi = _screenSafeArea->Max;
+  if (!_screenSafeArea.Valid) return;
+  const platform::Vec2 lo = _screenSafeArea.Min, hi = _screenSafeArea.Max;
   platform::RectTransform& rt = *_rectTransform;
   rt.anchorMin = {std::max(rt.anchorMin.x, lo.x), std::max(rt.anchorMin.y, lo.y)};
   rt.anchorMax = {std::min(rt.anchorMax.x, hi.x), std::min(rt.anchorMax.y, hi.y)};

@@ -44,7 +44,7 @@ void Board::SaveGame() const {
 void Board::LoadLevel(const Level::LevelData& levelData) {
   _model = BoardModel(levelData);
   _timed = Level::LevelTypeMethods::IsTime(levelData.LevelType);
-  const std::vector<platform::Color> shown = ViewedColors(levelData.Colors);
+  const std::vector<platform::Color> shown = ViewedColors(levelData.Colors, _viewSettings.colorVision());
   // The model starts with tile i of colour i; tile and slot alternate in the scene's order.
   for (int32_t i = 0; i < _model.colorCount(); ++i) {
     const auto k = static_cast<size_t>(i);
@@ -211,7 +211,7 @@ void Board::SlideToRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; },
-                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(kSlideDuration),
+                 _initialPosition.x + screenPositioner->worldWidth, Engine::ViewSettings::Slide(runtime(), kSlideDuration),
                  &gameObject())
       .SetEase(platform::Ease::InCubic);
 }
@@ -223,7 +223,7 @@ void Board::SlideFromRight() {
   runtime()
       .tweens()
       .To<float>([t] { return t->localPosition.x; }, [t](const float& x) { t->localPosition.x = x; }, _initialPosition.x,
-                 Engine::ViewSettings::Slide(kSlideDuration), &gameObject())
+                 Engine::ViewSettings::Slide(runtime(), kSlideDuration), &gameObject())
       .SetEase(platform::Ease::OutCubic);
 }
 

@@ -19,6 +19,9 @@
 namespace platform {
 class GameObject;
 }
+namespace Engine {
+class ViewSettings;
+}
 
 namespace Game {
 class ScreenPositioner;
@@ -47,6 +50,10 @@ class Board : public platform::Component {
   static constexpr float kJudgeDelay = 0.5f;      // after the last placement of an attempt
   static constexpr float kEndDelay = 0.25f;       // before reporting the end of the game
   static constexpr float kSlideDuration = 0.5f;   // the whole board in and out with its scene
+
+  // The start scene's view settings (the colour-vision help each level is shown with); they
+  // outlive the board.
+  explicit Board(const Engine::ViewSettings& viewSettings) : _viewSettings(viewSettings) {}
 
   // Set when the scene is built.
   BoardReports* gameController = nullptr;
@@ -93,6 +100,7 @@ class Board : public platform::Component {
   void Update() override;
 
  private:
+  const Engine::ViewSettings& _viewSettings;
   platform::Sequence PlacementSequence(bool afterSceneLoad);
   platform::Sequence PlaceSequence(Slot* slot);
   platform::Sequence NextAttemptSequence(Judgement judged);

@@ -9,8 +9,6 @@
 
 namespace Game::Board {
 
-void Slot::Awake() { _screenPositioner = ScreenPositioner::Get(); }
-
 void Slot::Start() {
   SetLinePositions();
   SetPosition();
@@ -23,21 +21,19 @@ void Slot::SetSlotEnabled(bool newEnabled) {
 }
 
 void Slot::SetLinePositions() {
-  if (!outline || !_screenPositioner) return;
-  const float a = _screenPositioner->tileWidth - 0.04f;
-  const float b = _screenPositioner->tileHeight - 0.04f;
+  if (!outline) return;
+  const float a = _screenPositioner.tileWidth - 0.04f;
+  const float b = _screenPositioner.tileHeight - 0.04f;
   outline->points = {{-a / 2, -b / 2, 0}, {a / 2, -b / 2, 0}, {a / 2, b / 2, 0}, {-a / 2, b / 2, 0}};
 }
 
 void Slot::SetPosition() {
-  if (!_screenPositioner) return;
-  platform::Vec2 p = _screenPositioner->GetSlotPosition(*this);
+  platform::Vec2 p = _screenPositioner.GetSlotPosition(*this);
   transform().localPosition = {p.x, p.y, 0};
 }
 
 bool Slot::ContainsWorldSpacePosition(platform::Vec3 worldSpacePosition) const {
-  if (!_screenPositioner) return false;
-  const ScreenPositioner& sp = *_screenPositioner;
+  const ScreenPositioner& sp = _screenPositioner;
   platform::Vec3 p = transform().InverseTransformPoint(worldSpacePosition);
   // A finger's target, not the drawn slot: the row's whole pitch (neighbours share the gap
   // between them), from the board's middle (the centre column's line, the waiting tiles stay

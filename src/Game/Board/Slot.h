@@ -18,6 +18,8 @@ namespace Game::Board {
 
 class Slot : public platform::Component {
  public:
+  explicit Slot(const ScreenPositioner& screenPositioner) : _screenPositioner(screenPositioner) {}  // its board's layout
+
   platform::LineRenderer* outline = nullptr;  // closed line around the free slot; set by the template
   float x = 2;       // always the right column
   int32_t row = 0;
@@ -35,14 +37,13 @@ class Slot : public platform::Component {
   }
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:
   void SetLinePositions();
   void SetPosition();
 
-  ScreenPositioner* _screenPositioner = nullptr;
+  const ScreenPositioner& _screenPositioner;
 };
 
 }  // namespace Game::Board

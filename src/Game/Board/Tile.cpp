@@ -26,7 +26,6 @@ using platform::Tween;
 using platform::Vec3;
 
 void Tile::Awake() {
-  _screenPositioner = ScreenPositioner::Get();
   SetPlaced(false);
   // Nothing of a new tile is drawn until it knows its place and size (its first frame).
   if (backgroundSprite) backgroundSprite->size = {0, 0};
@@ -43,10 +42,9 @@ void Tile::SetPlaced(bool newPlaced) {
 }
 
 void Tile::InitPositionAndSize() {
-  if (!_screenPositioner) return;
   ApplyPosition();
-  const float w = _screenPositioner->tileWidth;
-  const float h = _screenPositioner->tileHeight;
+  const float w = _screenPositioner.tileWidth;
+  const float h = _screenPositioner.tileHeight;
   if (backgroundSprite) backgroundSprite->size = {w, h};
   // One pixel or so each side at a phone's size; the rows' gap keeps neighbours' frames apart.
   if (edgeSprite) edgeSprite->size = {w + 0.03f, h + 0.03f};
@@ -59,16 +57,15 @@ void Tile::InitPositionAndSize() {
 
 void Tile::FollowLayout() {
   InitPositionAndSize();
-  if (_growRatio <= 0 || !_screenPositioner) return;  // not grown
-  const float w = _screenPositioner->tileWidth, h = _screenPositioner->tileHeight;
+  if (_growRatio <= 0) return;  // not grown
+  const float w = _screenPositioner.tileWidth, h = _screenPositioner.tileHeight;
   _growFrom = {w, h};
-  _growBy = {_screenPositioner->tileFullWidth - w, _screenPositioner->tileFullHeight - h};
+  _growBy = {_screenPositioner.tileFullWidth - w, _screenPositioner.tileFullHeight - h};
   ApplyGrowScale();
 }
 
 void Tile::ApplyPosition() {
-  if (!_screenPositioner) return;
-  platform::Vec2 p = _screenPositioner->GetTilePosition(x, row);
+  platform::Vec2 p = _screenPositioner.GetTilePosition(x, row);
   transform().localPosition = {p.x, p.y, 0};
 }
 
@@ -79,7 +76,7 @@ void Tile::StartSlide(float end, float duration, bool becomesLeft) {
   _becomesLeft = becomesLeft;
   _tween = runtime()
                .tweens()
-               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, Engine::ViewSettings::Slide(duration),
+               .To<float>([this] { return x; }, [this](const float& v) { x = v; }, end, Engine::ViewSettings::Slide(runtime(), duration),
                     &gameObject())
                .SetEase(Ease::InOutCubic);
 }
@@ -164,24 +161,23 @@ Sequence Tile::FillY() {
   platform::Transform* t = &transform();
   Tween tween = runtime()
                     .tweens()
-                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, Engine::ViewSettings::Slide(kFillDuration),
+                    .To<Vec3>([t] { return t->localScale; }, [t](const Vec3& v) { t->localScale = v; }, s, Engine::ViewSettings::Slide(runtime(), kFillDuration),
                               &gameObject())
                     .SetEase(Ease::InOutCubic);
   while (IsActiveAndPlaying(tween)) co_await NextFrame{};
 }
 
 void Tile::GrowToFullSize() {
-  if (!_screenPositioner) return;
-  const float w = _screenPositioner->tileWidth;
-  const float h = _screenPositioner->tileHeight;
+  const float w = _screenPositioner.tileWidth;
+  const float h = _screenPositioner.tileHeight;
   _growFrom = {w, h};
-  _growBy = {_screenPositioner->tileFullWidth - w, _screenPositioner->tileFullHeight - h};
+  _growBy = {_screenPositioner.tileFullWidth - w, _screenPositioner.tileFullHeight - h};
   _growRatio = 0;
   tweening = true;
   _tween = runtime()
                .tweens()
                .To<float>([this] { return _growRatio; }, [this](const float& r) { _growRatio = r; }, 1.0f,
-                          Engine::ViewSettings::Slide(kGrowDuration),
+                          Engine::ViewSettings::Slide(runtime(), kGrowDuration),
                           &gameObject())
                .SetEase(Ease::InCubic);
   StartSequence(FollowGrow());

@@ -25,6 +25,8 @@ namespace Game::Board {
 // animations follow the tween once per frame, after the tweens have advanced.
 class Tile : public platform::Component {
  public:
+  explicit Tile(const ScreenPositioner& screenPositioner) : _screenPositioner(screenPositioner) {}  // its board's layout
+
   platform::SpriteRenderer* backgroundSprite = nullptr;  // on the tile itself, set by the template
   platform::SpriteRenderer* circleSprite = nullptr;      // the placed marker, a child; set by the template
   platform::SpriteRenderer* edgeSprite = nullptr;        // a frame behind it, a child; set by the template
@@ -76,7 +78,7 @@ class Tile : public platform::Component {
   void ApplyPosition();
   void ApplyGrowScale();
 
-  ScreenPositioner* _screenPositioner = nullptr;
+  const ScreenPositioner& _screenPositioner;
   platform::Tween _slideForPlacementTween;
   platform::Tween _tween;      // the running animation's tween
   bool _becomesLeft = false;   // SlideToLeftColumn's final action

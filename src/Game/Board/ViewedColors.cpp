@@ -1,16 +1,13 @@
 // ViewedColors.cpp: the view settings' colour vision applied to one level.
 #include "Game/Board/ViewedColors.h"
 
-#include "Engine/ViewSettings.h"
 #include "Game/Level/ColorVisionHelp.h"
 #include "Game/Level/PackRules.h"
 
 namespace Game::Board {
 
-std::vector<platform::Color> ViewedColors(const std::vector<platform::Color>& levelColors) {
+std::vector<platform::Color> ViewedColors(const std::vector<platform::Color>& levelColors, Engine::ColorVision vision) {
   using Level::ColorVisionHelp::Help;
-  const Engine::ViewSettings* settings = Engine::ViewSettings::Get();
-  const Engine::ColorVision vision = settings ? settings->colorVision() : Engine::ColorVision::Normal;
   if (vision == Engine::ColorVision::Normal) return levelColors;
   std::vector<Level::ColorMath::Rgb8> bytes;
   for (const platform::Color& c : levelColors) bytes.push_back(Level::PackRules::ToRgb8(c));

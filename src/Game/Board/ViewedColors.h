@@ -3,11 +3,12 @@
 
 #include <vector>
 
+#include "Engine/ViewSettings.h"
 #include "platform/Math.h"
 
 namespace Game::Board {
 
-// The colours unchanged unless the view settings ask for help (and exist).
-std::vector<platform::Color> ViewedColors(const std::vector<platform::Color>& levelColors);
+// The colours unchanged unless the player asked for help.
+std::vector<platform::Color> ViewedColors(const std::vector<platform::Color>& levelColors, Engine::ColorVision vision);
 
 }  // namespace Game::Board

@@ -23,6 +23,12 @@ using GameSaver::SavedGame;
 using Level::LevelTypeMethods;
 namespace fs = std::filesystem;
 
+namespace {
+// A (type, level) beyond the tables as one key, in 64 bits on every target: size_t is 32 bits
+// in the browser, where shifting it by 32 mixed up the types' keys.
+uint64_t OutsideKey(size_t type, int32_t level) { return static_cast<uint64_t>(type) << 32 | static_cast<uint32_t>(level); }
+}  // namespace
+
 ResultsManager* ResultsManager::Get() {
   return platform::Runtime::Current().FindComponent<ResultsManager>(kObjectName);
 }
@@ -112,7 +118,7 @@ std::optional<size_t> ResultsManager::Find(Level::LevelType levelType, int32_t l
     if (i >= table.size() || table[i] == 0) return std::nullopt;
     return table[i] - 1;
   }
-  auto it = _outside.find(type << 32 | static_cast<uint32_t>(level));
+  auto it = _outside.find(OutsideKey(type, level));
   if (it == _outside.end()) return std::nullopt;
   return it->second;
 }
@@ -126,7 +132,7 @@ void ResultsManager::Index(const Result& result, size_t position) {
     if (i >= table.size()) table.resize(std::max(i + 1, table.size() * 2), 0);
     table[i] = static_cast<uint32_t>(position + 1);
   } else {
-    _outside[type << 32 | static_cast<uint32_t>(result.Level)] = position;
+    _outside[OutsideKey(type, result.Level)] = position;
   }
 }
 

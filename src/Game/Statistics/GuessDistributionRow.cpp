@@ -25,15 +25,13 @@ void SetBottomOffset(platform::RectTransform& rect, float bottom) {
 
 }  // namespace
 
-void GuessDistributionRow::Awake() { _colors = Engine::Colors::Colors::Get(); }
-
 void GuessDistributionRow::SetData(const StatisticsDistributionItem& item) {
   const float fraction = static_cast<float>(item.Percent) / 100;
   if (labelLabel) labelLabel->text = item.Label;
   if (percentLabel) percentLabel->text = std::to_string(item.Percent) + " %";
 
   if (filledBar) {
-    if (_colors) filledBar->color = item.Last ? _colors->Current.statistics.barLast : _colors->Current.statistics.bar;
+    filledBar->color = item.Last ? _colors.Current.statistics.barLast : _colors.Current.statistics.bar;
     if (auto* bar = filledBar->rectTransform()) bar->anchorMax.x = fraction;
     // An empty bar draws nothing: its rounded ends alone would show a sliver.
     filledBar->SetEnabled(fraction > 0);

@@ -33,13 +33,12 @@ class GuessDistributionRow : public platform::Component {
   platform::Color countOnBarColor{1, 1, 1, 1};
   platform::Color countBesideBarColor{0, 0, 0, 1};
 
+  explicit GuessDistributionRow(const Engine::Colors::Colors& colors) : _colors(colors) {}  // the start scene's
+
   void SetData(const StatisticsDistributionItem& item);
 
- protected:
-  void Awake() override;
-
  private:
-  Engine::Colors::Colors* _colors = nullptr;
+  const Engine::Colors::Colors& _colors;
 };
 
 }  // namespace Game::Statistics

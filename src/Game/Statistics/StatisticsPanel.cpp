@@ -35,7 +35,7 @@ void SetText(platform::Text* text, const std::string& value) {
 }  // namespace
 
 StatisticsPanel::StatisticsPanel(const StartObjects& start)
-    : _statsSender(&start.statsSender), _resultsManager(&start.resultsManager) {}
+    : BaseDialog(start.gameEngine, start.audioController), _statsSender(&start.statsSender), _resultsManager(&start.resultsManager) {}
 
 void StatisticsPanel::Awake() { BaseDialog::Awake(); }
 
@@ -100,7 +100,7 @@ void StatisticsPanel::ShowButtons(bool showShareButton, bool showPlayButton) {
 
 void StatisticsPanel::OnClose() {
   // Close plays the click itself unless the dialog is silent.
-  if (silentClose && _audioController) _audioController->PlayClickUi();
+  if (silentClose) _audioController.PlayClickUi();
   Close();
 }
 

@@ -11,11 +11,12 @@
 
 namespace MainMenu::Dialogs {
 
-AskForRateDialog::AskForRateDialog(const Game::StartObjects& start) : _statsSender(&start.statsSender) {}
+AskForRateDialog::AskForRateDialog(const Game::StartObjects& start)
+    : BaseDialog(start.gameEngine, start.audioController), _statsSender(&start.statsSender) {}
 
 void AskForRateDialog::Awake() {
   BaseDialog::Awake();
-  if (_gameEngine) _askForRateManager = &_gameEngine->askForRateManager();
+  _askForRateManager = &_gameEngine.askForRateManager();
 }
 
 bool AskForRateDialog::Answer(bool askAgain, const char* answer) {

@@ -6,20 +6,15 @@
 
 namespace MainMenu::Dialogs {
 
-void ChoiceRow::Awake() {
-  _audioController = Engine::AudioController::Get();
-  _colors = Engine::Colors::Colors::Get();
-}
-
 void ChoiceRow::Choose(int32_t index) {
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   if (choose) choose(index);
 }
 
 void ChoiceRow::Update() {
-  if (!current || !_colors) return;
+  if (!current) return;
   const int32_t chosen = current();
-  const Engine::Colors::BoardButtonColors& c = _colors->Current.boardButton;
+  const Engine::Colors::BoardButtonColors& c = _colors.Current.boardButton;
   for (size_t i = 0; i < grounds.size() && i < labels.size(); ++i) {
     const bool on = static_cast<int32_t>(i) == chosen;
     grounds[i]->color = on ? c.enabledBackground : c.disabledBackground;

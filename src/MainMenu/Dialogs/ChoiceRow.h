@@ -20,6 +20,10 @@ namespace MainMenu::Dialogs {
 
 class ChoiceRow : public platform::Component {
  public:
+  // The start scene's; both outlive the row.
+  ChoiceRow(Engine::AudioController& audioController, const Engine::Colors::Colors& colors)
+      : _audioController(audioController), _colors(colors) {}
+
   // Set in the scene: each choice's ground and label, in order, and the setting behind them.
   std::vector<platform::Image*> grounds;
   std::vector<platform::Text*> labels;
@@ -30,12 +34,11 @@ class ChoiceRow : public platform::Component {
   void Choose(int32_t index);
 
  protected:
-  void Awake() override;
   void Update() override;
 
  private:
-  Engine::AudioController* _audioController = nullptr;
-  Engine::Colors::Colors* _colors = nullptr;
+  Engine::AudioController& _audioController;
+  const Engine::Colors::Colors& _colors;
 };
 
 }  // namespace MainMenu::Dialogs

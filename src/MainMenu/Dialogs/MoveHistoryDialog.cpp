@@ -24,6 +24,9 @@ std::string Size(size_t bytes) {
 }
 }  // namespace
 
+MoveHistoryDialog::MoveHistoryDialog(const Game::StartObjects& start)
+    : BaseDialog(start.gameEngine, start.audioController), _store(start.resultsManager) {}
+
 void MoveHistoryDialog::Awake() {
   BaseDialog::Awake();
   _exchange = runtime().TryService<platform::TextExchange>();
@@ -51,12 +54,11 @@ void MoveHistoryDialog::Close() {
 }
 
 void MoveHistoryDialog::Refresh() {
-  auto* store = ResultsManager::Get();
   const auto* dir = runtime().TryService<platform::DataDirectory>();
-  if (!store || !dir) return;
+  if (!dir) return;
   _code = Game::Results::HistoryCode::Encode(
-      Game::Results::GatherHistory(*store, dir->path, runtime().TryService<platform::Prefs>()));
-  const size_t n = store->results().size();
+      Game::Results::GatherHistory(_store, dir->path, runtime().TryService<platform::Prefs>()));
+  const size_t n = _store.results().size();
   if (summaryText)
     summaryText->text = n == 0 ? "No puzzle played on this device yet."
                                : fmt::format("This device: {} {}, a code of {}.", n, n == 1 ? "puzzle" : "puzzles",
@@ -69,7 +71,7 @@ void MoveHistoryDialog::Say(const std::string& text) {
 
 void MoveHistoryDialog::OnCopyClick() {
   if (!visible || closing || !_exchange) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   std::weak_ptr<int> alive = _alive;
   _exchange->Copy(_code, [this, alive](bool copied) {
     if (alive.expired()) return;
@@ -80,7 +82,7 @@ void MoveHistoryDialog::OnCopyClick() {
 
 void MoveHistoryDialog::OnSaveClick() {
   if (!visible || closing || !_exchange) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   std::weak_ptr<int> alive = _alive;
   _exchange->Save(kFileName, _code + "\n", [this, alive](bool saved, const std::string& where) {
     if (alive.expired()) return;
@@ -91,7 +93,7 @@ void MoveHistoryDialog::OnSaveClick() {
 
 void MoveHistoryDialog::OnPasteClick() {
   if (!visible || closing || !_exchange) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   std::weak_ptr<int> alive = _alive;
   _exchange->Paste([this, alive](std::optional<std::string> text) {
     if (alive.expired()) return;
@@ -102,7 +104,7 @@ void MoveHistoryDialog::OnPasteClick() {
 
 void MoveHistoryDialog::OnOpenClick() {
   if (!visible || closing || !_exchange) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   std::weak_ptr<int> alive = _alive;
   _exchange->Open(kFilePrefix, kMaxCodeBytes, [this, alive](std::optional<std::string> text, const std::string& why) {
     if (alive.expired()) return;
@@ -112,10 +114,9 @@ void MoveHistoryDialog::OnOpenClick() {
 }
 
 void MoveHistoryDialog::Import(const std::string& code) {
-  auto* store = ResultsManager::Get();
   const auto* dir = runtime().TryService<platform::DataDirectory>();
-  if (!store || !dir) return;
-  auto outcome = Game::Results::ImportHistory(code, *store, dir->path, runtime().TryService<platform::Prefs>());
+  if (!dir) return;
+  auto outcome = Game::Results::ImportHistory(code, _store, dir->path, runtime().TryService<platform::Prefs>());
   if (!outcome.report) return Say(outcome.error);
   std::string text = Game::Results::ReportText(*outcome.report);
   if (!outcome.error.empty()) text += " " + outcome.error + ".";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Dialog/BaseDialog.h"
+#include "Game/StartObjects.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
@@ -19,6 +20,8 @@ class MoveHistoryDialog : public Engine::Dialog::BaseDialog {
  public:
   static constexpr const char* kFileName = "tintorix-history.txt";
   static constexpr const char* kFilePrefix = "tintorix-history";
+
+  explicit MoveHistoryDialog(const Game::StartObjects& start);
 
   // Set in the scene.
   platform::Text* summaryText = nullptr;  // what this device holds and the code's size
@@ -45,6 +48,7 @@ class MoveHistoryDialog : public Engine::Dialog::BaseDialog {
   void Refresh();  // the code and the summary from the files as they are now
   void Say(const std::string& text);
 
+  Game::Results::ResultsManager& _store;
   platform::TextExchange* _exchange = nullptr;
   platform::GameObject* _under = nullptr;
   std::string _code;

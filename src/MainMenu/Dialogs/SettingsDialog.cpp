@@ -11,10 +11,11 @@
 
 namespace MainMenu::Dialogs {
 
+SettingsDialog::SettingsDialog(const Game::StartObjects& start)
+    : BaseDialog(start.gameEngine, start.audioController), _gdpr(start.gdpr), _statsSender(start.statsSender) {}
+
 void SettingsDialog::Awake() {
   BaseDialog::Awake();
-  _gdpr = Engine::Gdpr::Gdpr::Get();
-  _statsSender = StatsClient::StatsSender::Get();
   if (soundVolumeSlider) soundVolumeSlider->onValueChanged = [this](float) { OnSoundVolumeChange(); };
 }
 
@@ -22,39 +23,39 @@ void SettingsDialog::Show(bool canShowAdSettings, Engine::Gdpr::AdConsentDialog*
   if (!CanOpen()) return;
   BaseDialog::Show();
   _adConsentDialog = adConsentDialog;
-  if (soundVolumeSlider && _audioController) {
+  if (soundVolumeSlider) {
     _disableChanges = true;
-    soundVolumeSlider->SetValue(_audioController->soundsVolume() * 10);
+    soundVolumeSlider->SetValue(_audioController.soundsVolume() * 10);
     _disableChanges = false;
   }
-  const bool withAds = canShowAdSettings && _gdpr && _gdpr->CanShowAdSettings();
+  const bool withAds = canShowAdSettings && _gdpr.CanShowAdSettings();
   if (auto* body = dialog ? dialog->GetComponent<platform::RectTransform>() : nullptr)
     Extensions::RectTransformExtensions::SetSizeDeltaY(*body, withAds ? heightWithAdsSettings : heightWithoutAdsSettings);
   if (adSettingsPanel) adSettingsPanel->SetActive(withAds);
-  if (withAds && adsTypeText) adsTypeText->text = _gdpr->GetAdSettingsDescription();
+  if (withAds && adsTypeText) adsTypeText->text = _gdpr.GetAdSettingsDescription();
 }
 
 void SettingsDialog::Close() {
   if (closing) return;
-  if (_audioController) _audioController->SaveVolumes();
+  _audioController.SaveVolumes();
   BaseDialog::Close();
 }
 
 void SettingsDialog::OnSoundVolumeChange() {
-  if (_disableChanges || !soundVolumeSlider || !_audioController) return;
-  _audioController->SetSoundVolume(soundVolumeSlider->value() / 10);
+  if (_disableChanges || !soundVolumeSlider) return;
+  _audioController.SetSoundVolume(soundVolumeSlider->value() / 10);
   _soundTestCountown = kSoundTestDelay;
 }
 
 void SettingsDialog::OnAdsSettingsClick() {
-  if (_audioController) _audioController->PlayClickUi();
-  if (_statsSender) _statsSender->Event("ad_consent_manual");
+  _audioController.PlayClickUi();
+  _statsSender.Event("ad_consent_manual");
   if (_adConsentDialog) _adConsentDialog->Show();
 }
 
 void SettingsDialog::OnMoveHistoryClick() {
   if (!visible || closing) return;
-  if (_audioController) _audioController->PlayClickUi();
+  _audioController.PlayClickUi();
   if (moveHistoryDialog) moveHistoryDialog->ShowOver(dialog);
 }
 
@@ -63,11 +64,11 @@ void SettingsDialog::Update() {
     _soundTestCountown -= runtime().time().deltaTime;
     if (_soundTestCountown <= 0) {
       _soundTestCountown = 0;
-      if (_audioController) _audioController->PlayClickUi();
+      _audioController.PlayClickUi();
     }
   }
-  if (adSettingsPanel && adSettingsPanel->activeSelf() && adsTypeText && _gdpr) {
-    const std::string description = _gdpr->GetAdSettingsDescription();
+  if (adSettingsPanel && adSettingsPanel->activeSelf() && adsTypeText) {
+    const std::string description = _gdpr.GetAdSettingsDescription();
     if (adsTypeText->text != description) adsTypeText->text = description;
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Engine/Dialog/BaseDialog.h"
+#include "Game/StartObjects.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
@@ -21,6 +22,8 @@ class MoveHistoryDialog;
 class SettingsDialog : public Engine::Dialog::BaseDialog {
  public:
   static constexpr float kSoundTestDelay = 0.2f;  // after the last slider change
+
+  explicit SettingsDialog(const Game::StartObjects& start);
 
   // Set in the scene.
   platform::GameObject* dialog = nullptr;          // the visible body; its height follows the ad row
@@ -45,8 +48,8 @@ class SettingsDialog : public Engine::Dialog::BaseDialog {
   void Update() override;
 
  private:
-  Engine::Gdpr::Gdpr* _gdpr = nullptr;
-  StatsClient::StatsSender* _statsSender = nullptr;
+  Engine::Gdpr::Gdpr& _gdpr;
+  StatsClient::StatsSender& _statsSender;
   Engine::Gdpr::AdConsentDialog* _adConsentDialog = nullptr;
   float _soundTestCountown = 0;  // seconds until the test sound; 0 when none is due
   bool _disableChanges = false;  // the dialog itself is moving the slider

@@ -44,7 +44,7 @@ class AdConsentDialogTest : public ::testing::Test {
     engine->SetEnabled(false);  // no scene switching here
     auto& audio = scene.CreateRoot("AudioController");
     click = &audio.CreateChild("ClickUi").AddComponent<AudioSource>();
-    audio.AddComponent<Engine::AudioController>();
+    auto& audioController = audio.AddComponent<Engine::AudioController>();
     gdpr = &scene.CreateRoot("Gdpr").AddComponent<Gdpr>(*stats);
     scene.CreateRoot("EventSystem").AddComponent<EventSystem>();
 
@@ -54,7 +54,7 @@ class AdConsentDialogTest : public ::testing::Test {
     auto& dialogObject = canvas.CreateChild("AdConsentDialog");
     dialogObject.AddComponent<RectTransform>().Stretch();
     dialogObject.AddComponent<Image>();  // the panel: a tap beside the text lands here
-    dialog = &dialogObject.AddComponent<AdConsentDialog>(*gdpr, *stats);
+    dialog = &dialogObject.AddComponent<AdConsentDialog>(*engine, audioController, *gdpr, *stats);
     dialog->showBackdrop = false;
     dialog->showDuration = 0.3f;
 

@@ -8,6 +8,8 @@
 #include "Game/AnswerView.h"
 #include "Game/Board/AttemptFeedback.h"
 #include "Game/Board/LockMarkers.h"
+#include "Game/Results/ResultsManager.h"
+#include "platform/DataDirectory.h"
 #include "platform/Ui.h"
 
 namespace board_test {
@@ -40,7 +42,9 @@ class AttemptFeedbackTest : public BoardFixture {
 
     auto& answerHolder = canvasObject.CreateChild("AnswerView");
     answerHolder.AddComponent<platform::RectTransform>().Stretch();
-    answer = &answerHolder.AddComponent<Game::AnswerView>();
+    runtime.SetService(&dataDir);
+    auto& results = Create(Game::Results::ResultsManager::kObjectName).AddComponent<Game::Results::ResultsManager>();
+    answer = &answerHolder.AddComponent<Game::AnswerView>(*engine, results);
     answer->board = board;
     answer->screenPositioner = positioner;
     answer->canvas = canvas;
@@ -69,6 +73,8 @@ class AttemptFeedbackTest : public BoardFixture {
   platform::Canvas* canvas = nullptr;
   AttemptFeedback* feedback = nullptr;
   Game::AnswerView* answer = nullptr;
+  testing_support::TempDir dir;
+  platform::DataDirectory dataDir{dir.path()};
 };
 
 TEST_F(AttemptFeedbackTest, TheRunningTimeCountsOnlyWhileATileWaitsOnOffer) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/GameEngine.h"
+#include "Engine/Ui/ScreenSafeArea.h"
+#include "Engine/ViewSettings.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/BoardHeader.h"
 #include "Game/Board/BoardReports.h"
@@ -16,7 +19,9 @@
 #include "Game/ClickController.h"
 #include "Game/Level/LevelData.h"
 #include "Game/ScreenPositioner.h"
+#include "StatsClient/StatsSender.h"
 #include "platform/Camera.h"
+#include "platform/Prefs.h"
 #include "scenes/BoardTemplates.h"
 #include "support/Fixtures.h"
 
@@ -102,21 +107,29 @@ class BoardFixture : public testing_support::RuntimeFixture {
     runtime.screen().width = 500;
     runtime.screen().height = 1000;
     Create("Main Camera").AddComponent<platform::Camera>().orthographicSize = 5;
-    positioner = &Create(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>();
+    // What the start scene gives the board's pieces: a root that switches no scenes, telemetry
+    // that sends nothing, the platform's safe area and the stored view settings.
+    runtime.SetService(&prefs);
+    stats = &Create("StatsSender").AddComponent<StatsClient::StatsSender>();
+    engine = &Create("GameEngine").AddComponent<Engine::GameEngine>(*stats);
+    engine->SetEnabled(false);
+    viewSettings = &Create("ViewSettings").AddComponent<Engine::ViewSettings>();
+    auto& safeArea = Create("ScreenSafeArea").AddComponent<Engine::Ui::ScreenSafeArea>();
+    positioner = &Create(Game::ScreenPositioner::kObjectName).AddComponent<Game::ScreenPositioner>(safeArea);
     positioner->StartGame(12, false);
     board = &NewBoard();
-    auto& click = Create("ClickController").AddComponent<Game::ClickController>();
+    auto& click = Create("ClickController").AddComponent<Game::ClickController>(*engine, *stats);
     click.board = board;
     clickController = &click;
   }
 
   Board& NewBoard() {
-    auto& b = Create("Board").AddComponent<Board>();
+    auto& b = Create("Board").AddComponent<Board>(*viewSettings);
     b.gameController = &recorder;
     b.topHeader = &recorder;
     b.screenPositioner = positioner;
-    b.tileTemplate = scenes::BuildTile;
-    b.slotTemplate = scenes::BuildSlot;
+    b.tileTemplate = [p = positioner](platform::GameObject& o) { scenes::BuildTile(o, *p); };
+    b.slotTemplate = [p = positioner](platform::GameObject& o) { scenes::BuildSlot(o, *p); };
     return b;
   }
 
@@ -185,6 +198,10 @@ class BoardFixture : public testing_support::RuntimeFixture {
   static int FirstFree(int, const std::vector<int>& free) { return free.front(); }
 
   Recorder recorder{runtime};
+  platform::Prefs prefs;
+  StatsClient::StatsSender* stats = nullptr;
+  Engine::GameEngine* engine = nullptr;
+  Engine::ViewSettings* viewSettings = nullptr;
   Game::ScreenPositioner* positioner = nullptr;
   Board* board = nullptr;
   Game::ClickController* clickController = nullptr;
