@@ -270,7 +270,10 @@ def menu_idle(exe, seconds, work, pin=None, tag="menu"):
     g = Game(exe, work / tag, work / f"{tag}.time", windowed=True, pin=pin)
     g.send("wait 1")
     g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
-    g.send("wait 2")
+    # At rest: past the first start's motion, and past the ten seconds of silence after which
+    # the game closes its sound device (whose mixing thread wakes for every buffer). Measuring
+    # across that moment would also lose the ended thread's time from the sum.
+    g.send("wait 12")
     scenes = g.dump()["scenes"]
     frames = int(seconds * FPS)
     cpu = g.cpu_per_frame(frames)

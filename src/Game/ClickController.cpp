@@ -3,6 +3,7 @@
 
 #include "Engine/Dialog/DialogBackdrop.h"
 #include "Engine/GameEngine.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Game/Board/Board.h"
 #include "Game/Board/Slot.h"
 #include "StatsClient/StatsSender.h"
@@ -16,6 +17,7 @@ namespace Game {
 bool ClickController::AcceptsInput() const {
   if (!board || board->blocked) return false;
   if (_gameEngine.GamePlayBlocked) return false;
+  if (turnNotice && turnNotice->shown()) return false;
   return !(dialogBackdrop && dialogBackdrop->gameObject().activeInHierarchy());
 }
 

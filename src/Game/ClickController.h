@@ -9,6 +9,9 @@ class GameEngine;
 namespace Dialog {
 class DialogBackdrop;
 }
+namespace Ui {
+class TurnNotice;
+}
 }  // namespace Engine
 namespace StatsClient {
 class StatsSender;
@@ -31,6 +34,7 @@ class ClickController : public platform::Component {
   // Set in the scene.
   Engine::Dialog::DialogBackdrop* dialogBackdrop = nullptr;
   Board::Board* board = nullptr;
+  const Engine::Ui::TurnNotice* turnNotice = nullptr;  // while it stands, the board takes nothing
 
   // A tile is on offer and nothing covers the board.
   bool AcceptsInput() const;

@@ -20,6 +20,7 @@ void HelpPanel::Awake() {
 
 void HelpPanel::TintButtons(bool read) {
   for (platform::Image* disc : buttonDiscs) disc->color = read ? readColor : unreadColor;
+  for (platform::Text* mark : buttonMarks) mark->color = read ? readInk : unreadInk;
 }
 
 void HelpPanel::OnHelpClick() {

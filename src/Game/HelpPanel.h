@@ -24,6 +24,9 @@ class HelpPanel : public Engine::Dialog::BaseDialog {
   // read the steps (here or in the tutorial), then in `readColor`.
   std::vector<platform::Image*> buttonDiscs;
   platform::Color unreadColor, readColor;
+  // Their "?" marks, in `unreadInk` or `readInk` with their discs.
+  std::vector<platform::Text*> buttonMarks;
+  platform::Color unreadInk, readInk;
 
   // The "?" buttons: a click sound and the panel, once per lock.
   void OnHelpClick();

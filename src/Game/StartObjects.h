@@ -19,6 +19,7 @@ class Gdpr;
 namespace Ui {
 class KeyboardFocus;
 class ScreenSafeArea;
+class TurnNotice;
 }  // namespace Ui
 }  // namespace Engine
 namespace StatsClient {
@@ -51,6 +52,7 @@ struct StartObjects {
   Engine::ViewSettings& viewSettings;
   Engine::Ui::ScreenSafeArea& screenSafeArea;
   Engine::Ui::KeyboardFocus& keyboardFocus;
+  const Engine::Ui::TurnNotice& turnNotice;
 };
 
 }  // namespace Game

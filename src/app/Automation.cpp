@@ -381,8 +381,8 @@ std::optional<platform::Vec2> ObjectScreenPoint(platform::Runtime& runtime, std:
 
 // --- the driver --------------------------------------------------------------------------
 
-Automation::Automation(platform::Runtime& runtime, Screenshotter screenshot, std::ostream& out)
-    : _runtime(runtime), _screenshot(std::move(screenshot)), _out(out) {}
+Automation::Automation(platform::Runtime& runtime, scenes::StartSlot start, Screenshotter screenshot, std::ostream& out)
+    : _runtime(runtime), _start(std::move(start)), _screenshot(std::move(screenshot)), _out(out) {}
 
 void Automation::Answer(const std::string& line) { _out << line << '\n' << std::flush; }
 
@@ -464,7 +464,7 @@ void Automation::Submit(std::string_view line) {
       break;
     case Command::Kind::HistoryExport:
     case Command::Kind::HistoryImport: {
-      auto* store = _runtime.FindComponent<Game::Results::ResultsManager>(Game::Results::ResultsManager::kObjectName);
+      Game::Results::ResultsManager* store = _start && *_start ? &(*_start)->resultsManager : nullptr;
       const auto* dir = _runtime.TryService<platform::DataDirectory>();
       auto* prefs = _runtime.TryService<platform::Prefs>();
       if (!store || !dir) {

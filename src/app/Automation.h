@@ -12,6 +12,7 @@
 
 #include "platform/Input.h"
 #include "platform/Runtime.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 
@@ -58,7 +59,8 @@ std::optional<platform::Vec2> ObjectScreenPoint(platform::Runtime& runtime, std:
 class Automation {
  public:
   using Screenshotter = std::function<bool(const std::filesystem::path& file, std::string& error)>;
-  Automation(platform::Runtime& runtime, Screenshotter screenshot, std::ostream& out);
+  // `start`: the start scene's objects once it is built (the history commands use its store).
+  Automation(platform::Runtime& runtime, scenes::StartSlot start, Screenshotter screenshot, std::ostream& out);
 
   // Runs a line: instant commands answer at once; timed ones answer from AfterFrame.
   void Submit(std::string_view line);
@@ -76,6 +78,7 @@ class Automation {
   void Answer(const std::string& line);
   void AnswerError(std::string_view reason);
   platform::Runtime& _runtime;
+  scenes::StartSlot _start;
   Screenshotter _screenshot;
   std::ostream& _out;
   int64_t _framesLeft = 0;

@@ -77,6 +77,8 @@ void AddFlags(CLI::App& app, Flags& f, CommandLine& line) {
   app.add_option("--control", f.control, "Read automation commands from standard input (-)");
   app.add_option("--safe-area", f.safeArea, "Safe area in pixels, X,Y,W,H with the origin bottom-left");
   app.add_flag("--demo", line.start.demo, "Show the drawing demo instead of the game");
+  app.add_flag("--touch-screen", line.host.touchScreen,
+               "Take the screen for a phone's touch screen (turned on its side, it asks to be turned back)");
   app.add_option("--game", f.game,
                  "Open a puzzle's game scene at start-up instead of the menu: a level type id, optionally "
                  ":LEVEL (default: today's), e.g. n12 or t15:40");

@@ -54,6 +54,7 @@ bool Host::Open(std::string& error) {
   _prefs.emplace(_options.dataDir / "prefs.json");
   SetServices();
   if (!_platform->Open(_runtime, error)) return false;
+  if (_options.touchScreen) _runtime.screen().touchScreen = true;
   _runtime.SetService<platform::AudioBackend>(&_platform->audio());
   _runtime.SetService<platform::ShareSheet>(&_platform->shareSheet());
   _runtime.SetService<platform::TextExchange>(&_platform->textExchange());
@@ -125,7 +126,7 @@ HostLoop::HostLoop(Host& host, const LoopOptions& options)
               _runtime.time().targetFrameRate, _clock) {
   if (options.commands) {
     _automation.emplace(
-        _runtime,
+        _runtime, host.startObjects(),
         [this](const std::filesystem::path& file, std::string& error) {
           return _platform.SaveScreenshot(_runtime, file, error);
         },

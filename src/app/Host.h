@@ -47,6 +47,8 @@ struct HostOptions {
   std::optional<platform::AdNetworkSettings> adNetwork = platform::AdNetworkSettings{};
   // What the desktop (or --prefers) says about theme and motion, for the "system" choices.
   platform::SystemPreferences systemPreferences;
+  // The screen is a phone's touch screen (--touch-screen; the page reports its own).
+  bool touchScreen = false;
 };
 
 struct StartOptions {

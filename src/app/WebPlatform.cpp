@@ -22,6 +22,10 @@ EM_JS(void, page_safe_insets, (float* out), {
     HEAPF32[(out >> 2) + i] = isFinite(v) && v > 0 ? v : 0;
   });
 });
+// Whether a finger is the page's primary pointer: a phone or a tablet.
+EM_JS(int, page_touch_screen, (), {
+  return typeof matchMedia === "function" && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
 // clang-format on
 }  // namespace
 
@@ -63,11 +67,19 @@ void WebPlatform::PumpEvents() {
 }
 
 void WebPlatform::FollowSafeArea() {
-  const platform::Screen& s = _runtime->screen();
-  if (_options.safeArea || (s.width == _lastWidth && s.height == _lastHeight)) return;
+  platform::Screen& s = _runtime->screen();
+  if (s.width == _lastWidth && s.height == _lastHeight) return;
+  // A turn, a zoom or a new screen: each comes with a resize.
+  const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+  s.pixelRatio = ratio > 0 ? ratio : 1;
+  s.touchScreen = page_touch_screen() != 0;
+  if (_options.safeArea) {
+    _lastWidth = s.width;
+    _lastHeight = s.height;
+    return;
+  }
   float insets[4] = {};  // CSS pixels: top, right, bottom, left
   page_safe_insets(insets);
-  const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
   const float top = insets[0] * ratio, right = insets[1] * ratio, bottom = insets[2] * ratio, left = insets[3] * ratio;
   const float w = static_cast<float>(s.width) - left - right, h = static_cast<float>(s.height) - top - bottom;
   if (w > 0 && h > 0) _window->SetSafeArea(platform::Rect{left, bottom, w, h});

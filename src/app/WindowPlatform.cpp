@@ -47,9 +47,15 @@ bool WindowPlatform::SaveScreenshot(platform::Runtime& runtime, const std::files
                                        error);
 }
 
+void WindowPlatform::PumpEvents() {
+  _window->PumpEvents();
+  if (_audio) _audio->Tick(SDL_GetTicks64());
+}
+
 void WindowPlatform::Close() {
   if (_window)
-    platform::Log().info("frames presented {}, skipped as unchanged {}", _window->presented(), _window->skipped());
+    platform::Log().info("frames presented {} ({} drawn in part), skipped as unchanged {}", _window->presented(),
+                         _window->drawnInPart(), _window->skipped());
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "platform/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Camera.h"
@@ -261,17 +262,101 @@ void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list)
   drawCanvases(false);
 }
 
+namespace {
+
+void Draw(const DrawCommand& d, Painter& p) {
+  switch (d.kind) {
+    case DrawCommand::Kind::Rect: p.FillRect(d.rect, d.color); break;
+    case DrawCommand::Kind::RoundedRect: p.FillRoundedRect(d.rect, d.radius, d.color); break;
+    case DrawCommand::Kind::Circle: p.FillCircle(d.rect.center(), d.radius, d.color); break;
+    case DrawCommand::Kind::Polyline: p.Polyline(d.points, d.width, d.closed, d.color); break;
+    case DrawCommand::Kind::Triangles: p.Triangles(d.points, d.color); break;
+    case DrawCommand::Kind::Text: p.Text({d.rect.x, d.rect.y}, d.rect.height, d.text, d.fontSize, d.bold, d.color); break;
+  }
+}
+
+}  // namespace
+
 void Execute(const DrawList& list, Painter& p) {
   p.Begin(list.width, list.height, list.clear);
   for (const DrawCommand& d : list.commands) {
-    switch (d.kind) {
-      case DrawCommand::Kind::Rect: p.FillRect(d.rect, d.color); break;
-      case DrawCommand::Kind::RoundedRect: p.FillRoundedRect(d.rect, d.radius, d.color); break;
-      case DrawCommand::Kind::Circle: p.FillCircle(d.rect.center(), d.radius, d.color); break;
-      case DrawCommand::Kind::Polyline: p.Polyline(d.points, d.width, d.closed, d.color); break;
-      case DrawCommand::Kind::Triangles: p.Triangles(d.points, d.color); break;
-      case DrawCommand::Kind::Text: p.Text({d.rect.x, d.rect.y}, d.rect.height, d.text, d.fontSize, d.bold, d.color); break;
+    Draw(d, p);
+  }
+  p.End();
+}
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+Rect Grown(const Rect& r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+// Whether two commands draw the same pixels (the source path and link only name them).
+bool LooksTheSame(const DrawCommand& a, const DrawCommand& b) {
+  return a.kind == b.kind && a.color == b.color && a.rect == b.rect && a.radius == b.radius && a.width == b.width &&
+         a.closed == b.closed && a.fontSize == b.fontSize && a.bold == b.bold && a.text == b.text &&
+         a.points.size() == b.points.size() &&
+         std::equal(a.points.begin(), a.points.end(), b.points.begin(),
+                    [](Vec2 p, Vec2 q) { return p.x == q.x && p.y == q.y; });
+}
+
+}  // namespace
+
+Rect Reach(const DrawCommand& d) {
+  // Two pixels round every shape: whole-pixel rounding and the smooth edge's bands.
+  constexpr float kEdge = 2;
+  switch (d.kind) {
+    case DrawCommand::Kind::Polyline:
+    case DrawCommand::Kind::Triangles: {
+      if (d.points.empty()) return {};
+      float x0 = d.points[0].x, y0 = d.points[0].y, x1 = x0, y1 = y0;
+      for (Vec2 p : d.points) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      return Grown({x0, y0, x1 - x0, y1 - y0}, d.width / 2 + kEdge);
     }
+    case DrawCommand::Kind::Text:
+      // The rendered line can be taller than its box (centred in it) and overhang its measured
+      // width by a glyph's side bearing: an em all round covers both.
+      return Grown(d.rect, d.fontSize + kEdge);
+    default: return Grown(d.rect, d.fontSize + kEdge);
+  }
+}
+
+std::optional<Rect> ChangedArea(const DrawList& before, const DrawList& after) {
+  if (before.width != after.width || before.height != after.height || !(before.clear == after.clear) ||
+      before.commands.size() != after.commands.size())
+    return std::nullopt;
+  Rect area;
+  for (size_t i = 0; i < after.commands.size(); ++i) {
+    const DrawCommand &a = before.commands[i], &b = after.commands[i];
+    if (LooksTheSame(a, b)) continue;
+    area = Union(area, Union(Reach(a), Reach(b)));
+  }
+  if (area.width <= 0 || area.height <= 0) return Rect{};
+  // Whole pixels, inside the screen.
+  const float x0 = std::max(0.0f, std::floor(area.x)), y0 = std::max(0.0f, std::floor(area.y));
+  const float x1 = std::min(static_cast<float>(after.width), std::ceil(area.xMax()));
+  const float y1 = std::min(static_cast<float>(after.height), std::ceil(area.yMax()));
+  if (x1 <= x0 || y1 <= y0) return Rect{};
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void Execute(const DrawList& list, Painter& p, const Rect& area) {
+  p.BeginPart(list.width, list.height, list.clear, area);
+  for (const DrawCommand& d : list.commands) {
+    if (!Overlaps(Reach(d), area)) continue;
+    Draw(d, p);
   }
   p.End();
 }

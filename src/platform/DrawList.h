@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,14 @@ DrawList BuildDrawList(Runtime& runtime, const FontMetrics& metrics);
 // The same into `list`, reusing its storage (for drawing every frame).
 void BuildDrawList(Runtime& runtime, const FontMetrics& metrics, DrawList& list);
 void Execute(const DrawList& list, Painter& painter);
+
+// Where `after` can look different from `before`, in pixels, padded for smooth edges and glyph
+// overhang: an empty rectangle when both look the same, nullopt when the whole screen must be
+// drawn again (another size or ground, commands added, taken away or reordered).
+std::optional<Rect> ChangedArea(const DrawList& before, const DrawList& after);
+// The pixels a command can touch.
+Rect Reach(const DrawCommand& command);
+// Draws only the part of the list inside `area`, leaving the target's other pixels as they are.
+void Execute(const DrawList& list, Painter& painter, const Rect& area);
 
 }  // namespace platform

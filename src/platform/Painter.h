@@ -16,6 +16,12 @@ class Painter {
  public:
   virtual ~Painter() = default;
   virtual void Begin(int width, int height, Color clear) = 0;
+  // Begins a frame that draws only inside `area` (whole pixels) and keeps every other pixel;
+  // a painter that cannot keep them draws the whole frame.
+  virtual void BeginPart(int width, int height, Color clear, Rect area) {
+    (void)area;
+    Begin(width, height, clear);
+  }
   virtual void FillRect(Rect r, Color c) = 0;
   virtual void FillRoundedRect(Rect r, float radius, Color c) = 0;
   virtual void FillCircle(Vec2 centre, float radius, Color c) = 0;

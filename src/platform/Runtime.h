@@ -52,6 +52,8 @@ struct Screen {
   float textScale = 1;  // the player's text size: labels grow by it where their boxes leave room
   bool reducedMotion = false;  // the player's motion: slides and grows cut to their end
   const ColorMap* colorMap = nullptr;  // the theme's recolouring when drawn; none: as designed
+  float pixelRatio = 1;      // pixels per point (a page's CSS pixel); 1 where not known
+  bool touchScreen = false;  // a finger is the primary pointer: a phone or a tablet
 };
 
 // Draws one frame of the loaded scenes; set by the backend.

@@ -235,9 +235,10 @@ void BuildHeader(GameObject& safeArea, Built& b) {
   b.statisticsButton = &IconButton(o, "StatisticsButton", platform::Image::Icon::Chart, {1, 0.5f}, {-90, 0});
   b.menuButton->onClick = [h = &header] { h->OnMainMenuClick(); };
   b.statisticsButton->onClick = [h = &header] { h->OnStatisticsClick(); };
-  // A white "?": readable on the dark disc once read and on the accent before, in both themes.
+  // Read, a marker disc (the icons' ink, lightened in the dark theme) with a mark that darkens
+  // with it; unread, the accent with a white "?".
   b.helpButton = &BuildHelpButton(o, "HelpButton", {1, 0.5f}, {-90 - kIconButton - 10, 0}, kIconButton,
-                                  palette::kText, palette::kOnAccent);
+                                  palette::kMarker, palette::kOnMarker);
 }
 
 // The "Sorry" card: a puzzle that cannot be opened (its button leads back), or progress that
@@ -555,6 +556,7 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   board.gameController = &controller;
   board.topHeader = b.header;
   board.screenPositioner = &positioner;
+  board.turnNotice = &start.turnNotice;
   positioner.board = &board.gameObject();
   board.tileTemplate = [&positioner](platform::GameObject& o) { BuildTile(o, positioner); };
   board.slotTemplate = [&positioner](platform::GameObject& o) { BuildSlot(o, positioner); };
@@ -583,6 +585,7 @@ void BuildGameScene(platform::Scene& scene, const Game::StartObjects& start, con
   auto& click = scene.CreateRoot("ClickController").AddComponent<Game::ClickController>(start.gameEngine, start.statsSender);
   click.board = &board;
   click.dialogBackdrop = b.backdrop;
+  click.turnNotice = &start.turnNotice;
   auto& keys = scene.CreateRoot("BoardKeys").AddComponent<Game::BoardKeys>(start.keyboardFocus, positioner);
   keys.board = &board;
   keys.clickController = &click;

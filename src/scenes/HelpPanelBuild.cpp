@@ -199,12 +199,17 @@ platform::Button& BuildHelpButton(GameObject& parent, const char* name, Vec2 anc
 void BindHelpButton(platform::Button& button, Game::HelpPanel& panel) {
   Game::HelpPanel* help = &panel;
   button.onClick = [help] { help->OnHelpClick(); };
-  // Until the steps have been read the "?" stands out in the accent colour.
+  // Until the steps have been read the "?" stands out in the accent colour, its mark white.
   if (auto* disc = button.gameObject().Find("Disc")) {
     if (auto* image = disc->GetComponent<Image>()) {
       panel.readColor = image->color;
       panel.unreadColor = palette::kAccent;
       panel.buttonDiscs.push_back(image);
+    }
+    if (auto* label = disc->Find("Label"); label && label->GetComponent<Text>()) {
+      panel.readInk = label->GetComponent<Text>()->color;
+      panel.unreadInk = palette::kOnAccent;
+      panel.buttonMarks.push_back(label->GetComponent<Text>());
     }
   }
 }

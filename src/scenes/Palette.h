@@ -28,6 +28,9 @@ inline constexpr Color kTextMuted = Color::Hex(0x59606B);  // secondary lines, c
 // so that the dark theme lightens it (and no disc that stays dark under a white label).
 inline constexpr Color kMarker = Color::Hex(0x262A32);
 inline constexpr Color kOnAccent = Color::Hex(0xFFFFFF);   // labels on filled buttons and bars
+// A mark on a marker disc (the header's read "?"): white to the eye, its own entry so that the
+// dark theme, which lightens the disc, darkens the mark.
+inline constexpr Color kOnMarker = Color::Hex(0xFFFFFE);
 inline constexpr Color kInkOnContent = Color::Hex(0x000000);  // numbers on a puzzle's lighter colours: black keeps 4.5:1 to the middle
 
 // Actions.
@@ -114,7 +117,8 @@ inline const platform::ColorMap& DarkMap() {
                {kFocus, dark::kFocus},
                {kAdCardText, dark::kText},
                {kAdCardIcon, dark::kTextMuted},
-               {kFinished, dark::kFinishedInk}},
+               {kFinished, dark::kFinishedInk},
+               {kOnMarker, dark::kBackground}},
   };
   return map;
 }
@@ -143,6 +147,7 @@ inline constexpr TextOnGround kTextPairs[] = {
     {"count on latest bar", kOnAccent, kBarLast},
     {"text on empty cell", kText, kEmptyCell},
     {"ad text on ad card", kAdCardText, kAdCard},
+    {"mark on marker disc", kOnMarker, kMarker},
 };
 
 // The same pairs as the dark theme shows them.

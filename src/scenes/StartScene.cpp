@@ -20,6 +20,7 @@
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/KeyboardFocus.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Engine/Ui/ScreenSafeArea.h"
 #include "Engine/ViewSettings.h"
 #include "Game/Level/LevelTimer.h"
@@ -214,6 +215,31 @@ Ads AddAds(platform::Scene& scene, Engine::GameEngine& engine, Engine::MainThrea
   return {gdpr, displayer};
 }
 
+// A phone on its side: over everything, the ad included, a notice to turn it upright. Its
+// canvas is laid out for a landscape screen, so that it reads where the game does not.
+Engine::Ui::TurnNotice& AddTurnNotice(platform::Scene& scene, const Engine::Ui::ScreenSafeArea& safeArea) {
+  auto& root = OverlayCanvas(scene, Engine::Ui::TurnNotice::kObjectName, 1100);
+  root.GetComponent<platform::Canvas>()->referenceResolution = {1920, 1080};
+  auto& notice = root.AddComponent<Engine::Ui::TurnNotice>();
+  auto& card = Stretched(root, "Card");
+  ui::Fill(card, palette::kBackground);  // opaque, and a raycast target: it takes every tap
+  auto& content = Stretched(card, "Content");
+  content.AddComponent<Engine::Ui::SafeAreaAdjuster>(safeArea);  // clear of a side notch
+  // An upright phone: a rounded body, its screen, a speaker slot.
+  auto& phone = ui::Element(content, "Phone", {0.5f, 0.7f}, {0.5f, 0.7f}, {}, {150, 260});
+  ui::Fill(phone, palette::kMarker, 26).raycastTarget = false;
+  auto& screen = ui::Element(phone, "Screen", {0, 0}, {1, 1}, {0, -4}, {-24, -56});
+  ui::Fill(screen, palette::kBackground, 6).raycastTarget = false;
+  ui::Label(content, "Title", "Turn your phone upright", {0.05f, 0.4f}, {0.95f, 0.5f}, 72, palette::kText, true)
+      .raycastTarget = false;
+  ui::Label(content, "Message", "The game waits until you do.", {0.05f, 0.28f}, {0.95f, 0.37f}, 52,
+            palette::kTextMuted)
+      .raycastTarget = false;
+  notice.card = &card;
+  card.SetActive(false);
+  return notice;
+}
+
 }  // namespace
 
 Game::StartObjects BuildStartScene(platform::Scene& scene) {
@@ -227,6 +253,7 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
   auto& focus = AddKeyboardFocus(scene);
   auto& engine = AddApplicationRoot(scene, results, statsSender);
   const Ads ads = AddAds(scene, engine, mainLoop.executor, audio, statsSender, screen.safeArea);  // they wake after the root
+  const auto& turnNotice = AddTurnNotice(scene, screen.safeArea);
   return {.gameEngine = engine,
           .resultsManager = results,
           .levelTimer = levelTimer,
@@ -238,7 +265,8 @@ Game::StartObjects BuildStartScene(platform::Scene& scene) {
           .colors = screen.colors,
           .viewSettings = viewSettings,
           .screenSafeArea = screen.safeArea,
-          .keyboardFocus = focus};
+          .keyboardFocus = focus,
+          .turnNotice = turnNotice};
 }
 
 }  // namespace scenes

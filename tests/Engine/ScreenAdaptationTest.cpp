@@ -10,6 +10,7 @@
 #include "Engine/Ui/DragThresholdRecalculator.h"
 #include "Engine/Ui/SafeAreaAdjuster.h"
 #include "Engine/Ui/ScreenSafeArea.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Engine/Extensions/RectTransformExtensions.h"
 #include "Engine/Extensions/TweenExtensions.h"
 #include "platform/Ui.h"
@@ -104,6 +105,56 @@ TEST_F(SafeAreaTest, AnUnknownAreaOrScreenLeavesLayoutsUnchanged) {
     Destroy(o);
     runtime.Step(0.01f);
   }
+}
+
+// Only a touch screen on its side that is too short for the layout asks to be turned: a phone,
+// in points whatever its pixel ratio; not a tablet, not an upright phone, not a desktop's window.
+TEST(TurnNotice, OnlyAPhoneOnItsSideIsAskedToTurn) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float ratio;
+    bool touch, wanted;
+  } cases[] = {
+      {"an upright phone at pixel ratio 3", 1170, 2532, 3, true, false},
+      {"that phone on its side", 2532, 1170, 3, true, true},
+      {"a small phone on its side at ratio 1", 640, 360, 1, true, true},
+      {"a desktop window of a turned phone's shape", 844, 390, 1, false, false},
+      {"a tablet on its side", 2048, 1536, 2, true, false},
+      {"a tablet just tall enough", 1280, 640, 1, true, false},
+      {"a small tablet on its side", 1024, 600, 1, true, true},
+      {"a square screen", 600, 600, 1, true, false},
+      {"an unknown pixel ratio counts as 1", 844, 390, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.width = c.width;
+    s.height = c.height;
+    s.pixelRatio = c.ratio;
+    s.touchScreen = c.touch;
+    EXPECT_EQ(Engine::Ui::TurnNotice::Wanted(s), c.wanted) << c.what;
+  }
+}
+
+// The notice follows the screen frame by frame, as a turn is a resize of the same screen.
+TEST_F(SafeAreaTest, TheTurnNoticeComesAndGoesWithTheTurn) {
+  runtime.screen().touchScreen = true;
+  runtime.screen().pixelRatio = 3;  // 360 x 800 points
+  auto& root = scene->CreateRoot("TurnNotice");
+  auto& notice = root.AddComponent<Engine::Ui::TurnNotice>();
+  auto& card = root.CreateChild("Card");
+  notice.card = &card;
+  runtime.Step(1.0f / 60);
+  EXPECT_FALSE(notice.shown());
+  EXPECT_FALSE(card.activeSelf());
+  std::swap(runtime.screen().width, runtime.screen().height);  // 800 x 360 points
+  runtime.Step(1.0f / 60);
+  EXPECT_TRUE(notice.shown());
+  EXPECT_TRUE(card.activeSelf());
+  std::swap(runtime.screen().width, runtime.screen().height);
+  runtime.Step(1.0f / 60);
+  EXPECT_FALSE(notice.shown());
+  EXPECT_FALSE(card.activeSelf());
 }
 
 TEST(DragThreshold, ScalesWithDensityAndNeverShrinks) {

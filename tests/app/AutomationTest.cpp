@@ -72,7 +72,7 @@ TEST(ParseCommandTest, EveryAcceptedCommandPrintsBackToItself) {
 
 class AutomationTest : public RuntimeFixture {
  protected:
-  AutomationTest() : automation(runtime, nullptr, out) {
+  AutomationTest() : automation(runtime, nullptr, nullptr, out) {
     auto& root = Create("Canvas");
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().referenceResolution = {720, 1280};

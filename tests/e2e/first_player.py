@@ -49,7 +49,8 @@ def clock(d):
 
 
 def same_ink(d, a, b):
-    return d.by_path[a]["color"] == d.by_path[b]["color"]
+    """The same colour to the eye (a marker may sit a step of 1/255 from the text's ink)."""
+    return max(abs(x - y) for x, y in zip(d.by_path[a]["color"], d.by_path[b]["color"])) <= 1.5 / 255
 
 
 def seconds(text):

@@ -549,7 +549,7 @@ def contrast(a, b):
 
 def dark_tiles(exe, work, out):
     """In the dark theme every tile's edge stands out from the ground (3:1, as for any shape a
-    player must see)."""
+    player must see), and so does the header's "?"."""
     data = work / "data"
     write_prefs(data.mkdir() or data, ints={"ads_status": 4, "theme": 2, "help_shown": 1})
     g = Game(exe, data, NOW, game="n12:10")
@@ -566,6 +566,14 @@ def dark_tiles(exe, work, out):
         if best < 3:
             weak.append((t["path"], round(best, 2)))
     check(not weak, f"every tile stands out from the dark ground: {weak}")
+    # The header's "?" (read: the steps were shown): its disc stands out from the header, its
+    # mark from the disc.
+    header = d.by_path["Game:Canvas/SafeArea/TopHeader"]["color"]
+    disc = d.by_path["Game:Canvas/SafeArea/TopHeader/HelpButton/Disc"]["color"]
+    mark = d.by_path["Game:Canvas/SafeArea/TopHeader/HelpButton/Disc/Label"]["color"]
+    check(contrast(disc, header) >= 3, f"the \"?\" disc stands out from the dark header: "
+                                       f"{contrast(disc, header):.2f}:1")
+    check(contrast(mark, disc) >= 4.5, f"the \"?\" reads on its disc: {contrast(mark, disc):.2f}:1")
     g.quit()
 
 

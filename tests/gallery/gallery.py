@@ -35,6 +35,7 @@ def run_one(exe, out, work, screen, size, shots):
     extra = ["--window", size.window]
     if size.safe_area:
         extra += ["--safe-area", size.safe_area]
+    extra += list(size.args)
     g = Game(exe, data, NOW, game=screen.game or None, extra=extra + list(screen.args))
     try:
         screen.steps(g)
@@ -55,6 +56,9 @@ def write_index(out, screens, sizes, failures):
         cells = []
         for z in sizes:
             name = f"{s.name}-{z.name}"
+            if not z.shows(s):
+                cells.append("<td></td>")
+                continue
             bad = [f for f in failures if f.startswith(f"{s.name} at {z.name}:")]
             note = "".join(f"<li>{html.escape(f.split(': ', 1)[1])}</li>" for f in bad)
             cells.append(f'<td><a href="{name}.png"><img src="{name}.png" loading="lazy" '
@@ -94,7 +98,7 @@ def main():
     a.out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(a.jobs) as pool:
         jobs = [pool.submit(run_one, a.exe, a.out.resolve(), Path(work), s, z, not a.no_shots)
-                for s in screens for z in sizes]
+                for s in screens for z in sizes if z.shows(s)]
         failures = []
         for j in jobs:
             try:
@@ -109,14 +113,9 @@ def main():
         write_index(a.out, screens, sizes, failures)
     for f in failures:
         print(f)
-    # (There the drivers' own reading of the board fails too: an offered tile stands a few
-    # pixels out of its column.)
-    known = [f for f in failures
-             if any(z.known_small and (f" at {z.name}: " in f or f"-{z.name}: the game did not reach" in f) for z in sizes)]
     print(f"{len(screens)} screens x {len(sizes)} sizes: {len(failures)} layout failure(s)"
-          + (f", {len(known)} of them at a size known to be too small" if known else "")
           + ("" if a.no_shots else f"; {a.out / 'index.html'}"))
-    return 1 if a.check and len(failures) > len(known) else 0
+    return 1 if a.check and failures else 0
 
 
 if __name__ == "__main__":

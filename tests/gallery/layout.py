@@ -11,7 +11,8 @@ The checks:
   small      text smaller than 11 pt
   contrast   text whose colour stands less than 4.5:1 from the ground it is drawn on
 Only the top layer counts: whatever lies under the top-most full-screen veil (a dialog's
-backdrop, an ad's ground) is context, dimmed on purpose.
+backdrop, an ad's ground) is context, dimmed on purpose; under an opaque one (a notice that
+stands for the whole game) it is not seen at all.
 """
 
 MIN_TARGET_PT = 44
@@ -87,6 +88,11 @@ def check(doc, size):
                    key=lambda o: o["drawOrder"])
     veils = [o["drawOrder"] for o in drawn if veil(o, screen)]
     floor = max(veils[1:], default=-1) if veils else -1  # the first veil is the scene's own ground
+    # An opaque full-screen graphic drawn over marks (a notice that stands for the whole game)
+    # hides all of them, whether or not a scene's ground came first.
+    first_mark = min((o["drawOrder"] for o in drawn if "text" in o or "icon" in o), default=None)
+    floor = max([floor] + [o["drawOrder"] for o in drawn if veil(o, screen) and o["color"][3] >= 0.99
+                           and first_mark is not None and o["drawOrder"] > first_mark])
     top = [o for o in drawn if o["drawOrder"] >= floor]
     failures = []
 

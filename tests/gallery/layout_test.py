@@ -82,6 +82,11 @@ class LayoutCheckTest(unittest.TestCase):
         ("small",
          screen(GROUND, text("Caption", [0, 100, 200, 30], [[0, 100, 50, 10]], px=8)),
          screen(GROUND, text("Caption", [0, 100, 200, 30], [[0, 100, 70, 14]], px=12)), PHONE),
+        ("small",  # a scene without a ground of its own under a notice: only an opaque one hides it
+         screen(text("Caption", [0, 100, 200, 30], [[0, 100, 50, 10]], px=8), image("Notice", [0, 0, 360, 640], 0.5),
+                text("Notice/Title", [0, 300, 360, 40], [[40, 300, 280, 30]], px=24)),
+         screen(text("Caption", [0, 100, 200, 30], [[0, 100, 50, 10]], px=8), image("Notice", [0, 0, 360, 640]),
+                text("Notice/Title", [0, 300, 360, 40], [[40, 300, 280, 30]], px=24)), PHONE),
         ("contrast",  # #777 on white is the classic near miss; #767676 passes
          screen(GROUND, dict(text("Caption", [0, 100, 200, 30], [[0, 100, 70, 20]]), color=[0x77 / 255] * 3 + [1])),
          screen(GROUND, dict(text("Caption", [0, 100, 200, 30], [[0, 100, 70, 20]]), color=[0x76 / 255] * 3 + [1])),

@@ -23,9 +23,11 @@ class Size:
     height: int
     scale: float                 # pixels per point
     safe_area: str = ""          # X,Y,W,H in pixels, origin bottom-left; empty: the whole screen
-    # Shown and listed, but its failures do not fail --check: the layout has no landscape form
-    # for a screen this short yet (everything is drawn at the portrait column's scale).
-    known_small: bool = False
+    args: tuple = ()             # more flags of the run, such as a phone's touch screen
+    screens: tuple = ()          # only these screens at this size; empty: every screen
+
+    def shows(self, screen):
+        return not self.screens or screen.name in self.screens
 
     @property
     def window(self):
@@ -38,7 +40,10 @@ SIZES = [
     Size("720x1280", 720, 1280, 2),
     # A notched phone: the camera cut-out above (59 pt), the home indicator below (34 pt).
     Size("1080x2340", 1080, 2340, 3, safe_area="0,102,1080,2061"),
-    Size("844x390", 844, 390, 1, known_small=True),  # a phone turned on its side
+    # A phone turned on its side: every screen is the notice to turn it upright, and the game
+    # waits (no tap reaches it), so only screens reached without a tap are taken there.
+    Size("844x390", 844, 390, 1, args=("--touch-screen",),
+         screens=("first-launch", "menu", "menu-dark", "menu-largest", "tutorial-first", "tutorial-first-dark")),
     Size("1280x720", 1280, 720, 1),
     Size("1920x1080", 1920, 1080, 1),
     Size("2560x1440", 2560, 1440, 2),

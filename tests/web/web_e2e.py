@@ -243,6 +243,10 @@ def scenario(engine, page_dir, out, stats):
         copied = engine.clipboard() or ""
         check(copied.startswith("#tintorix - day 21 - Tutorial - 2/4"),
               f"{engine.name}: a real tap on Share put the share text on the clipboard: {copied[:60]!r}")
+        # It points where this page is served (no query), not at the build's default address.
+        address = engine.evaluate("location.origin + location.pathname")
+        check(address == server.url and copied.rstrip().endswith(address) and "?" not in copied,
+              f"{engine.name}: the share text ends with the page's own address {address!r}: {copied[-80:]!r}")
 
         g.wait_for_server("telemetry", lambda d: any(p.startswith("/init") for p in telemetry.log()))
         check(any(p.startswith("/init") for p in telemetry.log()), "telemetry reached its server through fetch")

@@ -12,6 +12,7 @@ a store. Screenshots (CSS pixels at pixel ratio 3) go to OUTDIR.
 import base64
 import io
 import json
+import re
 import sys
 import tempfile
 import time
@@ -223,8 +224,78 @@ def no_store_in_page(phone, consent):
           "a tap beside the about card closed it")
 
 
+def finger(phone, x, y):
+    """A real tap of a finger at a point of the page (CSS pixels)."""
+    phone.page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    phone.page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def placed(d):
+    """How many tiles stand in the right column."""
+    return sum(1 for _, side, _ in d.tiles() if side == "R")
+
+
+def free_slot(d):
+    """The rectangle (device pixels) of the topmost slot still drawn: free in this attempt."""
+    slots = sorted((o["rect"] for o in d.objects if re.fullmatch(r"Board/Slot \d+", o["path"]) and o.get("color")
+                    and o.get("rect")), key=lambda r: r[1])
+    check(slots, "a free slot is on the board")
+    return slots[0]
+
+
+def turned_phone_waits(phone, consent):
+    """Fingers find a row beside its drawn slot; on its side the phone shows only the notice to
+    turn it upright, takes no tap and the puzzle waits; upright again, play goes on."""
+    check(phone.page.evaluate("matchMedia('(pointer: coarse)').matches"), "the emulated phone has a finger")
+    phone.open(f"?now={NOW}&consent-url={consent.url}&game=n12")
+    phone.g.wait_for("a tile on offer", lambda d: in_game(d) and d.offered() is not None, step="wait 0.25", limit=120)
+    d = phone.g.dump()
+    before = placed(d)
+    # Upright: a finger between the columns, beside the drawn slot.
+    x, y, w, h = free_slot(d)
+    finger(phone, (x - 0.3 * w) / RATIO, (y + h / 2) / RATIO)
+    d = phone.g.wait_for("the tile placed beside its slot", lambda d: placed(d) == before + 1, step="wait 0.25",
+                         limit=40)
+    phone.g.wait_for("the next offer", lambda d: d.offered() is not None, step="wait 0.25", limit=40)
+    phone.save("upright.png")
+
+    # On its side: the notice, and nothing under it takes a finger.
+    rests = phone.rests()
+    phone.landscape()
+    phone.page.wait_until(f"innerWidth === {HEIGHT}", "the turn")
+    phone.wait_resting(after=rests)
+    phone.save("turned.png")
+    d = phone.g.dump()
+    check(d.text("Start:TurnNotice/Card/Content/Title") == "Turn your phone upright",
+          f"the notice stands: {d.text('Start:TurnNotice/Card/Content/Title')!r}")
+    shot = phone.image()
+    check(brightness(shot) > 60, "the turned screen is drawn, not black")
+    before, clock = placed(d), d.text("Game:Canvas/SafeArea/TopHeader/Label2")
+    x, y, w, h = free_slot(d)
+    for _ in range(3):
+        finger(phone, (x + w / 2) / RATIO, (y + h / 2) / RATIO)
+    phone.g.send("wait 1")
+    d = phone.g.dump()
+    check(placed(d) == before, "a finger on the turned phone placed nothing")
+    check(d.has("Start:TurnNotice/Card"), "the notice still stands after the taps")
+
+    # Upright again: the notice goes and the same offer takes a finger.
+    rests = phone.rests()
+    phone.portrait()
+    phone.page.wait_until(f"innerWidth === {WIDTH}", "the turn back")
+    phone.wait_resting(after=rests)
+    d = phone.g.dump()
+    check(not d.has("Start:TurnNotice/Card"), "upright again, the notice is gone")
+    check(d.text("Game:Canvas/SafeArea/TopHeader/Label2") == clock, "the same attempt goes on")
+    x, y, w, h = free_slot(d)
+    finger(phone, (x + w / 2) / RATIO, (y + h / 2) / RATIO)
+    phone.g.wait_for("a tile placed after the turn back", lambda d: placed(d) == before + 1, step="wait 0.25",
+                     limit=40)
+    phone.save("upright-again.png")
+
+
 SCENARIOS = {f.__name__: f for f in (countdown_ticks_at_rest, rotation_draws_at_once, board_follows_turns,
-                                     hostile_commands, no_store_in_page)}
+                                     hostile_commands, no_store_in_page, turned_phone_waits)}
 
 
 def main():

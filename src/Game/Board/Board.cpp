@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Engine/Ui/TurnNotice.h"
 #include "Engine/ViewSettings.h"
 #include "Game/Board/BoardHeader.h"
 #include "Game/Board/BoardReports.h"
@@ -83,6 +84,10 @@ Sequence Board::PlacementSequence(bool afterSceneLoad) {
 }
 
 void Board::Update() {
+  if (_placedTile && !blocked && turnNotice && turnNotice->shown()) {
+    _placementStartTime += runtime().time().unscaledDeltaTime;  // the time since the offer stands
+    return;
+  }
   if (!_timed || !_placedTile || blocked || !gameController) return;
   if (_model.Outcome()) return;
   const double seconds = MsecSinceOffer() / 1000.0;

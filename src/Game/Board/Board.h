@@ -23,6 +23,9 @@ namespace Engine {
 class ViewSettings;
 }
 
+namespace Engine::Ui {
+class TurnNotice;
+}
 namespace Game {
 class ScreenPositioner;
 namespace Level {
@@ -59,6 +62,8 @@ class Board : public platform::Component {
   BoardReports* gameController = nullptr;
   ScreenPositioner* screenPositioner = nullptr;
   BoardHeader* topHeader = nullptr;
+  // While it stands (a phone on its side) the puzzle waits: an offer's time stands still.
+  const Engine::Ui::TurnNotice* turnNotice = nullptr;
   Template tileTemplate;  // builds a tile (a Tile component and its sprites) under a parent
   Template slotTemplate;  // builds a slot (a Slot component and its outline)
 

@@ -41,9 +41,14 @@ bool LevelTypeMethods::IsTime(LevelType levelType) { return Info(levelType).isTi
 int32_t LevelTypeMethods::ColorCount(LevelType levelType) { return Info(levelType).colors; }
 int32_t LevelTypeMethods::LockedColorCount(LevelType levelType) { return Info(levelType).locked; }
 
-LevelType LevelTypeMethods::FromId(std::string_view id) {
+std::optional<LevelType> LevelTypeMethods::FindId(std::string_view id) {
   for (size_t i = 0; i < std::size(kTypes); ++i)
     if (id == kTypes[i].id) return static_cast<LevelType>(i);
+  return std::nullopt;
+}
+
+LevelType LevelTypeMethods::FromId(std::string_view id) {
+  if (auto type = FindId(id)) return *type;
   throw std::invalid_argument("Not supported");
 }
 

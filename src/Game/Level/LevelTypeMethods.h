@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class LevelTypeMethods {
   static std::string_view EnumName(LevelType levelType);
   // Exact, case-sensitive match of GetId.
   static LevelType FromId(std::string_view id);
+  // The same without throwing: nullopt for an id of no type.
+  static std::optional<LevelType> FindId(std::string_view id);
 
   // The record shape of a type's pack: C colours, L locked colours, 4C+L bytes.
   static int32_t ColorCount(LevelType levelType);

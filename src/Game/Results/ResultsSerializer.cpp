@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -44,6 +45,50 @@ void Split(std::string_view s, char sep, Fn&& fn) {
     fn(s.substr(start, end - start));
     start = end + 1;
   }
+}
+// A record as the game writes it ("id,level,state,time,attempts[,count...]"), read in one pass
+// over its characters; false for anything else (spaces, a sign, long numbers, unknown ids),
+// which the general reader then reads or rejects with its reason.
+bool ReadPlainRecord(std::string_view record, Result& r) {
+  const char* p = record.data();
+  const char* const end = p + record.size();
+  const char* comma = static_cast<const char*>(std::memchr(p, ',', record.size()));
+  if (!comma) return false;
+  const auto type = LevelTypeMethods::FindId({p, static_cast<size_t>(comma - p)});
+  if (!type) return false;
+  r.LevelType = *type;
+  p = comma + 1;
+  // Up to nine digits, then a comma or the record's end: below any overflow.
+  auto number = [&](int32_t& out) {
+    const char* start = p;
+    int32_t v = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - start < 9) v = v * 10 + (*p++ - '0');
+    if (p == start || (p < end && *p != ',')) return false;
+    out = v;
+    return true;
+  };
+  auto separator = [&] {
+    if (p >= end || *p != ',') return false;
+    ++p;
+    return true;
+  };
+  if (!number(r.Level) || !separator()) return false;
+  if (end - p < 2 || p[1] != ',') return false;
+  switch (*p) {
+    case 's': r.State = ResultState::Started; break;
+    case 'f': r.State = ResultState::Finished; break;
+    case 'l': r.State = ResultState::Lost; break;
+    default: return false;
+  }
+  p += 2;
+  if (!number(r.TimeMsec) || !separator() || !number(r.Attempts)) return false;
+  r.CorrectColors.clear();
+  while (p < end) {
+    int32_t count = 0;
+    if (!separator() || r.CorrectColors.size() == ResultsSerializer::kMaxCounts || !number(count)) return false;
+    r.CorrectColors.push_back(count);
+  }
+  return true;
 }
 }  // namespace
 
@@ -125,7 +170,11 @@ std::vector<Result> ResultsSerializer::Deserialize(std::string_view data) {
   results.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), ';')) + 1);
   std::vector<std::string_view> fields;
   size_t recordNumber = 0;
-  Split(data, ';', [&](std::string_view record) { results.push_back(DeserializeRecord(record, ++recordNumber, fields)); });
+  Split(data, ';', [&](std::string_view record) {
+    ++recordNumber;
+    Result& r = results.emplace_back();
+    if (!ReadPlainRecord(record, r)) r = DeserializeRecord(record, recordNumber, fields);
+  });
   return results;
 }
 

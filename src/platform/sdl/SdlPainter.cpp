@@ -36,6 +36,20 @@ void SdlPainter::Begin(int, int, Color clear) {
   SDL_RenderClear(_renderer);
 }
 
+void SdlPainter::BeginPart(int, int, Color clear, Rect area) {
+  ++_frame;
+  // The clear ignores the clip rectangle, so the area's ground is filled instead.
+  const SDL_Rect clip{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+                      static_cast<int>(area.height)};
+  SDL_RenderSetClipRect(_renderer, &clip);
+  _clipped = true;
+  SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  _blend = SDL_BLENDMODE_NONE;
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+  SDL_RenderFillRect(_renderer, &clip);
+}
+
 void SdlPainter::FillRect(Rect r, Color c) {
   // Edges on whole pixels: neighbouring rectangles meet without a seam, and a rectangle keeps
   // its width wherever it stands.
@@ -161,6 +175,8 @@ void SdlPainter::Text(Vec2 topLeft, float boxHeight, std::string_view utf8, floa
 }
 
 void SdlPainter::End() {
+  if (_clipped) SDL_RenderSetClipRect(_renderer, nullptr);
+  _clipped = false;
   for (auto it = _texts.begin(); it != _texts.end();) {
     if (_frame - it->second.lastUsed > kTextKeepFrames) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -24,6 +24,7 @@ class SdlPainter final : public Painter {
   SdlPainter& operator=(const SdlPainter&) = delete;
 
   void Begin(int width, int height, Color clear) override;
+  void BeginPart(int width, int height, Color clear, Rect area) override;
   void FillRect(Rect r, Color c) override;
   void FillRoundedRect(Rect r, float radius, Color c) override;
   void FillCircle(Vec2 centre, float radius, Color c) override;
@@ -52,6 +53,7 @@ class SdlPainter final : public Painter {
   geometry::SmoothConvex _smooth;
   uint64_t _frame = 0;
   SDL_BlendMode _blend = SDL_BLENDMODE_BLEND;
+  bool _clipped = false;  // this frame draws inside a clip rectangle
 };
 
 SDL_Color ToSdl(Color c);

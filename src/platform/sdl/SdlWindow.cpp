@@ -38,6 +38,7 @@ SdlWindow::SdlWindow(Runtime& runtime, const SdlFonts& fonts) : _runtime(runtime
 
 SdlWindow::~SdlWindow() {
   _painter.reset();
+  DropPicture();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   for (SDL_GameController* pad : _pads) SDL_GameControllerClose(pad);
@@ -169,6 +170,12 @@ void SdlWindow::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreen();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) _dirty = true;
         break;
+      // The renderer lost what its textures held (a device or its targets reset).
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        DropPicture();
+        _dirty = true;
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
           in.QueuePress(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -264,6 +271,28 @@ void SdlWindow::AddNotice(DrawList& list) const {
   list.commands.push_back(std::move(text));
 }
 
+bool SdlWindow::KeepPicture(int width, int height) {
+  if (!_canKeep) return false;
+  if (_kept && _keptWidth == width && _keptHeight == height) return true;
+  DropPicture();
+  _kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!_kept) {
+    Log().info("frames are drawn whole: no texture to keep the picture in ({})", SDL_GetError());
+    _canKeep = false;
+    return false;
+  }
+  SDL_SetTextureBlendMode(_kept, SDL_BLENDMODE_NONE);
+  _keptWidth = width;
+  _keptHeight = height;
+  return true;
+}
+
+void SdlWindow::DropPicture() {
+  if (_kept) SDL_DestroyTexture(_kept);
+  _kept = nullptr;
+  _keptValid = false;
+}
+
 void SdlWindow::RenderFrame(Runtime& runtime) {
   if (!_renderer || !_drawing) return;
   DrawList& list = _list;
@@ -274,6 +303,9 @@ void SdlWindow::RenderFrame(Runtime& runtime) {
     ++_skipped;
     return;
   }
+  // A window whose surroundings changed (resized, uncovered) is drawn whole.
+  std::optional<Rect> area;
+  if (!_dirty) area = ChangedArea(_shown, list);
   _dirty = false;
   _lastHash = hash;
 #ifdef __EMSCRIPTEN__
@@ -290,9 +322,33 @@ void SdlWindow::RenderFrame(Runtime& runtime) {
   const auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   const int ground = byte(seen.r) << 16 | byte(seen.g) << 8 | byte(seen.b);
   if (ground != _pageGround) page_ground(_pageGround = ground);
+  // The page draws every changed frame whole: its canvas is cheap to fill, and copying a kept
+  // picture over it would cost a phone's GPU as much as the frame.
+  area.reset();
 #endif
-  Execute(list, *_painter);
+  // A small change (the countdown ticking, a clock in a puzzle) is drawn into the kept picture
+  // alone, which is then shown whole: in software OpenGL, one copy costs far less than drawing
+  // the whole screen again. A change that covers much of the screen (a slide, a panel opening)
+  // is drawn straight to the window, as copying would only add to it.
+  constexpr float kSmallShare = 0.25f;
+  const float screen = static_cast<float>(list.width) * static_cast<float>(list.height);
+  if (area && area->width * area->height <= kSmallShare * screen && KeepPicture(list.width, list.height)) {
+    SDL_SetRenderTarget(_renderer, _kept);
+    if (_keptValid) {
+      Execute(list, *_painter, *area);
+      ++_drawnInPart;
+    } else {
+      Execute(list, *_painter);
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _kept, nullptr, nullptr);
+    _keptValid = true;
+  } else {
+    Execute(list, *_painter);
+    _keptValid = false;
+  }
   SDL_RenderPresent(_renderer);
+  std::swap(_shown, _list);
   ++_presented;
 }
 

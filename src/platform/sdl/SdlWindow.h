@@ -53,19 +53,30 @@ class SdlWindow final : public FrameSink {
 
   uint64_t presented() const { return _presented; }
   uint64_t skipped() const { return _skipped; }
+  // Presented frames that redrew only the part that changed.
+  uint64_t drawnInPart() const { return _drawnInPart; }
   const char* rendererName() const { return _rendererName.c_str(); }
 
  private:
   void UpdateScreen();
   Vec2 ToPixels(float windowX, float windowY) const;
   void AddNotice(DrawList& list) const;
+  // The texture that keeps the last picture, made at the screen's size; false when the
+  // renderer cannot draw into textures.
+  bool KeepPicture(int width, int height);
+  void DropPicture();
 
   Runtime& _runtime;
   const SdlFonts& _fonts;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlPainter> _painter;
-  DrawList _list;  // rebuilt in place every frame
+  DrawList _list;   // rebuilt in place every frame
+  DrawList _shown;  // the list last presented
+  SDL_Texture* _kept = nullptr;  // the last picture, for frames that change only a part of it
+  int _keptWidth = 0, _keptHeight = 0;
+  bool _keptValid = false;
+  bool _canKeep = true;
   std::optional<Rect> _safeArea;
   std::string _rendererName;
   bool _videoStarted = false;
@@ -75,7 +86,7 @@ class SdlWindow final : public FrameSink {
   bool _canRest = false;
   uint64_t _lastHash = 0;
   int _pageGround = -1;  // the ground last told to the page (browser build)
-  uint64_t _presented = 0, _skipped = 0;
+  uint64_t _presented = 0, _skipped = 0, _drawnInPart = 0;
   std::string _notice;
   uint64_t _noticeUntil = 0;  // SDL ticks
   SDL_FingerID _finger = 0;

@@ -49,6 +49,12 @@ void SoftwareSurface::Render(const DrawList& list) {
   SDL_RenderPresent(_renderer);
 }
 
+void SoftwareSurface::RenderPart(const DrawList& list, const Rect& area) {
+  if (!_renderer) return;
+  Execute(list, *_painter, area);
+  SDL_RenderPresent(_renderer);
+}
+
 Rgba8 SoftwareSurface::Pixel(int x, int y) const {
   if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return {};
   const auto* row = static_cast<const unsigned char*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch;

@@ -35,6 +35,8 @@ class SoftwareSurface {
 
   // Draws the list (clipped to this surface's size).
   void Render(const DrawList& list);
+  // Draws only the part of the list inside `area`, keeping the other pixels.
+  void RenderPart(const DrawList& list, const Rect& area);
   Rgba8 Pixel(int x, int y) const;
   // Writes the surface as a PNG; false with `error` set when it cannot.
   bool SavePng(const std::filesystem::path& file, std::string& error) const;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BoardFixture.h"
+#include "Engine/Ui/TurnNotice.h"
 #include "Game/GameSaver/GameSaver.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Ui.h"
@@ -111,6 +112,34 @@ TEST_F(BoardTest, ARowIsHitAcrossTheRightHalfAndItsWholePitch) {
   runtime.input().QueueRelease(beside);
   Frame();
   EXPECT_TRUE(board->blocked);
+  EXPECT_FALSE(board->slots()[3]->slotEnabled);
+}
+
+// A phone on its side: the notice stands over the board, taps go nowhere and the offer's time
+// stands still; upright again, the same offer goes on from the time it had.
+TEST_F(BoardTest, ThePuzzleWaitsWhileThePhoneIsOnItsSide) {
+  auto& notice = Create("TurnNotice").AddComponent<Engine::Ui::TurnNotice>();
+  board->turnNotice = &notice;
+  clickController->turnNotice = &notice;
+  runtime.screen().touchScreen = true;
+  Begin();
+  WaitForOffer();
+  Frame(32);  // half a second on offer
+  const int32_t before = board->RunningTimeMsec();
+  EXPECT_NEAR(before, 500, 20);
+  std::swap(runtime.screen().width, runtime.screen().height);  // 1000 x 500: on its side
+  Frame(2);
+  ASSERT_TRUE(notice.shown());
+  const int32_t turned = board->RunningTimeMsec();
+  Frame(640);  // ten seconds on its side
+  TapAndStep(3);
+  EXPECT_TRUE(board->slots()[3]->slotEnabled) << "a tap under the notice was placed";
+  EXPECT_EQ(board->RunningTimeMsec(), turned);
+  std::swap(runtime.screen().width, runtime.screen().height);
+  Frame(2);
+  ASSERT_FALSE(notice.shown());
+  EXPECT_LT(board->RunningTimeMsec(), before + 100) << "the time on the side was counted";
+  TapAndStep(3);
   EXPECT_FALSE(board->slots()[3]->slotEnabled);
 }
 

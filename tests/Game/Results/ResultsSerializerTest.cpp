@@ -50,6 +50,30 @@ TEST(ResultsSerializer, IntegersAcceptSignAndSurroundingWhiteSpace) {
   for (const Case& c : cases) EXPECT_EQ(ResultsSerializer::ParseInt32(c.field), c.value) << c.field;
 }
 
+// The records the game writes are read by a quick path, anything else by the general reader:
+// both give the same results, whichever side of the line a record falls on.
+TEST(ResultsSerializer, PlainRecordsAndTheirNearVariantsReadAlike) {
+  struct Case {
+    const char* text;
+    Result result;
+  } cases[] = {
+      {"n12,999999999,f,999999999,2,5", Result(LevelType::Normal12, 999999999, ResultState::Finished, 999999999, 2, {5})},
+      {"n12,1000000000,f,2147483647,2,5", Result(LevelType::Normal12, 1000000000, ResultState::Finished, INT32_MAX, 2, {5})},
+      {"t18,0042,l,61000,4,1,3,5,7", Result(LevelType::Time18, 42, ResultState::Lost, 61000, 4, {1, 3, 5, 7})},
+      {"t18,7,l,0,4, 1,+2,3,-4", Result(LevelType::Time18, 7, ResultState::Lost, 0, 4, {1, 2, 3, -4})},
+      {"tut8,-1,s,0,0", Result(LevelType::Tutorial8, -1, ResultState::Started, 0, 0, {})},
+      {"n15,3,s,0,0", Result(LevelType::Normal15, 3, ResultState::Started, 0, 0, {})},
+  };
+  std::string all;
+  std::vector<Result> expected;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultsSerializer::Deserialize(c.text), std::vector<Result>{c.result}) << c.text;
+    all += (all.empty() ? "" : ";") + std::string(c.text);
+    expected.push_back(c.result);
+  }
+  EXPECT_EQ(ResultsSerializer::Deserialize(all), expected) << "the two readers take turns within one file";
+}
+
 TEST(ResultsSerializer, RejectsBadRecordsAsAWhole) {
   enum Kind { NotSupported, OutOfRange, Format };
   struct Case {

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Camera.h"
@@ -248,7 +250,126 @@ TEST_F(SdlDrawTest, AWindowPresentsATextChangedToTheSameLength) {
   label.text = "00:00:02";
   Step();
   EXPECT_EQ(window.presented(), first + 1);
+  label.text = "00:00:03";
+  Step();
+  EXPECT_EQ(window.presented(), first + 2);
+  EXPECT_EQ(window.drawnInPart(), 1u) << "the second small change redraws only its part of the kept picture";
+  // A window whose size or insets change is drawn whole again.
+  window.SetSafeArea(Rect{0, 0, 300, 380});
+  label.text = "00:00:04";
+  Step();
+  EXPECT_EQ(window.presented(), first + 3);
+  EXPECT_EQ(window.drawnInPart(), 1u);
   runtime.SetFrameSink(nullptr);
+}
+
+// Redrawing only the changed area over the last picture leaves every pixel as drawing the new
+// frame whole would: the area reaches far enough (glyph overhang, smooth edges, a shorter text
+// leaving the old one's pixels) and whatever overlaps it is drawn again in order.
+TEST_F(SdlDrawTest, ARedrawOfTheChangedAreaMatchesAWholeRedraw) {
+  ASSERT_TRUE(fonts.ok()) << "DejaVu Sans is needed for this test";
+  const auto text = [&](std::string s, float x, float y, float px, Color c = {0, 0, 0, 1}) {
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Text;
+    d.text = std::move(s);
+    d.fontSize = px;
+    d.rect = {x, y, fonts.MeasureText(d.text, px, false), px * 1.2f};
+    d.color = c;
+    return d;
+  };
+  const auto shape = [](DrawCommand::Kind kind, Rect r, Color c, float radius = 0) {
+    DrawCommand d;
+    d.kind = kind;
+    d.rect = r;
+    d.color = c;
+    d.radius = radius;
+    return d;
+  };
+  const auto base = [&] {
+    DrawList l;
+    l.width = 300;
+    l.height = 400;
+    l.clear = {0.95f, 0.94f, 0.9f, 1};
+    l.commands = {shape(DrawCommand::Kind::Rect, {0, 0, 300, 400}, {1, 1, 1, 1}),
+                  shape(DrawCommand::Kind::RoundedRect, {20, 20, 260, 80}, {0.2f, 0.4f, 0.8f, 1}, 16),
+                  text("12:34:56", 40, 40, 28, {1, 1, 1, 1}),
+                  shape(DrawCommand::Kind::Circle, {200, 200, 40, 40}, {0.8f, 0.1f, 0.1f, 1}, 20),
+                  text("Tjgy", 30, 300, 36),
+                  // A translucent veil over the countdown's lower half.
+                  shape(DrawCommand::Kind::Rect, {0, 60, 300, 30}, {0, 0, 0, 0.3f})};
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> change;
+  };
+  const Case cases[] = {
+      {"the countdown ticks", [&](DrawList& l) { l.commands[2] = text("12:34:55", 40, 40, 28, {1, 1, 1, 1}); }},
+      {"a text gets shorter", [&](DrawList& l) { l.commands[2] = text("9:59", 40, 40, 28, {1, 1, 1, 1}); }},
+      {"descenders change", [&](DrawList& l) { l.commands[4] = text("Tiii", 30, 300, 36); }},
+      {"a disc moves", [&](DrawList& l) { l.commands[3].rect.x += 13.5f; }},
+      {"a corner radius changes", [&](DrawList& l) { l.commands[1].radius = 4; }},
+      {"the veil darkens", [&](DrawList& l) { l.commands[5].color.a = 0.6f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawList before = base();
+    DrawList after = base();
+    c.change(after);
+    const std::optional<Rect> area = ChangedArea(before, after);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_GT(area->width * area->height, 0);
+    EXPECT_LT(area->width * area->height, 300 * 400 / 2) << "a small change redraws a small area";
+    sdl::SoftwareSurface part(300, 400, fonts), whole(300, 400, fonts);
+    part.Render(before);
+    part.RenderPart(after, *area);
+    whole.Render(after);
+    int differing = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 300; ++x) differing += !(part.Pixel(x, y) == whole.Pixel(x, y));
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// What cannot be redrawn in part asks for the whole screen; a list that looks the same asks for
+// nothing, whatever its commands are called.
+TEST(ChangedAreaTest, WholeScreenNothingOrTheChangedPart) {
+  DrawList base;
+  base.width = 300;
+  base.height = 400;
+  base.commands.resize(3);
+  base.commands[1].rect = {10, 10, 20, 20};
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> change;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"another size", [](DrawList& l) { l.width = 320; }, true},
+      {"another ground", [](DrawList& l) { l.clear = {1, 1, 1, 1}; }, true},
+      {"a command added", [](DrawList& l) { l.commands.emplace_back(); }, true},
+      {"a command taken away", [](DrawList& l) { l.commands.pop_back(); }, true},
+      {"only a name differs", [](DrawList& l) { l.commands[1].source = "Elsewhere"; }, false},
+      {"a rectangle moved", [](DrawList& l) { l.commands[1].rect.x = 50; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList after = base;
+    c.change(after);
+    const std::optional<Rect> area = ChangedArea(base, after);
+    EXPECT_EQ(!area.has_value(), c.whole);
+  }
+  DrawList named = base;
+  named.commands[1].source = "Elsewhere";
+  EXPECT_EQ(ChangedArea(base, named), Rect{});
+  DrawList moved = base;
+  moved.commands[1].rect.x = 50;
+  const Rect area = ChangedArea(base, moved).value();
+  EXPECT_LE(area.x, 8);
+  EXPECT_GE(area.xMax(), 72);
+  EXPECT_LE(area.y, 8);
+  EXPECT_GE(area.yMax(), 32);
+  EXPECT_LT(area.yMax(), 40) << "no more than the two places and their edges";
 }
 
 // The game's choice for software OpenGL holds only where the player made none.
@@ -279,6 +400,20 @@ TEST(SdlAudioTest, OpensOnTheDummyDriverAndRunsSilentWithoutOne) {
     audio.Play("click", 0.5f);
     audio.Play("click", 0.5f);
     audio.Play("no-such-sound", 1);
+    // Silent long enough, the device closes; the next sound opens it again, and the clock
+    // of silence starts over.
+    Mix_HaltChannel(-1);  // the clicks are over
+    const uint64_t now = SDL_GetTicks64();
+    audio.Tick(now + 1000);
+    EXPECT_TRUE(audio.deviceOpen()) << "a device is kept through a short silence";
+    audio.Tick(now + sdl::SdlAudio::kCloseAfterSilentMs + 1000);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_TRUE(audio.open()) << "sound is still available";
+    audio.Play("click", 0.5f);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_GE(Mix_Playing(-1), 1) << "the sound that opened the device plays";
+    audio.Tick(SDL_GetTicks64() + 1000);
+    EXPECT_TRUE(audio.deviceOpen());
   }
   const char* saved = std::getenv("SDL_AUDIODRIVER");
   std::string keep = saved ? saved : "";
