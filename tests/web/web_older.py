@@ -37,9 +37,18 @@ TOO_OLD = [
 ]
 
 
+# Headless cog is an 800x600 window, on its side, with a coarse pointer: the game would ask a
+# phone held so to be turned upright and take no tap. The page is told it has a fine pointer,
+# so that the window plays as a desktop's.
+FINE_POINTER = """(() => {
+  const query = window.matchMedia.bind(window);
+  window.matchMedia = (q) => query(String(q).replace(/\\(pointer:\\s*coarse\\)/g, '(max-width: 0px)'));
+})();"""
+
+
 def older_engine(page_dir, out):
     engine = start("wpe", out / "wpe")
-    server = PageServer(page_dir, inject=engine.page_script)
+    server = PageServer(page_dir, inject=engine.page_script + FINE_POINTER)
     consent = consent_server("Y")
     try:
         # Headless cog keeps its window at 800x600 CSS pixels, at a pixel ratio of 1.
