@@ -11,6 +11,7 @@ packages=(
   locales
   libsqlite3-dev libpq-dev libmaxminddb-dev zlib1g-dev libbrotli-dev libssl-dev
   postgresql-15 wrk
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,22 +2,18 @@
 # fuzz.sh: builds the libFuzzer targets with clang and runs each for a bounded time, as many
 # side by side as the machine has cores.
 # Usage: scripts/fuzz.sh [seconds-per-target]   (default 60)
+# TINTORIX_FUZZ_PRESET=asan fuzzes from the sanitized test build, which builds the targets too
+# (CI does, so that a small machine compiles the game once for both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 scripts/deps.sh
-# clang alone cannot link -fsanitize=fuzzer: the runtime comes in its own package.
-if ! command -v clang++ >/dev/null || [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends clang libclang-rt-14-dev
-fi
-cmake --preset fuzz -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
-cmake --build --preset fuzz --target fuzz_targets
+preset="${TINTORIX_FUZZ_PRESET:-fuzz}"
+cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
+cmake --build --preset "$preset" --target fuzz_targets
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The targets run side by side, one per core (TINTORIX_FUZZ_JOBS overrides): each gets its full
-# time, and the whole run takes that time once per round of as many targets as there are cores.
+# The targets run side by side, one per core (TINTORIX_FUZZ_JOBS overrides).
 jobs="${TINTORIX_FUZZ_JOBS:-$(nproc)}"
 fuzz_one() {  # executable -> status; its log and stats in $work
   local exe=$1 name
@@ -31,7 +27,14 @@ fuzz_one() {  # executable -> status; its log and stats in $work
     echo failed >"$work/$name.status"
   fi
 }
-targets=(build/fuzz/*_fuzz)
+targets=("build/$preset"/*_fuzz)
+# The time is what each target gets on a machine with a core for each; with fewer cores the
+# whole budget (time x cores) is shared out, down to a floor of 15 s, so that a two-core machine
+# fuzzes for about as long as a large one.
+if [ "$jobs" -lt "${#targets[@]}" ]; then
+  shared=$((seconds * jobs / ${#targets[@]}))
+  seconds=$((shared > 15 ? shared : 15))
+fi
 echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 running=0
 for exe in "${targets[@]}"; do

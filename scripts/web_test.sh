@@ -37,4 +37,4 @@ cmake --build --preset dev --target tintorix tintorix-server
 # A new build (a changed page, a new worker) deployed while a tab is open.
 /usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"
 # One writer per browser profile (two windows), and the storage faults.
-/usr/bin/python3 tests/web/web_storage.py build/web "$out/storage"
+/usr/bin/python3 tests/web/web_storage.py build/web "$out/storage" "${engines[@]}"

@@ -16,7 +16,8 @@ probe() {
   local found=$?
   if [[ $expect == refuse ]]; then
     if [[ $found == 0 ]]; then echo "FAIL: $header is reachable from ${flags[*]}"; ((failures++)); fi
-    if [[ $found != 0 && $out != *"No such file or directory"* ]]; then
+    # gcc says "No such file or directory", clang "file not found".
+    if [[ $found != 0 && $out != *"No such file or directory"* && $out != *"file not found"* ]]; then
       echo "FAIL: $header refused for another reason: $out"; ((failures++))
     fi
   elif [[ $found != 0 ]]; then

@@ -122,17 +122,21 @@ var tintorixPage = (function () {
     line = String(line);
     var trimmed = line.trim();
     if (trimmed === '' || trimmed.charAt(0) === '#') return Promise.resolve('');
-    // Counted before any copy: the length in code units bounds the UTF-8 bytes from below.
-    if (line.length > maxLineBytes || lengthBytesUTF8(line) > maxLineBytes)
-      return Promise.resolve('error: the line is longer than ' + maxLineBytes + ' bytes');
+    // The length in code units bounds the UTF-8 bytes from below: a far too long line is refused
+    // before it is encoded at all.
+    if (line.length > maxLineBytes) return Promise.resolve('error: the line is longer than ' + maxLineBytes + ' bytes');
+    // Encoded once, by the browser's own encoder (a history code is a line of hundreds of KB).
+    var encoded = new TextEncoder().encode(line);
+    if (encoded.length > maxLineBytes) return Promise.resolve('error: the line is longer than ' + maxLineBytes + ' bytes');
     return new Promise(function (resolve) {
       // Answers come back in the order of the lines (the game answers each once).
       var send = function () {
         if (window.tintorix.stopped) return resolve('error: the game has stopped');
         // The bytes with their length, on the heap: a NUL inside the line is the game's to refuse.
-        var size = lengthBytesUTF8(line);
+        var size = encoded.length;
         var bytes = _malloc(size + 1);
-        stringToUTF8(line, bytes, size + 1);
+        HEAPU8.set(encoded, bytes);
+        HEAPU8[bytes + size] = 0;
         commands.waiting.push(resolve);
         try {
           Module._tintorix_command(bytes, size);

@@ -46,7 +46,9 @@ var tintorixStorage = (function () {
     stores: 0,          // transactions that succeeded
     persisted: null,    // what navigator.storage.persist() answered
     reopened: 0,        // times the database was opened again after it went
-    lastStoreMs: 0,     // how long the last transaction took
+    lastStoreMs: 0,     // how long the last transaction took, from its request to its commit
+    changeMs: {},       // path -> how long the game's last call telling its change took (inside its frame)
+    lastStoreSyncMs: 0, // the synchronous part of the last transaction's start (a task of its own)
   };
   var release = null;   // ends this tab's hold of the lock
   var channel = null;
@@ -211,6 +213,12 @@ var tintorixStorage = (function () {
   // kind: 0 replaced whole, 1 appended `bytes`, 2 moved to `to`, 3 only asks how it stands.
   function changed(kind, path, to, bytes) {
     if (path.indexOf(DATA + '/') !== 0) return '';
+    var began = performance.now();
+    var answer = tell(kind, path, to, bytes);
+    if (kind !== 3) state.changeMs[path] = performance.now() - began;  // make bench
+    return answer;
+  }
+  function tell(kind, path, to, bytes) {
     if (state.ok && !state.moved) {
       if (kind === 0) queue(path, true, null);
       else if (kind === 1) queue(path, false, bytes);
@@ -243,6 +251,7 @@ var tintorixStorage = (function () {
       });
       return;
     }
+    var syncBegan = performance.now();
     var batch = state.pending;
     state.pending = {};
     var next = {};
@@ -273,6 +282,7 @@ var tintorixStorage = (function () {
     }
     state.inflight = batch;
     var began = performance.now();
+    state.lastStoreSyncMs = began - syncBegan;  // make bench
     tx.oncomplete = function () {
       state.inflight = null;
       state.lastStoreMs = performance.now() - began;  // from the request to the commit (make bench)
@@ -361,7 +371,9 @@ var tintorixStorage = (function () {
     if (state.moved) return;
     state.moved = true;
     // What the store refused stays in this tab's memory alone: the card says so.
-    unsaved = unsaved || Object.keys(state.pending).length > 0 || !!state.inflight;
+    // A path with trouble had a change refused that no later transaction has stored yet.
+    unsaved = unsaved || Object.keys(state.pending).length > 0 || !!state.inflight ||
+              Object.keys(state.trouble).length > 0;
     warn('this tab stopped saving: ' + why + (unsaved ? ' (its last changes could not be stored)' : ''));
     if (release) { release(); release = null; }
     state.owner = false;

@@ -138,6 +138,16 @@ std::string Check(const Flags& f, CommandLine& line) {
   return "";
 }
 
+// What follows from the checked flags.
+void Finish(const Flags& f, CommandLine& line, const char* argv0) {
+  // The clients add their own paths.
+  for (std::string* url : {&line.host.settings.TelemetryUrl, &line.host.settings.ConsentUrl})
+    while (url->ends_with('/')) url->pop_back();
+  line.host.dataDir = f.dataDir.empty() ? platform::DefaultDataDirectory() : std::filesystem::path(f.dataDir);
+  line.host.assetsDir = platform::FindAssetsDirectory(argv0);
+  line.host.adNetwork = platform::AdNetworkSettings{std::chrono::milliseconds(f.adLatencyMs), f.adFillRate, 1};
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode) {
@@ -161,12 +171,16 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
     exitCode = 2;
     return std::nullopt;
   }
-  // The clients add their own paths.
-  for (std::string* url : {&line.host.settings.TelemetryUrl, &line.host.settings.ConsentUrl})
-    while (url->ends_with('/')) url->pop_back();
-  line.host.dataDir = f.dataDir.empty() ? platform::DefaultDataDirectory() : std::filesystem::path(f.dataDir);
-  line.host.assetsDir = platform::FindAssetsDirectory(argv[0]);
-  line.host.adNetwork = platform::AdNetworkSettings{std::chrono::milliseconds(f.adLatencyMs), f.adFillRate, 1};
+  Finish(f, line, argv[0]);
+  return line;
+}
+
+CommandLine DefaultCommandLine(const char* argv0, const std::filesystem::path& dataDir) {
+  Flags f;
+  f.dataDir = dataDir.string();
+  CommandLine line;
+  Check(f, line);  // nothing given, nothing to refuse
+  Finish(f, line, argv0);
   return line;
 }
 

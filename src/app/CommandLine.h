@@ -1,6 +1,7 @@
 // CommandLine.h: the game's flags, checked, as the host and its platform take them.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 
@@ -22,6 +23,9 @@ struct CommandLine {
 // The flags of `argv`, or none with the exit code to leave with: 0 after --version or --help
 // (printed to `out`), 2 after a flag that does not hold (the reason printed to `err`).
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode);
+// What ParseCommandLine gives for `argv0 --data-dir DATADIR` and nothing else, without building
+// the parser (a page started with no parameters spends its first frame's time better).
+CommandLine DefaultCommandLine(const char* argv0, const std::filesystem::path& dataDir);
 
 // The platform the flags ask for: headless, or a window.
 std::unique_ptr<Platform> MakePlatform(const CommandLine& line);

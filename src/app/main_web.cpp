@@ -193,17 +193,21 @@ PageRun* g_run = nullptr;  // the page's one run, never destroyed: closing the t
 // The page's parameters (already limited by the page to the testing ones) as the game's flags;
 // a bad one is reported and the page plays without them.
 std::optional<app::CommandLine> ParsePage(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string dataFlag = "--data-dir", data = kData;
-  args.push_back(dataFlag.data());
-  args.push_back(data.data());
-  std::ostringstream out, err;
-  int exitCode = 0;
-  auto line = app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err, exitCode);
-  if (!line) {
-    platform::Log().warn("page parameters ignored: {}{}", out.str(), err.str());
-    char* plain[] = {argv[0], dataFlag.data(), data.data()};
-    line = app::ParseCommandLine(3, plain, out, err, exitCode);
+  std::optional<app::CommandLine> line;
+  if (argc <= 1) {
+    line = app::DefaultCommandLine(argc > 0 ? argv[0] : "tintorix", kData);  // a player's page: no parameters
+  } else {
+    std::vector<char*> args(argv, argv + argc);
+    std::string dataFlag = "--data-dir", data = kData;
+    args.push_back(dataFlag.data());
+    args.push_back(data.data());
+    std::ostringstream out, err;
+    int exitCode = 0;
+    line = app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err, exitCode);
+    if (!line) {
+      platform::Log().warn("page parameters ignored: {}{}", out.str(), err.str());
+      line = app::DefaultCommandLine(argv[0], kData);
+    }
   }
   if (line && platform::build::kWebSameOrigin) {
     // The page's own server answers the telemetry and the consent lookup, unless a URL was built

@@ -53,7 +53,8 @@ class HttpClient final : public FrameService {
 
  private:
   struct Transfer;
-  void* _multi = nullptr;  // CURLM*, kept out of this header so game code never sees curl
+  // CURLM*, kept out of this header so game code never sees curl (the page's fetch needs none).
+  [[maybe_unused]] void* _multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> _transfers;
 };
 

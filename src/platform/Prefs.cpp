@@ -134,7 +134,15 @@ bool Prefs::Save() {
 }
 
 void Prefs::RetryIfDue(float unscaledDeltaTime) {
-  if (_retry.Due(unscaledDeltaTime)) Save();
+  if (_retry.Due(unscaledDeltaTime)) {
+    Save();
+    return;
+  }
+  if (!_stored || _file.empty()) return;  // nothing written or read that a store could have lost
+  if (auto trouble = _retry.LateTrouble(_file)) {
+    _stored.reset();  // written again when due, even with the same values
+    _retry.Record(trouble, "the preferences " + _file.string());
+  }
 }
 
 }  // namespace platform

@@ -36,7 +36,8 @@ class Prefs {
   // failed (a full disk): the values stay in memory and the write is tried again, as the
   // results' and saved games' are (WriteRetry), until one works. A run of failures is logged once.
   bool Save();
-  // A failed write again once it is due; the runtime calls it every frame with the frame's delta.
+  // A failed write again once it is due, and a store beyond the folder that failed after the
+  // write returned taken as a failure; the runtime calls it every frame with the frame's delta.
   void RetryIfDue(float unscaledDeltaTime);
   // A write still waits, and why the last try failed: the game says so beside the results'.
   bool writePending() const { return _retry.pending(); }

@@ -1,9 +1,11 @@
 // WriteRetry.h: a write of the player's data that failed, tried again a little later.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -33,6 +35,14 @@ class WriteRetry {
     if (!_pending) return false;
     _retryIn -= unscaledDeltaTime;
     return _retryIn <= 0;
+  }
+  // Where the file is kept beyond this folder (the page's IndexedDB): why its store failed after
+  // the write returned, if it did and no failed write waits already. The writer records it as
+  // its write's failure, so the player is told at once and the write is made again when due.
+  std::optional<std::string> LateTrouble(const std::filesystem::path& path) const {
+    if (_pending || path.empty()) return std::nullopt;
+    FileMirror* mirror = GetFileMirror();
+    return mirror ? mirror->Trouble(path) : std::nullopt;
   }
   void Clear() {
     _pending = false;

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
 
 #include "Game/Board/Board.h"
 #include "Game/Board/Slot.h"
@@ -186,6 +189,79 @@ TEST_F(PlayerDataTest, AFailedSettingsWriteIsToldOnTheSameCardAndWrittenOnceWrit
   EXPECT_FALSE(Active(kSorry)) << "the card goes once the write went through";
   EXPECT_FLOAT_EQ(platform::Prefs(file).GetFloat("volume_sound", 1), 0.25f);
 }
+
+// The player's files kept beyond this folder too (the page's IndexedDB), by a store that can
+// refuse a change after its write returned, as a failing browser store does.
+class LateFailingStore : public platform::FileMirror {
+ public:
+  std::map<fs::path, std::string> trouble;  // path -> why its store refuses it now
+  std::map<fs::path, int> writes;
+  std::optional<std::string> Replaced(const fs::path& path) override { return Wrote(path); }
+  std::optional<std::string> Appended(const fs::path& path, std::string_view) override { return Wrote(path); }
+  std::optional<std::string> Moved(const fs::path&, const fs::path& to) override { return Wrote(to); }
+  std::optional<std::string> Trouble(const fs::path& path) override {
+    auto it = trouble.find(path);
+    return it == trouble.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+
+ private:
+  std::optional<std::string> Wrote(const fs::path& path) {
+    ++writes[path];
+    return Trouble(path);
+  }
+};
+
+struct LateFailure {
+  const char* file;
+  const char* told;
+};
+
+class LateStoreFailureTest : public PlayerDataTest, public ::testing::WithParamInterface<LateFailure> {
+ protected:
+  void TearDown() override { platform::SetFileMirror(nullptr); }
+  LateFailingStore store;
+};
+
+// Each of the player's files: a store that fails after the write returned is told on the card
+// at once (not at the file's next write), and the file is written again until the store holds.
+TEST_P(LateStoreFailureTest, IsToldAtOnceAndWrittenAgainOnceTheStoreHolds) {
+  platform::SetFileMirror(&store);
+  Launch();
+  Open(LevelType::Normal12, 5);
+  Seconds(0.5f);
+  auto& board = TheBoard();
+  for (int i = 0; i < 600 && (board.blocked || !board.offeredTile()); ++i) Frame();
+  ASSERT_NE(board.offeredTile(), nullptr);
+  board.PlaceAtSlot(*board.slots()[board.offeredTile()->color->colorNumber]);
+  prefs.SetFloat("volume_sound", 0.25f);
+  ASSERT_TRUE(prefs.Save());
+  Seconds(0.5f);
+  const fs::path file = dir.path() / GetParam().file;
+  ASSERT_GT(store.writes[file], 0) << "the store was told of the write";
+  ASSERT_FALSE(Active(kSorry));
+
+  store.trouble[file] = "the browser refuses to store it: QuotaExceededError";
+  Frame(2);
+  ASSERT_TRUE(Active(kSorry)) << "told at once";
+  const std::string message = TextOf(std::string(kSorry) + "/Message");
+  EXPECT_NE(message.find(GetParam().told), std::string::npos) << message;
+  EXPECT_NE(message.find("QuotaExceededError"), std::string::npos) << message;
+
+  const int before = store.writes[file];
+  store.trouble.erase(file);
+  Seconds(1.5f);
+  EXPECT_GT(store.writes[file], before) << "written again once due";
+  EXPECT_FALSE(Active(kSorry)) << "the card goes once the store holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerFiles, LateStoreFailureTest,
+                         ::testing::Values(LateFailure{"results.txt", "Your result could not be saved"},
+                                           LateFailure{"gamesave-normal12.json", "Your game could not be saved"},
+                                           LateFailure{"prefs.json", "Your settings could not be saved"}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find_first_of(".-"));
+                         });
 
 // The app stopped with the result unwritten but the ended board saved: the next start records
 // the end before any part of the game reads the results.

@@ -10,6 +10,7 @@ the same code in Chromium, Firefox and WebKit.
   engine.console(); engine.errors()            # lines seen so far; errors and uncaught exceptions
   engine.uncaught()                            # uncaught exceptions alone
   engine.windows(); engine.clipboard()         # top-level windows; the text on the clipboard
+  other = engine.open_window()                 # a second window of the same profile, same interface
   engine.close()
 
 - Chromium: Debian's headless chromium over its DevTools protocol (cdp.py).
@@ -38,7 +39,7 @@ from pathlib import Path
 
 import websocket  # python3-websocket
 
-from cdp import Chromium
+from cdp import Chromium, Session
 
 ENGINES = ("chromium", "firefox", "webkit")
 
@@ -47,8 +48,10 @@ ENGINES = ("chromium", "firefox", "webkit")
 #   media: dark theme and reduced motion can be switched from outside
 #   turn: the viewport can be turned to any size (WebKitGTK's windows are at least 447 wide)
 #   touch: taps arrive as touch events (desktop WebKitGTK has no touch: they arrive as mouse)
+#   clear-storage: the origin's storage can be cleared from outside, as the player clearing site
+#     data does (DevTools; Firefox's BiDi and WebKitWebDriver have no such command)
 FEATURES = {
-    "chromium": {"safe-area", "media", "turn", "touch"},
+    "chromium": {"safe-area", "media", "turn", "touch", "clear-storage"},
     "firefox": {"turn", "touch"},
     "webkit": set(),
     "wpe": set(),
@@ -233,17 +236,56 @@ class ChromiumEngine(Engine):
         self.page.call("Page.bringToFront")
 
     def grant_clipboard(self, origin):
+        # A headless window has no focus of its own; the clipboard wants a focused page.
+        self.page.call("Emulation.setFocusEmulationEnabled", enabled=True)
         self.page.call("Browser.grantPermissions", origin=origin.rstrip("/"),
                        permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
 
     def clipboard(self):
         return self.evaluate("navigator.clipboard.readText().catch(e => null)")
 
+    def open_window(self):
+        target = self.page.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
+        end = time.monotonic() + 120  # only a window that never comes runs into it
+        while True:
+            targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{self.browser.port}/json/list", timeout=30))
+            found = [t for t in targets if t.get("id") == target and t.get("webSocketDebuggerUrl")]
+            if found:
+                return ChromiumWindow(self, Session(found[0]["webSocketDebuggerUrl"]), target)
+            if time.monotonic() > end:
+                raise EngineError("chromium: the new window has no DevTools socket")
+            time.sleep(0.05)
+
+    def clear_origin_storage(self, origin):
+        self.page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
+
     def close(self):
         self.browser.close()
 
     def kill(self):
         self.browser.kill()
+
+
+class ChromiumWindow(ChromiumEngine):
+    """Another top-level window of a ChromiumEngine's browser."""
+
+    def __init__(self, parent, session, target):
+        Engine.__init__(self)
+        self.browser = parent.browser
+        self.page = session
+        self.target = target
+        self.page.call("Runtime.enable")
+        self.page.call("Page.enable")
+        self.ratio = 1
+
+    def close(self):
+        try:
+            self.browser.page.call("Target.closeTarget", targetId=self.target)
+        finally:
+            self.page.close()
+
+    def kill(self):
+        self.close()
 
 
 # --- an X display for the engines that need one -------------------------------------------------
@@ -409,6 +451,9 @@ class FirefoxEngine(Engine):
         Path(path).write_bytes(base64.b64decode(data))
 
     def console_entries(self):
+        return self._entries_of(self.context)
+
+    def _entries_of(self, context):
         with self._cv:
             events = list(self._events)
         out = []
@@ -416,6 +461,8 @@ class FirefoxEngine(Engine):
             if e.get("method") != "log.entryAdded":
                 continue
             p = e["params"]
+            if p.get("source", {}).get("context", context) != context:
+                continue  # another window's
             if p.get("type") == "javascript":  # an uncaught exception or a script error
                 out.append(("error", "uncaught: " + p.get("text", "")))
             else:
@@ -449,6 +496,15 @@ class FirefoxEngine(Engine):
     def clipboard(self):
         return _clipboard_of(self.x.display)
 
+    def open_window(self):
+        context = self.call("browsingContext.create", type="window")["context"]
+        # Firefox hides a page whose window another covers whole (the X server says so): no frame
+        # would be drawn in it. The new window goes beside the first, on the display's right half.
+        tree = self.call("browsingContext.getTree", maxDepth=0)["contexts"]
+        client = next(c.get("clientWindow") for c in tree if c["context"] == context)
+        self.call("browser.setClientWindowState", clientWindow=client, state="normal", x=800, y=0, width=800, height=1040)
+        return FirefoxWindow(self, context)
+
     def _shutdown(self):
         try:
             if getattr(self, "ws", None):
@@ -474,6 +530,29 @@ class FirefoxEngine(Engine):
         except ProcessLookupError:
             pass
         self._shutdown()
+
+
+class FirefoxWindow(FirefoxEngine):
+    """Another top-level window of a FirefoxEngine's browser, over the same BiDi session."""
+
+    def __init__(self, parent, context):
+        Engine.__init__(self)
+        self.parent = parent
+        self.context = context
+        self.x = parent.x
+        self.ratio = 1
+
+    def call(self, method, timeout=120, **params):
+        return self.parent.call(method, timeout=timeout, **params)
+
+    def console_entries(self):
+        return self.parent._entries_of(self.context)
+
+    def close(self):
+        self.call("browsingContext.close", context=self.context)
+
+    def kill(self):
+        self.close()
 
 
 # --- WebKit through WebKitWebDriver --------------------------------------------------------------
@@ -553,6 +632,8 @@ class WebKitEngine(Engine):
             self.version = session.get("capabilities", {}).get("browserVersion", "")
             self.session = f"/session/{session['sessionId']}"
             self._http("POST", self.session + "/timeouts", {"script": 120000, "pageLoad": 120000})
+            self.handle = self._http("GET", self.session + "/window")
+            self._current = {"handle": self.handle}  # the window WebDriver's commands go to, shared
         except BaseException:
             self._shutdown()
             raise
@@ -581,6 +662,7 @@ class WebKitEngine(Engine):
         """The page's inner size in CSS pixels (no narrower than WebKitGTK allows); the ratio is the
         engine's (GDK_SCALE), fixed when it started."""
         width = max(width, self.MIN_WIDTH)
+        self._use()
         self._http("POST", self.session + "/window/rect", {"width": width, "height": height})
         for _ in range(3):  # the window's frame: grow it until the page itself has the size
             inner = self.evaluate("[innerWidth, innerHeight]")
@@ -593,19 +675,25 @@ class WebKitEngine(Engine):
 
     def navigate(self, url):
         self._harvest()  # what the page said before it goes
+        self._use()
         self._http("POST", self.session + "/url", {"url": url})
 
     def evaluate(self, expression, timeout=120):
         script = ("const done = arguments[arguments.length - 1];"
                   f"{_as_json(expression)}.then(done, e => done(JSON.stringify({{__failed: String(e)}})));")
-        text = self._http("POST", self.session + "/execute/async", {"script": script, "args": []},
-                          timeout=timeout + 10)
+        self._use()
+        try:
+            text = self._http("POST", self.session + "/execute/async", {"script": script, "args": []},
+                              timeout=timeout + 10)
+        except EngineError as e:
+            raise EngineError(f"{expression[:80]}: {e}") from None  # which script, for the reader
         value = None if text is None else json.loads(text)
         if isinstance(value, dict) and "__failed" in value:
             raise EngineError(f"{expression[:80]}: {value['__failed']}")
         return value
 
     def screenshot(self, path):
+        self._use()
         Path(path).write_bytes(base64.b64decode(self._http("GET", self.session + "/screenshot")))
 
     def console_entries(self):
@@ -619,7 +707,14 @@ class WebKitEngine(Engine):
             return  # no page (yet), or one that is going away
         self._entries += [tuple(e) for e in fresh or []]
 
+    def _use(self):
+        """Classic WebDriver speaks to one window at a time: this one's, before each command."""
+        if self._current["handle"] != self.handle:
+            self._http("POST", self.session + "/window", {"handle": self.handle})
+            self._current["handle"] = self.handle
+
     def _perform(self, actions):
+        self._use()
         self._http("POST", self.session + "/actions", {"actions": actions})
         self._http("DELETE", self.session + "/actions")
 
@@ -639,15 +734,20 @@ class WebKitEngine(Engine):
         return len(self._http("GET", self.session + "/window/handles"))
 
     def close_other_windows(self):
-        mine = self._http("GET", self.session + "/window")
+        mine = self.handle
         for handle in self._http("GET", self.session + "/window/handles"):
             if handle != mine:
                 self._http("POST", self.session + "/window", {"handle": handle})
                 self._http("DELETE", self.session + "/window")
         self._http("POST", self.session + "/window", {"handle": mine})
+        self._current["handle"] = mine
 
     def clipboard(self):
         return _clipboard_of(self.x.display)
+
+    def open_window(self):
+        handle = self._http("POST", self.session + "/window/new", {"type": "window"})["handle"]
+        return WebKitWindow(self, handle)
 
     def _shutdown(self):
         _end_group(self.process)
@@ -672,6 +772,27 @@ class WebKitEngine(Engine):
         except (ProcessLookupError, AttributeError):
             pass
         self._shutdown()
+
+
+class WebKitWindow(WebKitEngine):
+    """Another top-level window of a WebKitEngine's session."""
+
+    def __init__(self, parent, handle):
+        Engine.__init__(self)
+        self.parent = parent
+        self.base, self.session, self.x, self.log = parent.base, parent.session, parent.x, parent.log
+        self.ratio = parent.ratio
+        self._current = parent._current
+        self._entries = []
+        self.handle = handle
+
+    def close(self):
+        self._use()
+        self._http("DELETE", self.session + "/window")
+        self._current["handle"] = None
+
+    def kill(self):
+        self.close()
 
 
 class WpeEngine(WebKitEngine):

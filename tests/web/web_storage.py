@@ -1,68 +1,59 @@
 #!/usr/bin/env python3
-"""web_storage.py: the player's files in the browser: one writer per profile, and storage trouble.
+"""web_storage.py: the player's files in the browser: one writer per profile, and storage trouble,
+in Chromium, Firefox and WebKit (engines.py).
 
-  web_storage.py PAGE_DIR [OUTDIR]
+  web_storage.py PAGE_DIR [OUTDIR [ENGINE...]]      (default: every engine)
 
-Two windows on one chromium profile: the second finds the game open in the first and offers to
+Two windows on one browser profile: the second finds the game open in the first and offers to
 play there; a real click on "Play here" has the first store what it has and stop (it says the
 game moved), and nothing either of them stored is lost. Then a table of storage faults, each made
 as the browser or another tab makes it (the database deleted, the origin's storage cleared, a
-version change, a full store, aborted transactions): the
-game is told when a change cannot be stored, the page stores it once the store works again,
-and after a reload every file is there. Between them, a history carried from one profile to a
-new one through the settings' "Move your history" code. Screenshots at 390x844, pixel ratio 3, go to OUTDIR.
+version change, a full store, aborted transactions): the game is told when a change cannot be
+stored, the page stores it once the store works again, and after a reload every file is there.
+A row the engine cannot make from outside is left out for it (said on the output). Between them,
+a history carried from one profile to a new one through the settings' "Move your history" code.
+Screenshots at 390x844, pixel ratio 3, go to OUTDIR/ENGINE.
 """
 import json
 import sys
 import tempfile
-import time
-import urllib.request
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
-from cdp import Chromium, Session  # noqa: E402
 from driver import Failure, check, wait_offer  # noqa: E402
-from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu  # noqa: E402
+from engines import ENGINES, EngineError, start  # noqa: E402
+from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu, open_page  # noqa: E402
 
 BUTTONS = {"n12": "Normal12", "n15": "Normal15", "n18": "Normal18", "t12": "Time12", "t15": "Time15",
            "t18": "Time18", "tut8": "Tutorial8"}
 LEVEL = 21
 
 
-def setup(page):
-    page.call("Runtime.enable")
-    page.call("Page.enable")
-    page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO, mobile=True)
-
-
-def new_window(browser):
-    """A second window of the same profile, and a session on it."""
-    target = browser.page.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
-    for _ in range(100):
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{browser.port}/json/list", timeout=10))
-        found = [t for t in targets if t.get("id") == target and t.get("webSocketDebuggerUrl")]
-        if found:
-            session = Session(found[0]["webSocketDebuggerUrl"])
-            setup(session)
-            return session
-        time.sleep(0.05)
-    raise Failure("the second window has no DevTools socket")
+def loaded(page, url):
+    """The page loaded in a window of the engine and its first frame drawn."""
+    open_page(page, url)
 
 
 def card(page):
-    """The page's own card over the game ("elsewhere", "moved") or None."""
+    """The page's own card over the game ("elsewhere", "moved", "moved-unsaved") or None."""
     return page.evaluate("(() => { const c = document.getElementById('tintorix-card');"
                          " return c ? c.getAttribute('data-kind') : null; })()")
 
 
 def click_play_here(page):
-    """A real click on the card's button, where the page draws it."""
+    """A real click (the engine's own pointer input) on the card's button, where the page draws it."""
     box = page.evaluate("(() => { const r = document.querySelector('#tintorix-card button').getBoundingClientRect();"
                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-    for kind in ("mousePressed", "mouseReleased"):
-        page.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
+    page.tap(box[0], box[1])
+
+
+def storage_state(page):
+    """How the page's store stands, for the reader of a failure."""
+    return page.evaluate("(() => { const s = window.tintorix.storage; return {owner: s.owner, moved: s.moved,"
+                         " error: s.error, pending: Object.keys(s.pending), inflight: !!s.inflight,"
+                         " trouble: Object.keys(s.trouble), stores: s.stores}; })()")
 
 
 def stored_files(page):
@@ -142,97 +133,114 @@ def told(g):
     return texts[0] if texts else None
 
 
-def two_windows(browser, url, out):
-    a = browser.page
-    setup(a)
-    a.call("Page.navigate", url=url)
-    a.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first window's first frame", seconds=60)
-    ga = PageGame(a)
-    open_puzzle(ga, "n12", place=2)
-    a.evaluate("window.tintorix.stored()")
-    check(results_of(stored_files(a).get("/data/results.txt")).get(("n12", LEVEL)) == "s",
-          "the first window stored its 12-colour start")
-
-    b = new_window(browser)
-    b.call("Page.navigate", url=url)
-    b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=60)
-    check(card(b) == "elsewhere", "the second window says the game is open in another tab")
-    check(not b.evaluate("!!(window.tintorix && window.tintorix.firstFrameMs)"),
-          "the second window does not start the game (it has read nothing)")
-    b.screenshot(out / "open-in-another-tab.png")
-
-    # The first window keeps playing while the second only shows its card.
-    ga.send("tap-object Board/Slot 11")
-    ga.send("frames 4")
-    a.evaluate("window.tintorix.stored()")
-    before = stored_files(a)
-
-    click_play_here(b)
-    b.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the second window's game", seconds=60)
-    a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=30)
-    check(card(a) == "moved", "the first window says the game moved to the other tab")
-    check(a.evaluate("window.tintorix.storage.moved") and not a.evaluate("window.tintorix.storage.owner"),
-          "the first window stopped writing and let go of the lock")
-    a.screenshot(out / "moved-to-another-tab.png")
-    gb = PageGame(b)
-    check(gb.read("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"].encode(),
-          "the second window read the first window's last saved game")
-
-    open_puzzle(gb, "n15", place=2)
-    b.evaluate("window.tintorix.stored()")
-    # The first window's game still runs under its card: what it does is not stored.
-    ga.send("key back")
-    ga.send("wait 1")
-    after = stored_files(b)
-    results = results_of(after.get("/data/results.txt"))
-    check(results.get(("n12", LEVEL)) == "s" and results.get(("n15", LEVEL)) == "s",
-          f"both windows' starts are stored: {sorted(results)}")
-    check(after.get("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"],
-          "the 12-colour saved game is as the first window left it")
-    check("/data/gamesave-normal15.json" in after, "the 15-colour saved game is stored")
-
-    # The first window takes the game back: the second says it moved.
-    click_play_here(a)
-    a.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs && window.tintorix.storage.owner)",
-                 "the first window plays again", seconds=60)
-    b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=30)
-    check(card(b) == "moved", "taken back, the second window says the game moved")
-    check(results_of(PageGame(a).read("/data/results.txt").decode()).get(("n15", LEVEL)) == "s",
-          "the first window now holds the second's 15-colour start")
-
-    # Handed over while the first window's store refuses: it says its last change is not saved.
-    ga = PageGame(a)
-    full_store(a, browser)
-    open_puzzle(ga, "n18", place=0)
-    a.wait_until("window.tintorix.storage.error !== ''", "the first window's store refuses", seconds=30)
-    click_play_here(b)  # the moved card's button: reloads and takes the game over
-    a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=60)
-    check(card(a) == "moved-unsaved", "the first window says its last changes could not be saved")
-    a.screenshot(out / "moved-unsaved.png")
-    b.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs && window.tintorix.storage.owner)",
-                 "the second window plays again", seconds=60)
-    b.close()
+PLAYING = "!!(window.tintorix && window.tintorix.firstFrameMs && window.tintorix.storage.owner)"
 
 
-# --- the storage faults: (name, make it, clear it, whether the store refuses until cleared)
-def delete_database(page, browser):
+def two_windows(name, page_dir, out):
+    a = start(name, out)
+    server = PageServer(page_dir, inject=a.page_script)
+    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
+    b = None
+    try:
+        a.viewport(WIDTH, HEIGHT, RATIO)
+        loaded(a, url)
+        ga = PageGame(a)
+        open_puzzle(ga, "n12", place=2)
+        a.evaluate("window.tintorix.stored()")
+        check(results_of(stored_files(a).get("/data/results.txt")).get(("n12", LEVEL)) == "s",
+              f"{name}: the first window stored its 12-colour start")
+
+        b = a.open_window()
+        b.viewport(WIDTH, HEIGHT, RATIO)
+        b.navigate(url)
+        b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=120)
+        check(card(b) == "elsewhere", f"{name}: the second window says the game is open in another tab")
+        check(not b.evaluate("!!(window.tintorix && window.tintorix.firstFrameMs)"),
+              f"{name}: the second window does not start the game (it has read nothing)")
+        b.screenshot(out / "open-in-another-tab.png")
+
+        # The first window keeps playing while the second only shows its card.
+        ga.send("tap-object Board/Slot 11")
+        ga.send("frames 4")
+        a.evaluate("window.tintorix.stored()")
+        before = stored_files(a)
+
+        click_play_here(b)
+        b.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the second window's game", seconds=120)
+        a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=60)
+        check(card(a) == "moved", f"{name}: the first window says the game moved to the other tab")
+        check(a.evaluate("window.tintorix.storage.moved") and not a.evaluate("window.tintorix.storage.owner"),
+              f"{name}: the first window stopped writing and let go of the lock")
+        a.screenshot(out / "moved-to-another-tab.png")
+        gb = PageGame(b)
+        check(gb.read("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"].encode(),
+              f"{name}: the second window read the first window's last saved game")
+
+        open_puzzle(gb, "n15", place=2)
+        b.evaluate("window.tintorix.stored()")
+        # The first window's game still runs under its card: what it does is not stored.
+        ga.send("key back")
+        ga.send("wait 1")
+        after = stored_files(b)
+        results = results_of(after.get("/data/results.txt"))
+        check(results.get(("n12", LEVEL)) == "s" and results.get(("n15", LEVEL)) == "s",
+              f"{name}: both windows' starts are stored: {sorted(results)}")
+        check(after.get("/data/gamesave-normal12.json") == before["/data/gamesave-normal12.json"],
+              f"{name}: the 12-colour saved game is as the first window left it")
+        check("/data/gamesave-normal15.json" in after, f"{name}: the 15-colour saved game is stored")
+
+        # The first window takes the game back: the second says it moved.
+        click_play_here(a)
+        a.wait_until(PLAYING, "the first window plays again", seconds=120)
+        b.wait_until("document.getElementById('tintorix-card') !== null", "the second window's card", seconds=60)
+        check(card(b) == "moved", f"{name}: taken back, the second window says the game moved")
+        check(results_of(PageGame(a).read("/data/results.txt").decode()).get(("n15", LEVEL)) == "s",
+              f"{name}: the first window now holds the second's 15-colour start")
+
+        # Handed over while the first window's store refuses: it says its last change is not saved.
+        # The handover starts only once a change is held back by the refusal and the game says so
+        # (a refusal seen earlier, from a change already stored, would let it hand over whole).
+        ga = PageGame(a)
+        full_store(a)
+        open_puzzle(ga, "n18", place=0)
+        a.wait_until("window.tintorix.storage.error !== '' && Object.keys(window.tintorix.storage.pending).length > 0",
+                     "the first window's store refuses a change", seconds=60)
+        ga.wait_for("the first window's game tells it", lambda d: told(ga) is not None, step="wait 0.5", limit=120)
+        click_play_here(b)  # the moved card's button: reloads and takes the game over
+        a.wait_until("document.getElementById('tintorix-card') !== null", "the first window's card", seconds=120)
+        check(card(a) == "moved-unsaved",
+              f"{name}: the first window says its last changes could not be saved: {card(a)}, {storage_state(a)}")
+        a.screenshot(out / "moved-unsaved.png")
+        b.wait_until(PLAYING, "the second window plays again", seconds=120)
+    finally:
+        if b is not None:
+            try:
+                b.close()
+            except Exception as e:  # noqa: BLE001  (a window of a dead engine)
+                print(f"{name}: the second window did not close: {e}")
+        a.close()
+        server.stop()
+
+
+# --- the storage faults: each made as the browser or another tab makes it, then mended
+def delete_database(page):
     page.evaluate("new Promise(r => { const q = indexedDB.deleteDatabase('/data'); q.onsuccess = q.onerror = q.onblocked = () => r(1); })")
 
 
-def clear_origin(page, browser):
-    origin = page.evaluate("location.origin")
-    page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
+def clear_origin(page):
+    page.clear_origin_storage(page.evaluate("location.origin"))
 
 
-def version_change(page, browser):
+def version_change(page):
     # Another tab (another build) opens the database at a later version and keeps it a moment.
     page.evaluate("""new Promise(r => { const q = indexedDB.open('/data', 99);
       q.onsuccess = () => { setTimeout(() => { q.result.close(); r(1); }, 300); }; q.onerror = () => r(0); })""")
 
 
-def full_store(page, browser):
-    # The browser's refusal of a write that does not fit, as the quota makes it. (This chromium's
-    # DevTools quota override changes nothing here, so the refusal is made in the page.)
+def full_store(page):
+    # The browser's refusal of a write that does not fit, as the quota makes it. (Chromium's
+    # DevTools quota override changes nothing here and the other drivers have none, so the
+    # refusal is made in the page, the same in every engine.)
     page.evaluate("""(() => { const inner = IDBObjectStore.prototype.put;
       window.storeFull = true;
       IDBObjectStore.prototype.put = function () {
@@ -240,11 +248,11 @@ def full_store(page, browser):
         return inner.apply(this, arguments); }; })()""")
 
 
-def room_again(page, browser):
+def room_again(page):
     page.evaluate("window.storeFull = false")
 
 
-def aborted_transactions(page, browser):
+def aborted_transactions(page):
     # The browser aborts every write (as under memory pressure or a failing disk) until mended.
     page.evaluate("""(() => { const inner = IDBDatabase.prototype.transaction;
       window.refusals = 1e9;
@@ -254,149 +262,149 @@ def aborted_transactions(page, browser):
         return tx; }; })()""")
 
 
-def writes_again(page, browser):
+def writes_again(page):
     page.evaluate("window.refusals = 0")
 
 
-def nothing(page, browser):
+def nothing(page):
     pass
 
 
 FAULTS = [
-    # name, fault, mend, the store refuses until mended
-    ("database deleted under the page", delete_database, nothing, False),
-    ("origin's storage cleared (DevTools)", clear_origin, nothing, False),
-    ("version change from another tab", version_change, nothing, False),
-    ("full store", full_store, room_again, True),
-    ("aborted transactions", aborted_transactions, writes_again, True),
+    # name, fault, mend, the store refuses until mended, what the engine must offer to make it
+    ("database deleted under the page", delete_database, nothing, False, None),
+    ("origin's storage cleared (from outside)", clear_origin, nothing, False, "clear-storage"),
+    ("version change from another tab", version_change, nothing, False, None),
+    ("full store", full_store, room_again, True, None),
+    ("aborted transactions", aborted_transactions, writes_again, True, None),
 ]
+SAVES = {"n12": "normal12", "n15": "normal15", "n18": "normal18", "t12": "time12", "t15": "time15"}
 
 
-def storage_faults(browser, url, out):
-    page = browser.page
-    order = ["n12", "n15", "n18", "t12", "t15"]
-    page.call("Page.navigate", url=url)
-    page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
-    g = PageGame(page)
-    placed = []  # the types whose saved game must be stored
-    for (name, fault, mend, refuses), level_id in zip(FAULTS, order):
-        print(f"-- {name}", flush=True)
-        page.evaluate("window.tintorix.stored()")
-        fault(page, browser)
-        # A refused write puts the game's card over the board at once: the opening is the change.
-        try:
-            open_puzzle(g, level_id, place=0 if refuses else 2)
-        except Exception:
-            page.screenshot(out / f"failed-{level_id}.png")
-            raise
-        if not refuses:
-            placed.append(level_id)
-        if refuses:
-            page.wait_until("window.tintorix.storage.error !== ''", f"{name}: the store's refusal", seconds=30)
-            why = g.wait_for(f"{name}: the game tells it", lambda d: told(g) is not None, step="wait 0.5", limit=40)
-            check(told(g) is not None, f"{name}: the game says the change could not be saved")
-            page.screenshot(out / f"fault-{level_id}.png")
-            mend(page, browser)
-            g.wait_for(f"{name}: the card goes once stored", lambda d: told(g) is None, step="wait 0.5", limit=60)
-        page.evaluate("window.tintorix.stored()")
-        page.wait_until("window.tintorix.storage.error === ''", f"{name}: the store works again", seconds=30)
-        back_to_menu(g)
-        page.evaluate("window.tintorix.stored()")
-        expected = set(order[:order.index(level_id) + 1])
-        page.call("Page.navigate", url=url)
-        page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
-        results = results_of(g.read("/data/results.txt").decode())
-        check(all(results.get((i, LEVEL)) == "s" for i in expected),
-              f"{name}: after a reload every start so far is there: {sorted(results)}")
-        files = stored_files(page)
-        check(all(f"/data/gamesave-{p}.json" in files for p in
-                  [{"n12": "normal12", "n15": "normal15", "n18": "normal18", "t12": "time12", "t15": "time15"}[i]
-                   for i in placed]), f"{name}: every saved game is stored")
-
-
-def move_history(url, out):
-    """The history carried from one browser profile to another through the settings' dialog's code."""
-    old = Chromium(log_path=out / "chromium-old.log")
+def storage_faults(name, page_dir, out):
+    page = start(name, out)
+    server = PageServer(page_dir, inject=page.page_script)
+    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
     try:
-        setup(old.page)
-        # A headless window has no focus of its own; the clipboard needs it (and the permission).
-        old.page.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        origin = url.split("?")[0].rstrip("/")
-        old.page.call("Browser.grantPermissions", origin=origin,
-                      permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
-        old.page.call("Page.navigate", url=url)
-        old.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
-        g = PageGame(old.page)
+        page.viewport(WIDTH, HEIGHT, RATIO)
+        loaded(page, url)
+        g = PageGame(page)
+        rows = [row for row in FAULTS if row[4] is None or row[4] in page.features]
+        for row in FAULTS:
+            if row not in rows:
+                print(f"{name}: -- {row[0]}: not made here (the driver cannot: {row[4]})", flush=True)
+        order = list(SAVES)[:len(rows)]
+        placed = []  # the types whose saved game must be stored
+        for (what, fault, mend, refuses, _), level_id in zip(rows, order):
+            print(f"{name}: -- {what}", flush=True)
+            page.evaluate("window.tintorix.stored()")
+            fault(page)
+            # A refused write puts the game's card over the board at once: the opening is the change.
+            try:
+                open_puzzle(g, level_id, place=0 if refuses else 2)
+            except Exception:
+                page.screenshot(out / f"failed-{level_id}.png")
+                raise
+            if not refuses:
+                placed.append(level_id)
+            if refuses:
+                page.wait_until("window.tintorix.storage.error !== ''", f"{what}: the store's refusal", seconds=60)
+                g.wait_for(f"{what}: the game tells it", lambda d: told(g) is not None, step="wait 0.5", limit=80)
+                check(told(g) is not None, f"{name}: {what}: the game says the change could not be saved")
+                page.screenshot(out / f"fault-{level_id}.png")
+                mend(page)
+                g.wait_for(f"{what}: the card goes once stored", lambda d: told(g) is None, step="wait 0.5", limit=120)
+            page.evaluate("window.tintorix.stored()")
+            page.wait_until("window.tintorix.storage.error === ''", f"{what}: the store works again", seconds=60)
+            back_to_menu(g)
+            page.evaluate("window.tintorix.stored()")
+            expected = set(order[:order.index(level_id) + 1])
+            loaded(page, url)
+            results = results_of(g.read("/data/results.txt").decode())
+            check(all(results.get((i, LEVEL)) == "s" for i in expected),
+                  f"{name}: {what}: after a reload every start so far is there: {sorted(results)}")
+            files = stored_files(page)
+            check(all(f"/data/gamesave-{SAVES[i]}.json" in files for i in placed),
+                  f"{name}: {what}: every saved game is stored")
+    finally:
+        page.close()
+        server.stop()
+
+
+def move_history(name, page_dir, out):
+    """The history carried from one browser profile to another through the settings' dialog's code."""
+    old = start(name, out / "old")
+    server = PageServer(page_dir, inject=old.page_script)
+    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
+    try:
+        old.viewport(WIDTH, HEIGHT, RATIO)
+        if hasattr(old, "grant_clipboard"):
+            old.grant_clipboard(server.url)
+        loaded(old, url)
+        g = PageGame(old)
         open_puzzle(g, "n12", place=2)
         back_to_menu(g)
         g.send("wait 1")
-        g.send("tap-object MainMenu:Canvas/BottomBar/SettingsButton")
+        # Real taps: a page may write the clipboard only inside the player's gesture.
+        g.tap("MainMenu:Canvas/BottomBar/SettingsButton")
         g.send("wait 1")
-        g.send("tap-object MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton")
+        g.tap("MainMenu:Canvas/SettingsDialog/Body/MoveHistoryButton")
         g.send("wait 1")
-        g.send("tap-object MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton")
+        g.tap("MainMenu:Canvas/MoveHistoryDialog/Body/Give/CopyButton")
         status = None
-        for _ in range(40):
+        for _ in range(100):
             status = g.dump().text("MainMenu:Canvas/MoveHistoryDialog/Body/Status")
             if status:
                 break
             g.send("wait 0.1")
-        check(status and status.startswith("Copied"), f"the dialog says the code was copied: {status!r}")
-        copied = old.page.evaluate("navigator.clipboard.readText()")
-        old.page.screenshot(out / "move-history.png")
+        check(status and status.startswith("Copied"), f"{name}: the dialog says the code was copied: {status!r}")
+        old.screenshot(out / "move-history.png")
         code = json.loads(g.send("history-export"))["code"]
-        check(copied == code, "the clipboard holds the code that history-export gives")
+        copied = (old.clipboard() or "").strip()
+        check(copied == code, f"{name}: the clipboard holds the code that history-export gives: {copied[:40]!r}")
     finally:
         old.close()
-    new = Chromium(log_path=out / "chromium-new.log")
+        server.stop()
+    new = start(name, out / "new")
+    server = PageServer(page_dir, inject=new.page_script)
+    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
     try:
-        setup(new.page)
-        new.page.call("Page.navigate", url=url)
-        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
-        g = PageGame(new.page)
-        bad = new.page.evaluate(f"window.tintorix.command({json.dumps('history-import ' + code[:-8])})")
-        check(bad.startswith("error: The code is cut short"), f"a cut code is refused with its reason: {bad}")
+        new.viewport(WIDTH, HEIGHT, RATIO)
+        loaded(new, url)
+        g = PageGame(new)
+        bad = new.evaluate(f"window.tintorix.command({json.dumps('history-import ' + code[:-8])})")
+        check(bad.startswith("error: The code is cut short"), f"{name}: a cut code is refused with its reason: {bad}")
         report = json.loads(g.send(f"history-import {code}"))
         check(report["added"] == 1 and report["conflicts"] == 0 and report["games"] == 1,
-              f"the new profile takes the puzzle and its saved game: {report}")
-        new.page.evaluate("window.tintorix.stored()")
-        new.page.call("Page.navigate", url=url)
-        new.page.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)", "the first frame", seconds=60)
+              f"{name}: the new profile takes the puzzle and its saved game: {report}")
+        new.evaluate("window.tintorix.stored()")
+        loaded(new, url)
         check(results_of(g.read("/data/results.txt").decode()).get(("n12", LEVEL)) == "s",
-              "after a reload the imported result is there")
+              f"{name}: after a reload the imported result is there")
         again = json.loads(g.send(f"history-import {code}"))
-        check(again["added"] == 0, f"importing the same code again adds nothing: {again}")
+        check(again["added"] == 0, f"{name}: importing the same code again adds nothing: {again}")
     finally:
         new.close()
+        server.stop()
 
 
 def main():
     page_dir = Path(sys.argv[1]).resolve()
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-web-storage-"))
-    out.mkdir(parents=True, exist_ok=True)
-    server = PageServer(page_dir)
-    url = f"{server.url}?now={NOW}&ad-fill-rate=0"
-    try:
-        browser = Chromium(log_path=out / "chromium-windows.log")
-        try:
-            two_windows(browser, url, out)
-        finally:
-            browser.close()
-        move_history(url, out)
-        browser = Chromium(log_path=out / "chromium-faults.log")
-        try:
-            setup(browser.page)
-            storage_faults(browser, url, out)
-        finally:
-            browser.close()
-    finally:
-        server.stop()
+    names = sys.argv[3:] or list(ENGINES)
+    for name in names:
+        print(f"--- {name}", flush=True)
+        engine_out = out / name
+        engine_out.mkdir(parents=True, exist_ok=True)
+        two_windows(name, page_dir, engine_out / "windows")
+        move_history(name, page_dir, engine_out / "move")
+        storage_faults(name, page_dir, engine_out / "faults")
     print(f"screenshots in {out}")
 
 
 if __name__ == "__main__":
     try:
         main()
-    except Failure as e:
+    except (Failure, EngineError, RuntimeError) as e:
         print("FAILED:", e)
         sys.exit(1)

@@ -27,7 +27,11 @@ bool GameSaver::Save(Level::LevelType levelType, int32_t levelNumber, SavedGame 
   PendingSave save{GetFilePath(levelType), std::move(game)};
   // A newer board replaces a save still waiting: only the latest is worth writing.
   _pending.reset();
-  if (Write(save)) return true;
+  if (Write(save)) {
+    _written = std::move(save);
+    return true;
+  }
+  _written.reset();
   _pending = std::move(save);
   return false;
 }
@@ -37,7 +41,20 @@ bool GameSaver::Write(const PendingSave& save) {
 }
 
 void GameSaver::Update() {
-  if (_pending && _retry.Due(runtime().time().unscaledDeltaTime) && Write(*_pending)) _pending.reset();
+  if (_pending) {
+    if (_retry.Due(runtime().time().unscaledDeltaTime) && Write(*_pending)) {
+      _written = std::move(_pending);
+      _pending.reset();
+    }
+    return;
+  }
+  // The page's store refused the last save after its write returned: told, and written again.
+  if (!_written) return;
+  if (auto trouble = _retry.LateTrouble(_written->file)) {
+    _retry.Record(trouble, "the saved game " + _written->file.string());
+    _pending = std::move(_written);
+    _written.reset();
+  }
 }
 
 void GameSaver::OnDestroy() {

@@ -57,6 +57,7 @@ class GameSaver : public platform::Component {
 
   std::filesystem::path _directory;
   std::optional<PendingSave> _pending;
+  std::optional<PendingSave> _written;  // the last save written, while a store beyond may still refuse it
   platform::WriteRetry _retry;
 };
 

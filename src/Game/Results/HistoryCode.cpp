@@ -138,7 +138,11 @@ std::vector<Result> FromColumns(const json& columns) {
   return out;
 }
 
-std::string Key(const Result& r) { return ResultsManager::GetKey(r); }
+// A puzzle's identity as a number: a merge looks up every puzzle of both sides.
+uint64_t Key(Level::LevelType type, int32_t level) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(type)) << 32 | static_cast<uint32_t>(level);
+}
+uint64_t Key(const Result& r) { return Key(r.LevelType, r.Level); }
 
 bool Ended(const Result& r) { return r.State != ResultState::Started; }
 
@@ -150,6 +154,10 @@ const std::vector<std::string>& HistoryCode::CarriedPreferences() {
   return keys;
 }
 
+// zlib's default level: its best one makes the code 1 % smaller at four times the time (its
+// longest-match search is most of an export, and the page runs it slower still).
+constexpr int kDeflateLevel = 6;
+
 std::string HistoryCode::Encode(const History& history) {
   json games = json::object();
   for (const auto& [type, game] : history.games) games[LevelTypeMethods::GetId(type)] = json::parse(GameSaver::SavedGameSerializer::Serialize(game));
@@ -159,7 +167,7 @@ std::string HistoryCode::Encode(const History& history) {
   uLongf size = compressBound(static_cast<uLong>(payload.size()));
   std::string packed(size, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
-            static_cast<uLong>(payload.size()), Z_BEST_COMPRESSION);
+            static_cast<uLong>(payload.size()), kDeflateLevel);
   packed.resize(size);
   std::string bytes;
   PutU32(bytes, static_cast<uint32_t>(packed.size()));
@@ -272,11 +280,12 @@ HistoryCode::Decoded HistoryCode::Decode(std::string_view raw) {
 MergeReport Merge(History& local, const History& incoming) {
   MergeReport report;
   const bool localEmpty = local.results.empty();
-  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<uint64_t, size_t> index;
+  index.reserve(local.results.size() + incoming.results.size());
   for (size_t i = 0; i < local.results.size(); ++i) index[Key(local.results[i])] = i;
-  std::unordered_map<std::string, bool> fromCode;  // key -> the code's result was taken
+  std::unordered_map<uint64_t, bool> fromCode;  // key -> the code's result was taken
   for (const Result& theirs : incoming.results) {
-    const std::string key = Key(theirs);
+    const uint64_t key = Key(theirs);
     auto it = index.find(key);
     if (it == index.end()) {
       index[key] = local.results.size();
@@ -300,7 +309,7 @@ MergeReport Merge(History& local, const History& incoming) {
   }
   for (const auto& [type, game] : incoming.games) {
     auto mine = local.games.find(type);
-    const std::string key = ResultsManager::GetKey(type, game.Level);
+    const uint64_t key = Key(type, game.Level);
     const bool take = mine == local.games.end() || mine->second.Level < game.Level ||
                       (mine->second.Level == game.Level && fromCode.contains(key) && mine->second != game);
     if (!take) continue;

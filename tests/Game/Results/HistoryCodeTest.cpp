@@ -76,6 +76,16 @@ TEST(HistoryCode, ReadsBackEverythingItCarries) {
   EXPECT_EQ(decoded.history->floats, h.floats);
 }
 
+// A code made by an earlier build (compressed at another level) reads as it did: codes a player
+// saved stay good whatever the encoder does now.
+TEST(HistoryCode, ACodeOfAnEarlierBuildStillReads) {
+  const auto decoded = HistoryCode::Decode(
+      "tintorix-1-AAAAha7BYJF42l2MQQrDIBBF7zJrF2orpbmKuJAyBkFN0Ek3wbtXbSBpV_PeZ3g7zDZigWmvDNaMriO4sFj6bj4dUCj7NHdukrFsgcZvErIfS4"
+      "Rx7ZMWhsFr2dIQLaRpHvCNoakyvWQJYQIHDMjHhvrJOTetS0L9xeRP7MbUtfa41MpZu49arR9la0aD");
+  ASSERT_TRUE(decoded.history);
+  EXPECT_EQ(ResultsSerializer::Serialize(decoded.history->results), "n12,5,f,9000,1,12;t15,7,s,4000,2,3,5");
+}
+
 // Each play time (to the millisecond) alone carries about two bytes that no packing removes.
 TEST(HistoryCode, AYearOfPlayStaysSmall) {
   const std::string code = HistoryCode::Encode(Year(365));
