@@ -300,7 +300,7 @@ def storage_faults(name, page_dir, out):
         rows = [row for row in FAULTS if row[4] is None or row[4] in page.features]
         for row in FAULTS:
             if row not in rows:
-                print(f"{name}: -- {row[0]}: not made here (the driver cannot: {row[4]})", flush=True)
+                print(f"{name}: -- {row[0]}: not made here (this engine cannot: {row[4]})", flush=True)
         order = list(SAVES)[:len(rows)]
         placed = []  # the types whose saved game must be stored
         for (what, fault, mend, refuses, _), level_id in zip(rows, order):
