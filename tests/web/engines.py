@@ -50,10 +50,12 @@ ENGINES = ("chromium", "firefox", "webkit")
 #   touch: taps arrive as touch events (desktop WebKitGTK has no touch: they arrive as mouse)
 #   clear-storage: the origin's storage can be cleared from outside, as the player clearing site
 #     data does (DevTools; Firefox's BiDi and WebKitWebDriver have no such command)
+#   clear-site-data: the engine clears the origin's storage when the site answers a fetch with
+#     Clear-Site-Data: "storage" (this Chromium fails such a fetch from the page instead)
 FEATURES = {
     "chromium": {"safe-area", "media", "turn", "touch", "clear-storage"},
-    "firefox": {"turn", "touch"},
-    "webkit": set(),
+    "firefox": {"turn", "touch", "clear-site-data"},
+    "webkit": {"clear-site-data"},
     "wpe": set(),
 }
 
