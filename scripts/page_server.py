@@ -53,6 +53,14 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         super().log_request(code, size)
 
     def send_head(self):
+        # A test's way to have the browser clear the origin's storage, as a site may ask it to.
+        if self.server.clear_site_data and self.path.split("?")[0] == self.server.clear_site_data:
+            self.send_response(200)
+            self.send_header("Clear-Site-Data", '"storage"')
+            self.send_header("Cache-Control", "no-store")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
         # The plain file decides everything (its type, 404, folders); only its body may be swapped.
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -126,11 +134,12 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 class PageServer:
     """The page folder served on 127.0.0.1; it can be stopped and asked what it sent."""
 
-    def __init__(self, folder, port=0, inject=None):
+    def __init__(self, folder, port=0, inject=None, clear_site_data=None):
         handler = functools.partial(PageHandler, directory=str(folder))
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.httpd.daemon_threads = True
         self.httpd.inject = inject
+        self.httpd.clear_site_data = clear_site_data  # a path answered with Clear-Site-Data: "storage"
         self.httpd.lock = threading.Lock()
         self.httpd.requests = []
         self.httpd.responses = []  # (path, status) of every answer

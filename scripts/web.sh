@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
 # web.sh: installs what the browser build needs (Debian packages only), builds the libraries
 # for WebAssembly once (cached outside the clone) and the game's page into build/web/.
+#
+#   TINTORIX_WEB_OPT=-O3 scripts/web.sh    the same page at another optimisation level (-O0, -O1,
+#                                          -O2, -O3, -Os, -Oz), in build/web-O3/ (build/web-cmake-O3/)
+# The last line printed names the page's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 prefix=$(scripts/web_deps.sh | tail -1)
 # emcc's JavaScript optimiser needs Debian's acorn even where `node` is another build.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-# Release (-O3), not MinSizeRel: this emscripten's -Os build loses a sequence in the switch from the
-# menu to a puzzle (the menu never unloads; a -O0 build crashes there), while -O3 plays right.
-emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTINTORIX_PAGE_DIR="$PWD/build/web" >/dev/null
-cmake --build build/web-cmake
-echo "page in build/web/ ($(du -sh build/web | cut -f1)); make serve-web serves it"
+# The shipped level, chosen by measurement (README, "The browser build"): the others build the same
+# page beside it, for the tests that keep every level correct.
+shipped=-Os
+opt="${TINTORIX_WEB_OPT:-$shipped}"
+case "$opt" in
+  -O0 | -O1 | -O2 | -O3 | -Os | -Oz) ;;
+  *) echo "TINTORIX_WEB_OPT must be one of -O0 -O1 -O2 -O3 -Os -Oz, not '$opt'" >&2; exit 2 ;;
+esac
+suffix=""
+[ "$opt" != "$shipped" ] && suffix="$opt"
+page="$PWD/build/web$suffix"
+emcmake cmake -S . -B "build/web-cmake$suffix" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$opt" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTINTORIX_PAGE_DIR="$page" >/dev/null
+cmake --build "build/web-cmake$suffix"
+echo "page at $opt in build/web$suffix/ ($(du -sh "$page" | cut -f1)); make serve-web serves build/web/"
+echo "$page"

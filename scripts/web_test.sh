@@ -4,6 +4,7 @@
 # and checks the files it finds again.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and the engines' logs; default build/web-test)
 #   TINTORIX_WEB_ENGINES="chromium firefox" limits the engines (default: all three).
+#   TINTORIX_WEB_LEVELS="-O3" the other optimisation levels played in chromium (default: -O3 -O0).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/web-test}"
@@ -15,6 +16,16 @@ read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
 # The player's files stored as the page is hidden or left (iOS never sends beforeunload).
 /usr/bin/python3 tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"
+# An older WebKit (WPE 2.38, iOS 16's generation) plays the page; an engine too old for it is told
+# in plain words what to update.
+/usr/bin/python3 tests/web/web_older.py build/web "$out/older"
+# The same page at other optimisation levels, played in chromium: a fault that one level's
+# inlining hides shows at another. TINTORIX_WEB_LEVELS="" leaves them out.
+read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-O3 -O0"}"
+for opt in "${levels[@]}"; do
+  TINTORIX_WEB_OPT="$opt" scripts/web.sh
+  /usr/bin/python3 tests/web/web_e2e.py "build/web$opt" "$out/web$opt" chromium
+done
 # How the page starts: each file sent once, the packs whole after the background, no black canvas.
 /usr/bin/python3 tests/web/web_start.py build/web
 # A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.

@@ -77,9 +77,10 @@ var tintorixStorage = (function () {
         if (!db.objectStoreNames.contains(STORE)) {
           var store = db.createObjectStore(STORE);
           store.createIndex('timestamp', 'timestamp', {unique: false});
+          // The files' store made anew under a page that had read it: it was deleted or cleared
+          // (whatever version another opener left the empty database at).
+          if (state.loaded) lost = true;
         }
-        // A database made anew under a page that had read one: it was deleted or cleared.
-        if (event.oldVersion === 0 && state.loaded) lost = true;
       };
       request.onsuccess = function () {
         var db = request.result;

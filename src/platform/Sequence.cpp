@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -14,6 +15,11 @@ namespace detail {
 void Suspend(SequenceState* s, std::coroutine_handle<> h, WaitKind kind) {
   s->current = h;
   s->wait = kind;
+}
+
+void RunChain(SequenceState& s, std::coroutine_handle<> h) {
+  s.next = h;
+  while (s.next) std::exchange(s.next, {}).resume();
 }
 }  // namespace detail
 
@@ -38,7 +44,7 @@ SequenceHandle SequenceScheduler::Start(Component* owner, Sequence sequence) {
   }
   state->running = true;
   ++_depth;
-  state->current.resume();
+  detail::RunChain(*state, h);
   --_depth;
   state->running = false;
   Finish(*state);
@@ -64,6 +70,8 @@ double SequenceScheduler::SecondsUntilDue(double time) const {
     if (s->done || s->cancelled) continue;
     if (s->wait == detail::WaitKind::Frame) return 0;
     if (s->wait == detail::WaitKind::Seconds) soonest = std::min(soonest, std::max(0.0, s->waitStart + s->waitSeconds - time));
+    if (s->wait == detail::WaitKind::Until && s->waitLimit > 0)
+      soonest = std::min(soonest, std::max(0.0, s->waitStart + s->waitLimit - time));
   }
   return soonest;
 }
@@ -80,7 +88,11 @@ void SequenceScheduler::ResumeDue(double time, uint64_t frame) {
         case detail::WaitKind::None: due = false; break;
         case detail::WaitKind::Frame: due = true; break;
         case detail::WaitKind::Seconds: due = time - s->waitStart >= s->waitSeconds - kTimeSlack; break;
-        case detail::WaitKind::Until: due = s->predicate(); break;
+        case detail::WaitKind::Until:
+          due = s->predicate();
+          // A condition waited for longer than it may: the wait ends, and the sequence is told.
+          if (!due && s->waitLimit > 0 && time - s->waitStart >= s->waitLimit - kTimeSlack) due = s->timedOut = true;
+          break;
         case detail::WaitKind::While: due = !s->predicate(); break;
       }
     } catch (const std::exception& e) {
@@ -93,7 +105,7 @@ void SequenceScheduler::ResumeDue(double time, uint64_t frame) {
     s->predicate = nullptr;
     s->running = true;
     ++_depth;
-    s->current.resume();
+    detail::RunChain(*s, s->current);
     --_depth;
     s->running = false;
     Finish(*s);

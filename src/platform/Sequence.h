@@ -8,6 +8,10 @@
 //   co_await WaitUntil{[&]{ return f; }}; // tested at once, then once per frame
 //   co_await WaitWhile{[&]{ return f; }};
 //   co_await Child();                     // a nested sequence; runs at once, the parent waits for it
+// Sequences resume one another through the scheduler's trampoline, never by a tail call: an
+// awaiter only names the frame to run next (SequenceState::next) and returns, and the loop that
+// resumed the chain resumes that one. A chain of nested sequences of any length runs on a stack
+// of one frame, and the build needs no WebAssembly tail calls (older Safaris lack them).
 // A sequence dies with its owner (destroyed or deactivated) and never resumes after that; it
 // stops at its next suspension point, so the rest of the step that cancelled it still runs.
 // An error thrown inside a sequence ends that sequence (and the parents waiting for it) and is
@@ -41,7 +45,8 @@ enum class WaitKind { None, Seconds, Frame, Until, While };
 // whether it still runs.
 struct SequenceState {
   std::coroutine_handle<> root;     // outermost frame; destroying it destroys the whole chain
-  std::coroutine_handle<> current;  // innermost suspended frame, resumed next
+  std::coroutine_handle<> current;  // innermost suspended frame, resumed when its wait is over
+  std::coroutine_handle<> next;     // the frame the trampoline resumes at once (a child, a parent)
   Component* owner = nullptr;
   const Time* clock = nullptr;  // the frame clock of the runtime that runs it
   WaitKind wait = WaitKind::None;
@@ -49,6 +54,8 @@ struct SequenceState {
   double waitStart = 0;
   uint64_t waitFrame = 0;
   std::function<bool()> predicate;
+  double waitLimit = 0;   // seconds a condition may be waited for (0: no limit)
+  bool timedOut = false;  // the last condition's limit passed before it held
   bool cancelled = false;
   bool done = false;
   bool running = false;
@@ -70,14 +77,16 @@ class Sequence {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+      // Done: the parent waiting for this one runs next, or the whole sequence has ended.
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
-        if (p.continuation) return p.continuation;
-        if (p.state) {
-          p.state->done = true;
-          p.state->error = p.error;
+        if (!p.state) return;
+        if (p.continuation) {
+          p.state->next = p.continuation;
+          return;
         }
-        return std::noop_coroutine();
+        p.state->done = true;
+        p.state->error = p.error;
       }
       void await_resume() noexcept {}
     };
@@ -108,11 +117,13 @@ class Sequence {
   struct Awaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
+    // The parent suspends; the trampoline then runs the child at once.
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-      child.promise().state = parent.promise().state;
+    void await_suspend(std::coroutine_handle<P> parent) noexcept {
+      auto* state = parent.promise().state;
+      child.promise().state = state;
       child.promise().continuation = parent;
-      return child;
+      state->next = child;
     }
     void await_resume() {
       if (child && child.promise().error) std::rethrow_exception(child.promise().error);
@@ -152,6 +163,8 @@ class SequenceHandle {
 namespace detail {
 // Records what the innermost frame waits for; the scheduler resumes it when that has come.
 void Suspend(SequenceState* s, std::coroutine_handle<> h, WaitKind kind);
+// Resumes `h` and then every frame the chain names next, until one waits or the chain ends.
+void RunChain(SequenceState& s, std::coroutine_handle<> h);
 inline double SchedulerTime(const SequenceState* s) { return s->clock ? s->clock->time : 0; }
 inline uint64_t SchedulerFrame(const SequenceState* s) { return s->clock ? s->clock->frameCount : 0; }
 }  // namespace detail
@@ -189,23 +202,30 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// With a limit (WaitUntil{f, seconds}), the wait also ends once that many seconds of the frame
+// clock have passed; co_await then answers false (true: the condition held).
 struct WaitUntil {
   template <class F>
-  explicit WaitUntil(F f) : predicate(std::move(f)) {
+  explicit WaitUntil(F f, double limitSeconds = 0) : predicate(std::move(f)), limit(limitSeconds) {
     static_assert(kSafeCapture<F>,
                   "WaitUntil: capture only references, pointers or plain values (g++ 12 destroys "
                   "co_await lambda temporaries twice); use WaitForTween for tweens");
   }
   std::function<bool()> predicate;
+  double limit = 0;
+  detail::SequenceState* state = nullptr;
   bool await_ready() const { return predicate(); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    auto* s = h.promise().state;
+    auto* s = state = h.promise().state;
     s->predicate = predicate;
     s->waitFrame = detail::SchedulerFrame(s);
+    s->waitStart = detail::SchedulerTime(s);
+    s->waitLimit = limit;
+    s->timedOut = false;
     detail::Suspend(s, h, detail::WaitKind::Until);
   }
-  void await_resume() const noexcept {}
+  bool await_resume() const noexcept { return !(state && state->timedOut); }
 };
 
 struct WaitWhile {
@@ -222,6 +242,7 @@ struct WaitWhile {
     auto* s = h.promise().state;
     s->predicate = predicate;
     s->waitFrame = detail::SchedulerFrame(s);
+    s->waitLimit = 0;
     detail::Suspend(s, h, detail::WaitKind::While);
   }
   void await_resume() const noexcept {}
@@ -238,6 +259,7 @@ struct WaitForTween {
     auto* s = h.promise().state;
     s->predicate = [t = tween] { return !IsActiveAndPlaying(t); };
     s->waitFrame = detail::SchedulerFrame(s);
+    s->waitLimit = 0;
     detail::Suspend(s, h, detail::WaitKind::Until);
   }
   void await_resume() const noexcept {}

@@ -10,6 +10,7 @@ using Engine::GameEngine;
 using Engine::Scenes::SceneName;
 using Engine::Scenes::ScenesManager;
 using Game::Level::LevelType;
+using testing_support::HideScript;
 using testing_support::TempDir;
 using testing_support::TestApp;
 
@@ -216,5 +217,47 @@ TEST_F(ScenesManagerTest, ASwitchFromNoSceneFailsAndLeavesTheManagerIdle) {
   EXPECT_TRUE(log.Contains("Unknown scene"));
   EXPECT_FALSE(app.scenesManager().blocked());
 }
+
+}  // namespace
+
+namespace {
+
+// A leaving scene that never answers (its hiding lost, or at fault) must not hold the player
+// between two screens: each wait of the switch ends at its limit, is logged, and the switch
+// goes on, so the game is shown, the menu goes and the manager takes the next request.
+constexpr int kNever = 1000000;  // frames
+class SilentSceneTest : public ScenesManagerTest, public ::testing::WithParamInterface<HideScript> {};
+
+TEST_P(SilentSceneTest, IsLeftAtTheLimitAndTheSwitchSaysSo) {
+  const HideScript script = GetParam();
+  app.menuScript = script;
+  StartAtMainMenu();
+  testing_support::LogCapture log;
+  engine().StartGame(LevelType::Normal12, 7);
+  const int limitSteps = static_cast<int>(ScenesManager::kLongestSwitchSeconds / 0.5);
+  app.Step(limitSteps - 2, 0.5f);  // not yet
+  EXPECT_TRUE(app.scenesManager().blocked());
+  EXPECT_TRUE(app.runtime.IsSceneLoaded("MainMenu"));
+  app.Step(2 * limitSteps + 4, 0.5f);
+  EXPECT_NE(app.journal.Find("Game.Show(MainMenu)"), nullptr) << "the game is shown";
+  EXPECT_FALSE(app.runtime.IsSceneLoaded("MainMenu")) << "the menu is unloaded anyway";
+  EXPECT_FALSE(app.scenesManager().blocked());
+  EXPECT_EQ(app.scenesManager().currentScene(), SceneName::Game);
+  const std::string said = log.text();
+  EXPECT_EQ(said.find("error switch to scene Game: scene MainMenu did not hide within 10 s") != std::string::npos,
+            script.showAfterFrames == kNever)
+      << said;
+  EXPECT_NE(said.find("error switch to scene Game: scene MainMenu did not let go within 10 s"), std::string::npos) << said;
+
+  // The next request is taken: back to the menu.
+  engine().OpenMainMenu();
+  app.Step(20);
+  EXPECT_EQ(app.scenesManager().currentScene(), SceneName::MainMenu);
+  EXPECT_NE(app.journal.Find("MainMenu.Show(Game)"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Never, SilentSceneTest,
+                         ::testing::Values(HideScript{kNever, kNever},  // neither flag ever raised
+                                           HideScript{0, kNever}));     // shown at once, never let go
 
 }  // namespace

@@ -44,7 +44,9 @@ class Game:
     """One tintorix process; `send` writes a command and returns its answer line."""
 
     def __init__(self, exe, data_dir, now, *, game=None, telemetry="", consent="", realtime=False,
-                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=120, headless=True):
+                 ad_latency_ms=0, ad_fill_rate=1.0, extra=(), timeout=120, headless=None):
+        if headless is None:  # TINTORIX_E2E_WINDOW=1: a window, drawn by the real painter
+            headless = os.environ.get("TINTORIX_E2E_WINDOW") != "1"
         args = [exe] + (["--headless"] if headless else []) + ["--now", now, "--data-dir", str(data_dir), "--control", "-",
                 "--telemetry-url", telemetry, "--consent-url", consent,
                 "--ad-latency-ms", str(ad_latency_ms), "--ad-fill-rate", str(ad_fill_rate)]

@@ -1,6 +1,7 @@
 // SequenceTest.cpp: sequences and tweens resume on the right frames and die with their owner.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -247,6 +248,91 @@ TEST_F(SequenceTest, TheRuntimeTellsWhenItNextHasSomethingScheduled) {
   runtime.input().QueueRelease({1, 1});
   Step();
   EXPECT_EQ(runtime.SecondsUntilScheduled(), inf);
+}
+
+}  // namespace
+
+namespace {
+
+// --- resuming without tail calls: a chain of any length runs on a stack of one frame ---------
+
+// Where the stack stands in the innermost frame of a chain (a function of its own: the
+// coroutine's own locals live in its heap frame, not on the stack).
+[[gnu::noinline]] uintptr_t StackHere() {
+  volatile char mark = 0;
+  return reinterpret_cast<uintptr_t>(&mark);
+}
+
+struct Depths {
+  uintptr_t top = 0, deepest = 0, back = 0;
+};
+
+Sequence Nested(int depth, Depths& d) {
+  if (depth == 0) {
+    d.deepest = StackHere();
+    co_await NextFrame{};
+    co_return;
+  }
+  co_await Nested(depth - 1, d);
+}
+
+Sequence DeepChain(Host& h, Depths& d, int depth) {
+  d.top = StackHere();
+  co_await Nested(depth, d);
+  d.back = StackHere();
+  h.Mark("deep-done");
+}
+
+Sequence Immediate(int& count) {
+  ++count;
+  co_return;
+}
+
+Sequence ManyChildren(Host& h, int& count, int n) {
+  for (int i = 0; i < n; ++i) co_await Immediate(count);
+  h.Mark("many-done");
+}
+
+TEST_F(SequenceTest, ChainsOfAnyLengthRunOnAStackOfOneFrame) {
+  // A 100 000-deep nest of sequences in, and back out a frame later; then 200 000 children in a
+  // row that end at once. Resumed by calls instead of the scheduler's trampoline, either would
+  // need megabytes of stack (and, with tail calls, a build older browsers cannot run).
+  Depths d;
+  Step();
+  host.StartSequence(DeepChain(host, d, 100000));
+  ASSERT_NE(d.deepest, 0u);
+  const auto apart = [](uintptr_t a, uintptr_t b) { return a > b ? a - b : b - a; };
+  EXPECT_LT(apart(d.top, d.deepest), 4096u) << "the innermost of 100 000 nested sequences ran deeper on the stack";
+  Step();
+  EXPECT_EQ(host.FrameOf("deep-done"), 2u);
+  int count = 0;
+  host.StartSequence(ManyChildren(host, count, 200000));
+  EXPECT_EQ(count, 200000);
+  EXPECT_EQ(host.FrameOf("many-done"), 2u);  // all at once, in the frame that started them
+}
+
+// --- a condition waited for longer than it may -------------------------------------------
+
+Sequence LimitedWait(Host& h, const bool& flag, double limit) {
+  const bool held = co_await WaitUntil{[&flag] { return flag; }, limit};
+  h.Mark(held ? "held" : "timed-out");
+}
+
+TEST_F(SequenceTest, AWaitWithALimitEndsAtTheLimitAndSaysSo) {
+  bool flag = false;
+  Step();  // frame 1
+  host.StartSequence(LimitedWait(host, flag, 0.5));
+  EXPECT_NEAR(runtime.sequences().SecondsUntilDue(runtime.time().time), 0.5, 1e-9);  // a resting loop wakes for the limit
+  Step(4, 0.1f);
+  EXPECT_EQ(host.FrameOf("timed-out"), 0u);
+  Step(1, 0.1f);  // 0.5 s
+  EXPECT_EQ(host.FrameOf("timed-out"), 6u);
+  // The condition in time: the wait answers true.
+  host.StartSequence(LimitedWait(host, flag, 0.5));
+  Step(2, 0.1f);
+  flag = true;
+  Step(1, 0.1f);
+  EXPECT_EQ(host.FrameOf("held"), 9u);
 }
 
 }  // namespace

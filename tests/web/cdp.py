@@ -92,6 +92,8 @@ class Session:
         self.ws = websocket.create_connection(url, timeout=120, suppress_origin=True)
         self.next_id = 0
         self.events = []
+        # Always on: the page's uncaught exceptions are kept from the start, for uncaught().
+        self.call("Runtime.enable")
 
     def call(self, method, timeout=120, **params):
         self.next_id += 1
@@ -138,6 +140,15 @@ class Session:
         for e in self.events:
             if e["method"] == "Runtime.consoleAPICalled":
                 out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
+        return out
+
+    def uncaught(self):
+        """The page's uncaught exceptions seen so far, as text."""
+        out = []
+        for e in self.events:
+            if e["method"] == "Runtime.exceptionThrown":
+                d = e["params"]["exceptionDetails"]
+                out.append(d.get("exception", {}).get("description") or d.get("text", ""))
         return out
 
     def close(self):

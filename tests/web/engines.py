@@ -8,6 +8,7 @@ the same code in Chromium, Firefox and WebKit.
   engine.screenshot(path)                      # the page's pixels, PNG
   engine.tap(x, y); engine.key("Escape")       # real input at CSS pixels, through the engine
   engine.console(); engine.errors()            # lines seen so far; errors and uncaught exceptions
+  engine.uncaught()                            # uncaught exceptions alone
   engine.windows(); engine.clipboard()         # top-level windows; the text on the clipboard
   engine.hide(); engine.show()                 # the page hidden (visibilityState "hidden") and back
   other = engine.open_window()                 # a second window of the same profile, same interface
@@ -50,10 +51,13 @@ ENGINES = ("chromium", "firefox", "webkit")
 #   touch: taps arrive as touch events (desktop WebKitGTK has no touch: they arrive as mouse)
 #   clear-storage: the origin's storage can be cleared from outside, as the player clearing site
 #     data does (DevTools; Firefox's BiDi and WebKitWebDriver have no such command)
+#   clear-site-data: the engine clears the origin's storage when the site answers a fetch with
+#     Clear-Site-Data: "storage" (this Chromium fails such a fetch from the page instead)
 FEATURES = {
     "chromium": {"safe-area", "media", "turn", "touch", "clear-storage"},
-    "firefox": {"turn", "touch"},
-    "webkit": set(),
+    "firefox": {"turn", "touch", "clear-site-data"},
+    "webkit": {"clear-site-data"},
+    "wpe": set(),
 }
 
 KEYS = {"Escape": "\ue00c", "Enter": "\ue007", "Backspace": "\ue003"}
@@ -73,6 +77,8 @@ def start(name, out_dir, **options):
         return FirefoxEngine(out_dir, **options)
     if name == "webkit":
         return WebKitEngine(out_dir, **options)
+    if name == "wpe":  # not one of ENGINES: an older engine, for the start on older phones
+        return WpeEngine(out_dir, **options)
     raise EngineError(f"no such engine: {name} (one of {', '.join(ENGINES)})")
 
 
@@ -141,6 +147,10 @@ class Engine:
 
     def console(self):
         return [text for _, text in self.console_entries()]
+
+    def uncaught(self):
+        """The page's uncaught exceptions (and unhandled rejections) seen so far, as text."""
+        return [text for level, text in self.console_entries() if level == "error" and text.startswith("uncaught")]
 
     def tap_device(self, x, y, ratio):
         """A tap at device pixels (the game's screen dump), sent as CSS pixels."""
@@ -600,6 +610,7 @@ class WebKitEngine(Engine):
 
     def __init__(self, out_dir, ratio=3, dark=False, reduced_motion=False):
         super().__init__()
+        browser = _minibrowser()
         self.x = Xvfb()
         self.log = open(out_dir / "webkit.log", "ab")
         self.ratio = ratio
@@ -616,10 +627,15 @@ class WebKitEngine(Engine):
         (self.config / "gtk-3.0" / "settings.ini").write_text(
             f"[Settings]\ngtk-enable-animations={'false' if reduced_motion else 'true'}\n")
         env["XDG_CONFIG_HOME"] = str(self.config)
+        self._start_driver("WebKitWebDriver", env, {"webkitgtk:browserOptions": {
+            "binary": browser, "args": ["--automation"]}})
+
+    def _start_driver(self, driver, env, browser_options):
+        """The WebDriver server, then a session of the browser it starts."""
         try:
             self.port = free_port()
             self.process = subprocess.Popen(
-                ["WebKitWebDriver", f"--port={self.port}", "--host=127.0.0.1"], env=env,
+                [driver, f"--port={self.port}", "--host=127.0.0.1"], env=env,
                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
             self._reader = threading.Thread(target=self._read, daemon=True)
             self._reader.start()
@@ -631,12 +647,10 @@ class WebKitEngine(Engine):
                     break
                 except (OSError, EngineError):
                     if self.process.poll() is not None or time.monotonic() > end:
-                        raise EngineError("WebKitWebDriver did not start") from None
+                        raise EngineError(f"{driver} did not start") from None
                     time.sleep(0.1)
-            args = ["--automation"]
-            caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-                "binary": _minibrowser(), "args": args}}}}
-            session = self._http("POST", "/session", caps)
+            session = self._http("POST", "/session", {"capabilities": {"alwaysMatch": browser_options}})
+            self.version = session.get("capabilities", {}).get("browserVersion", "")
             self.session = f"/session/{session['sessionId']}"
             self._http("POST", self.session + "/timeouts", {"script": 120000, "pageLoad": 120000})
             self.handle = self._http("GET", self.session + "/window")
@@ -767,8 +781,10 @@ class WebKitEngine(Engine):
 
     def _shutdown(self):
         _end_group(self.process)
-        self.x.close()
-        shutil.rmtree(self.config, ignore_errors=True)
+        if self.x:
+            self.x.close()
+        if self.config:
+            shutil.rmtree(self.config, ignore_errors=True)
         if not self.log.closed:
             self.log.close()
 
@@ -807,3 +823,37 @@ class WebKitWindow(WebKitEngine):
 
     def kill(self):
         self.close()
+
+
+class WpeEngine(WebKitEngine):
+    """Debian's WPE WebKit 2.38 in cog, headless (no X): an older WebKit, of the same generation as
+    iOS 16's Safari, to check what an older phone gets. It is no phone: no touch, no clipboard, and
+    its window is the viewport it is given."""
+    name = "wpe"
+
+    def __init__(self, out_dir, ratio=3, dark=False, reduced_motion=False):  # noqa: ARG002 (no such settings)
+        Engine.__init__(self)
+        self.x = None
+        self.config = None
+        self.log = open(out_dir / "wpe.log", "ab")
+        self.ratio = ratio
+        self._entries = []
+        self.process = None
+        cog = shutil.which("cog")
+        if not cog or not shutil.which("WPEWebDriver"):
+            raise EngineError("WPE WebKit is not installed (cog, wpewebkit-driver: scripts/web_engines.sh)")
+        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        self._start_driver("WPEWebDriver", env, {"wpe:browserOptions": {
+            "binary": cog, "args": ["--automation", "--platform=headless", f"--device-scale={ratio}"]}})
+
+    def viewport(self, width, height, ratio=None, landscape=False):
+        try:
+            self._http("POST", self.session + "/window/rect", {"width": width, "height": height})
+        except EngineError:
+            pass  # a headless window may keep its size: the page is drawn at whatever it has
+        return self.evaluate("[innerWidth, innerHeight]")
+
+    def clipboard(self):
+        return None

@@ -41,14 +41,24 @@ class PageGame:
     """The game in the page, with the desktop driver's interface (send, dump, wait_for...)."""
 
     def __init__(self, page, timeout=120):
-        self.page = page  # an engine (engines.py)
+        self.page = page  # an engine (engines.py), or a DevTools session (cdp.py)
         self.timeout = timeout
+        self._uncaught_seen = 0
 
     def send(self, line, timeout=None):
         reply = self.page.evaluate(f"window.tintorix.command({json.dumps(line)})", timeout=timeout or self.timeout)
+        self.check_uncaught(line)
         if reply is None or reply.startswith("error"):
             raise Failure(f"{line!r}: {reply}")
         return reply
+
+    def check_uncaught(self, during=""):
+        """Fails at the first uncaught exception of the page (a trap in the game, an error in its
+        script), whichever the test: the game would otherwise stop drawing without a word."""
+        seen = self.page.uncaught()
+        fresh, self._uncaught_seen = seen[self._uncaught_seen:], len(seen)
+        if fresh:
+            raise Failure(f"an uncaught exception in the page{f' (at {during!r})' if during else ''}: {fresh[0][:400]}")
 
     dump = Game.dump
     wait_for = Game.wait_for

@@ -7,8 +7,8 @@ in Chromium, Firefox and WebKit (engines.py).
 Two windows on one browser profile: the second finds the game open in the first and offers to
 play there; a real click on "Play here" has the first store what it has and stop (it says the
 game moved), and nothing either of them stored is lost. Then a table of storage faults, each made
-as the browser or another tab makes it (the database deleted, the origin's storage cleared, a
-version change, a full store, aborted transactions): the game is told when a change cannot be
+as the browser or another tab makes it (the database deleted, the origin's storage cleared from
+outside or at the site's request, a version change, a full store, aborted transactions): the game is told when a change cannot be
 stored, the page stores it once the store works again, and after a reload every file is there.
 A row the engine cannot make from outside is left out for it (said on the output). Between them,
 a history carried from one profile to a new one through the settings' "Move your history" code.
@@ -231,6 +231,12 @@ def clear_origin(page):
     page.clear_origin_storage(page.evaluate("location.origin"))
 
 
+def site_clears_storage(page):
+    # The site asks the browser to clear the origin's storage (as a logout page might).
+    status = page.evaluate(f"fetch({json.dumps(CLEAR_SITE_DATA)}, {{cache: 'no-store'}}).then(r => r.status)")
+    check(status == 200, f"the browser fetched the Clear-Site-Data answer: {status}")
+
+
 def version_change(page):
     # Another tab (another build) opens the database at a later version and keeps it a moment.
     page.evaluate("""new Promise(r => { const q = indexedDB.open('/data', 99);
@@ -274,16 +280,18 @@ FAULTS = [
     # name, fault, mend, the store refuses until mended, what the engine must offer to make it
     ("database deleted under the page", delete_database, nothing, False, None),
     ("origin's storage cleared (from outside)", clear_origin, nothing, False, "clear-storage"),
+    ("origin's storage cleared by the site (Clear-Site-Data)", site_clears_storage, nothing, False, "clear-site-data"),
     ("version change from another tab", version_change, nothing, False, None),
     ("full store", full_store, room_again, True, None),
     ("aborted transactions", aborted_transactions, writes_again, True, None),
 ]
 SAVES = {"n12": "normal12", "n15": "normal15", "n18": "normal18", "t12": "time12", "t15": "time15"}
+CLEAR_SITE_DATA = "/clear-site-data"  # the page server's answer with Clear-Site-Data: "storage"
 
 
 def storage_faults(name, page_dir, out):
     page = start(name, out)
-    server = PageServer(page_dir, inject=page.page_script)
+    server = PageServer(page_dir, inject=page.page_script, clear_site_data=CLEAR_SITE_DATA)
     url = f"{server.url}?now={NOW}&ad-fill-rate=0"
     try:
         page.viewport(WIDTH, HEIGHT, RATIO)
@@ -292,7 +300,7 @@ def storage_faults(name, page_dir, out):
         rows = [row for row in FAULTS if row[4] is None or row[4] in page.features]
         for row in FAULTS:
             if row not in rows:
-                print(f"{name}: -- {row[0]}: not made here (the driver cannot: {row[4]})", flush=True)
+                print(f"{name}: -- {row[0]}: not made here (this engine cannot: {row[4]})", flush=True)
         order = list(SAVES)[:len(rows)]
         placed = []  # the types whose saved game must be stored
         for (what, fault, mend, refuses, _), level_id in zip(rows, order):

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -108,25 +109,36 @@ Sequence ScenesManager::TransitionSequence(SceneName scene, AfterLoadAction afte
   SceneController& entering = GetSceneController(scene);
 
   // The predicates hold plain pointers; `context` and `op` keep the objects alive meanwhile.
+  // A scene that never says it has gone (a lost sequence, a fault in its hiding) must not hold
+  // the player between two screens for ever: past the longest a switch may take, the switch is
+  // logged as an error and carries on as if the leaving scene had answered.
   HideSceneContext* flags = context.get();
-  co_await WaitUntil{[flags] { return flags->CanShowNextScene; }};
+  if (!co_await WaitUntil{[flags] { return flags->CanShowNextScene; }, kLongestSwitchSeconds})
+    platform::Log().error("switch to scene {}: scene {} did not hide within {} s; showing the next one anyway",
+                          GetSceneName(scene), GetSceneName(prevScene), kLongestSwitchSeconds);
   _currentScene = scene;
   entering.ShowScene(prevScene);
 
-  co_await WaitUntil{[flags] { return flags->CanUnloadScene; }};
+  if (!co_await WaitUntil{[flags] { return flags->CanUnloadScene; }, kLongestSwitchSeconds})
+    platform::Log().error("switch to scene {}: scene {} did not let go within {} s; unloading it anyway",
+                          GetSceneName(scene), GetSceneName(prevScene), kLongestSwitchSeconds);
   co_await UnloadScene(prevScene);
 }
 
 Sequence ScenesManager::LoadScene(SceneName scene) {
   auto op = runtime().LoadSceneAsync(GetSceneName(scene));
   platform::AsyncOperation* loading = op.get();
-  co_await WaitUntil{[loading] { return loading->isDone; }};
+  if (!co_await WaitUntil{[loading] { return loading->isDone; }, kLongestSwitchSeconds})
+    throw std::runtime_error("scene " + GetSceneName(scene) + " did not load within " +
+                             std::to_string(static_cast<int>(kLongestSwitchSeconds)) + " s");
 }
 
 Sequence ScenesManager::UnloadScene(SceneName scene) {
   auto op = runtime().UnloadSceneAsync(GetSceneName(scene));
   platform::AsyncOperation* unloading = op.get();
-  co_await WaitUntil{[unloading] { return unloading->isDone; }};
+  if (!co_await WaitUntil{[unloading] { return unloading->isDone; }, kLongestSwitchSeconds})
+    throw std::runtime_error("scene " + GetSceneName(scene) + " did not unload within " +
+                             std::to_string(static_cast<int>(kLongestSwitchSeconds)) + " s");
 }
 
 void ScenesManager::RunAfterLoadAction(const AfterLoadAction& action, SceneName scene) {

@@ -20,6 +20,9 @@ class ScenesManager : public platform::Component {
   static constexpr const char* kObjectName = "ScenesManager";
   static constexpr const char* kMainMenuControllerObject = "MainMenuController";
   static constexpr const char* kGameControllerObject = "SceneController";
+  // The longest a scene may take to load, hide or unload in a switch (game seconds): a switch
+  // waiting longer is logged as an error and goes on without it rather than hang.
+  static constexpr double kLongestSwitchSeconds = 10;
 
   // Runs right after the entering scene has loaded, one frame before the leaving one hides.
   using AfterLoadAction = std::function<void()>;
