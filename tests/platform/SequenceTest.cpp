@@ -259,8 +259,7 @@ namespace {
 // Where the stack stands in the innermost frame of a chain (a function of its own: the
 // coroutine's own locals live in its heap frame, not on the stack).
 [[gnu::noinline]] uintptr_t StackHere() {
-  volatile char mark = 0;
-  return reinterpret_cast<uintptr_t>(&mark);
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
 struct Depths {
