@@ -283,6 +283,8 @@ TEST(SqliteStoreTest, StoresBatchesAndReadsTheFigures) {
   // Opened again: migrated already, the figures are there.
   backend = OpenSqlite((dir / "t.db").string(), true);
   EXPECT_EQ(backend->Read(20270105, 20270105, false).days.size(), 1u);
+  // Closed first: its checkpoint thread may still be making or removing the WAL's files.
+  backend.reset();
   std::filesystem::remove_all(dir);
 }
 
