@@ -8,7 +8,10 @@ reads the screen dump after every frame of each switch: which scenes are loaded,
 frame shows anything besides the ground (a text, a tile, a button on screen), and the wall
 time of the frame's step. Headless by default (the content check); with --window the game
 draws in a real window on SDL's offscreen driver, so the step times include drawing on the
-renderer SDL_RENDER_DRIVER names. Exits non-zero when a frame of a switch shows nothing.
+renderer SDL_RENDER_DRIVER names. Exits non-zero when a switch does not end, or when a frame of a
+switch shows nothing. That last check holds headless only: a window's steps follow the wall
+clock, and on a slow machine one long step can carry the menu out before the puzzle's first
+frame, so there the frames are printed and the run proves the drawing path through both switches.
 """
 import argparse
 import sys
@@ -49,6 +52,7 @@ def follow(g, what, done, shots, after=36, limit=240):
     """Frames until done(dump) and `after` frames more (the entering scene's slide-in); a row
     per frame: (frame, scenes loaded, content count, step ms)."""
     rows, left = [], None
+    ended = False
     for i in range(limit):
         g.send("frames 1")
         d = g.dump()
@@ -58,11 +62,12 @@ def follow(g, what, done, shots, after=36, limit=240):
             g.send(f"screenshot {shots / f'{what}-{i:03d}.png'}")
         if left is None and done(d):
             left = after
+            ended = True
         if left is not None:
             left -= 1
             if left <= 0:
                 break
-    return rows
+    return rows, ended
 
 
 def main():
@@ -83,22 +88,25 @@ def main():
         g.send("wait 3")
         g.send("dump")  # the timing starts afresh
         g.send("tap-object MainMenu:Canvas/LevelButtons/Normal15")
-        into = follow(g, "into-puzzle", lambda d: d.scenes == ["Start", "Game"], a.shots)
+        into, into_ended = follow(g, "into-puzzle", lambda d: d.scenes == ["Start", "Game"], a.shots)
         g.send("wait 2")
         g.send("dump")
         g.send("tap-object Game:Canvas/SafeArea/TopHeader/MenuButton")
-        back = follow(g, "back-to-menu", lambda d: d.scenes == ["Start", "MainMenu"], a.shots)
+        back, back_ended = follow(g, "back-to-menu", lambda d: d.scenes == ["Start", "MainMenu"], a.shots)
         g.send("wait 1")
         g.quit()
-    blank = 0
-    for name, rows in (("menu -> puzzle", into), ("puzzle -> menu", back)):
+    blank, unended = 0, 0
+    for name, rows, ended in (("menu -> puzzle", into, into_ended), ("puzzle -> menu", back, back_ended)):
         empty = [r for r in rows if r[2] == 0]
         blank += len(empty)
+        if not ended:
+            unended += 1
+            print(f"{name}: the switch did not end within {len(rows)} frames")
         print(f"{name}: {len(rows)} frames, {len(empty)} without content, longest step "
               f"{max(r[3] for r in rows):.1f} ms")
         for r in rows:
             print(f"  frame {r[0]:5d}  {r[1]:14s} shown {r[2]:3d}  step {r[3]:6.1f} ms")
-    return 1 if blank else 0
+    return 1 if unended or (blank and not a.window) else 0
 
 
 if __name__ == "__main__":
