@@ -63,6 +63,20 @@ FEATURES = {
 KEYS = {"Escape": "\ue00c", "Enter": "\ue007", "Backspace": "\ue003"}
 
 
+def tap_actions(x, y, pointer):
+    """A press and release at a viewport point, as WebDriver's (classic and BiDi) input actions."""
+    return [{"type": "pointer", "id": pointer, "parameters": {"pointerType": pointer}, "actions": [
+        {"type": "pointerMove", "x": int(round(x)), "y": int(round(y)), "origin": "viewport"},
+        {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 60},
+        {"type": "pointerUp", "button": 0}]}]
+
+
+def key_actions(name):
+    value = KEYS[name]
+    return [{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}]
+
+
 class EngineError(RuntimeError):
     pass
 
@@ -486,15 +500,10 @@ class FirefoxEngine(Engine):
         self.call("input.releaseActions", context=self.context)
 
     def tap(self, x, y):
-        self._perform([{"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"}, "actions": [
-            {"type": "pointerMove", "x": int(round(x)), "y": int(round(y)), "origin": "viewport"},
-            {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 60},
-            {"type": "pointerUp", "button": 0}]}])
+        self._perform(tap_actions(x, y, "touch"))
 
     def key(self, name):
-        value = KEYS[name]
-        self._perform([{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}])
+        self._perform(key_actions(name))
 
     def windows(self):
         return len(self.call("browsingContext.getTree")["contexts"])
@@ -741,15 +750,10 @@ class WebKitEngine(Engine):
 
     def tap(self, x, y):
         # Desktop WebKitGTK has no touch: a tap is the mouse's press and release at the point.
-        self._perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
-            {"type": "pointerMove", "x": int(round(x)), "y": int(round(y)), "origin": "viewport"},
-            {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 60},
-            {"type": "pointerUp", "button": 0}]}])
+        self._perform(tap_actions(x, y, "mouse"))
 
     def key(self, name):
-        value = KEYS[name]
-        self._perform([{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}])
+        self._perform(key_actions(name))
 
     def windows(self):
         return len(self._http("GET", self.session + "/window/handles"))
