@@ -7,7 +7,7 @@
 // - Waking: the game sleeps while its picture stands still; input and commands wake it.
 // - The automation interface: window.tintorix.command(line) answers like the desktop's
 //   --control - does, one promise per line.
-/* global Module, FS, tintorixStorage */
+/* global Module, FS, HEAP8, tintorixStorage */
 var tintorixPage = (function () {
   'use strict';
   // --- the game's files
@@ -27,22 +27,42 @@ var tintorixPage = (function () {
     levels.written++;
   }
 
+  // Runs `write` once the runtime's memory exists (the folder's writes go through it): now, or
+  // just before main() when the files came before the WebAssembly.
+  function whenMemory(write) {
+    if (typeof HEAP8 !== 'undefined' && HEAP8) write();
+    else (Module.preRun = Module.preRun || []).push(write);
+  }
+
   function placeFiles() {
     FS.mkdirTree('/assets/fonts');
     FS.mkdirTree('/assets/Levels');
     Module.addRunDependency('tintorix-files');
     var fonts = files.fonts.map(function (font) {
-      return font.bytes.then(function (data) { FS.writeFile(font.path, data); });
+      return font.bytes.then(function (data) { return function () { FS.writeFile(font.path, data); }; });
     });
     var blocks = files.blocks.near.map(function (block) {
       return block.bytes.then(function (data) {
-        if (data) writeBlock(block, data); else levels.failed++;
+        if (!data) levels.failed++;
+        return data ? function () { writeBlock(block, data); } : null;
       });
     });
-    Promise.all(fonts.concat(blocks)).then(function () {
+    Promise.all(fonts.concat(blocks)).then(function (writes) {
+      whenMemory(function () { writes.forEach(function (write) { if (write) write(); }); });
       Module.removeRunDependency('tintorix-files');
     }, function (e) {
       if (Module.onAbort) Module.onAbort('the game\'s files could not be loaded: ' + e);
+    });
+  }
+
+  // The extensions the runtime enables on the page's early WebGL context (all it offers, but
+  // those for debugging and losing the context), enabled now while the WebAssembly compiles:
+  // each is a round trip to the GPU process, and the runtime's own asking then finds it done.
+  function prepareGl() {
+    var gl = files.gl;
+    if (!gl || typeof gl.getSupportedExtensions !== 'function') return;
+    (gl.getSupportedExtensions() || []).forEach(function (name) {
+      if (name.indexOf('lose_context') < 0 && name.indexOf('debug') < 0) gl.getExtension(name);
     });
   }
 
@@ -206,6 +226,8 @@ var tintorixPage = (function () {
 
   return {
     placeFiles: placeFiles,
+    prepareGl: prepareGl,
+    whenMemory: whenMemory,
     fetchLaterLevels: fetchLaterLevels,
     audio: audio,
     commands: commands,
@@ -216,5 +238,13 @@ var tintorixPage = (function () {
   };
 })();
 
-Module.preRun = Module.preRun || [];
-Module.preRun.push(tintorixPage.placeFiles);
+// Started as soon as the runtime's script has run, while the WebAssembly still compiles (its
+// preRun would wait for that): the player's stored files first (the slowest to come), the
+// game's files, then the WebGL extensions, which then cost the first frame nothing.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function () {
+  if (window.tintorixTooOld) return;  // nothing to run: nothing to read or take
+  tintorixStorage.start();
+  tintorixPage.placeFiles();
+  tintorixPage.prepareGl();
+});

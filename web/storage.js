@@ -1,4 +1,5 @@
-// storage.js: the player's files in the browser, run before the game's main().
+// storage.js: the player's files in the browser, read before the game's main() (started by
+// web/pre.js as soon as the runtime's script has run).
 //
 // /data is an in-memory folder, read from IndexedDB before main() starts. The game tells this
 // page of every change from the one place that writes files (platform/AtomicFile.cpp, through
@@ -16,7 +17,7 @@
 // under the page, a version change from another tab) is noticed: the page reopens the database,
 // stores again whatever is unsaved (everything, if the database was lost) until it holds, and
 // reports the trouble back to the game as a write error, which the game tells on screen.
-/* global Module, FS */
+/* global Module, FS, tintorixPage */
 var tintorixStorage = (function () {
   'use strict';
   var DATA = '/data';
@@ -171,20 +172,25 @@ var tintorixStorage = (function () {
         cursor.continue();
       };
       tx.oncomplete = function () {
-        Object.keys(files).concat(Object.keys(pieces).filter(function (p) { return !files[p]; })).forEach(function (path) {
-          var parts = [files[path] || new Uint8Array(0)];
-          var list = (pieces[path] || []).sort(function (a, b) { return a.n - b.n; });
-          list.forEach(function (piece) { if (piece.bytes) parts.push(piece.bytes); });
-          state.nextPiece[path] = list.length ? list[list.length - 1].n + 1 : 0;
-          var size = parts.reduce(function (sum, part) { return sum + part.length; }, 0);
-          var whole = new Uint8Array(size), at = 0;
-          parts.forEach(function (part) { whole.set(part, at); at += part.length; });
-          FS.writeFile(path, whole, {canOwn: true});
-        });
+        tintorixPage.whenMemory(function () { place(files, pieces); });
         state.loaded = true;
         done(null);
       };
       tx.onabort = tx.onerror = function () { done(tx.error || cursorRequest.error); };
+    });
+  }
+
+  // The stored files and their appended pieces, each written whole into the folder.
+  function place(files, pieces) {
+    Object.keys(files).concat(Object.keys(pieces).filter(function (p) { return !files[p]; })).forEach(function (path) {
+      var parts = [files[path] || new Uint8Array(0)];
+      var list = (pieces[path] || []).sort(function (a, b) { return a.n - b.n; });
+      list.forEach(function (piece) { if (piece.bytes) parts.push(piece.bytes); });
+      state.nextPiece[path] = list.length ? list[list.length - 1].n + 1 : 0;
+      var size = parts.reduce(function (sum, part) { return sum + part.length; }, 0);
+      var whole = new Uint8Array(size), at = 0;
+      parts.forEach(function (part) { whole.set(part, at); at += part.length; });
+      FS.writeFile(path, whole, {canOwn: true});
     });
   }
 
@@ -559,6 +565,3 @@ var tintorixStorage = (function () {
   return {start: start, changed: changed, status: status, state: state, storeNow: storeNow, settled: settled,
           playHere: playHere};
 })();
-
-Module.preRun = Module.preRun || [];
-Module.preRun.push(tintorixStorage.start);

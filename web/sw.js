@@ -79,11 +79,13 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const path = pathOf(request.url);
   if (path === null) return;
-  // The cache first (test parameters in the address do not make another page), else the
-  // network; a file of this build that passes through is kept.
+  // The cache first, by the file's own key (test parameters in the address do not make another
+  // page; matching with ignoreSearch instead would compare every entry of the cache, hundreds of
+  // level blocks, for each request), else the network; a file of this build that passes through
+  // is kept.
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const hit = await cache.match(request, {ignoreSearch: true});
+    const hit = await cache.match(path);
     if (hit) return hit;
     const response = await fetch(request);
     if (FILES[path] && response.ok) {

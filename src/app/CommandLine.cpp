@@ -3,8 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "Game/Level/LevelTypeMethods.h"
@@ -172,6 +175,66 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
     return std::nullopt;
   }
   Finish(f, line, argv[0]);
+  return line;
+}
+
+std::optional<CommandLine> ParsePageParameters(const char* argv0, const std::filesystem::path& dataDir,
+                                               const std::vector<std::string>& args, std::string& error) {
+  Flags f;
+  f.dataDir = dataDir.string();
+  CommandLine line;
+  // A whole number or a decimal of the given range, nothing around it.
+  const auto number = [](const std::string& text, double low, double high, bool whole, double& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = whole ? static_cast<double>(std::strtoll(text.c_str(), &end, 10)) : std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out) && out >= low && out <= high;
+  };
+  for (size_t i = 0; i < args.size(); i += 2) {
+    const std::string& name = args[i];
+    if (i + 1 >= args.size()) {
+      error = name + ": a value is needed";
+      return std::nullopt;
+    }
+    const std::string& value = args[i + 1];
+    double n = 0;
+    if (name == "--now") {
+      f.now = value;
+    } else if (name == "--game") {
+      f.game = value;
+    } else if (name == "--safe-area") {
+      f.safeArea = value;
+    } else if (name == "--prefers") {
+      f.prefers = value;
+    } else if (name == "--telemetry-url" || name == "--consent-url") {
+      if (const std::string problem = CheckBaseUrl(value); !problem.empty()) {
+        error = name + ": " + problem;
+        return std::nullopt;
+      }
+      (name == "--telemetry-url" ? line.host.settings.TelemetryUrl : line.host.settings.ConsentUrl) = value;
+    } else if (name == "--ad-latency-ms") {
+      if (!number(value, 0, 60000, true, n)) {
+        error = name + ": expected a whole number from 0 to 60000";
+        return std::nullopt;
+      }
+      f.adLatencyMs = static_cast<int>(n);
+    } else if (name == "--ad-fill-rate") {
+      if (!number(value, 0, 1, false, n)) {
+        error = name + ": expected a number from 0 to 1";
+        return std::nullopt;
+      }
+      f.adFillRate = n;
+    } else {
+      error = name + ": not a page parameter";
+      return std::nullopt;
+    }
+  }
+  if (std::string problem = Check(f, line); !problem.empty()) {
+    error = std::move(problem);
+    return std::nullopt;
+  }
+  Finish(f, line, argv0);
   return line;
 }
 

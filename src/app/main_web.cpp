@@ -4,11 +4,11 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -193,21 +193,13 @@ PageRun* g_run = nullptr;  // the page's one run, never destroyed: closing the t
 // The page's parameters (already limited by the page to the testing ones) as the game's flags;
 // a bad one is reported and the page plays without them.
 std::optional<app::CommandLine> ParsePage(int argc, char** argv) {
-  std::optional<app::CommandLine> line;
-  if (argc <= 1) {
-    line = app::DefaultCommandLine(argc > 0 ? argv[0] : "tintorix", kData);  // a player's page: no parameters
-  } else {
-    std::vector<char*> args(argv, argv + argc);
-    std::string dataFlag = "--data-dir", data = kData;
-    args.push_back(dataFlag.data());
-    args.push_back(data.data());
-    std::ostringstream out, err;
-    int exitCode = 0;
-    line = app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err, exitCode);
-    if (!line) {
-      platform::Log().warn("page parameters ignored: {}{}", out.str(), err.str());
-      line = app::DefaultCommandLine(argv[0], kData);
-    }
+  const char* argv0 = argc > 0 ? argv[0] : "tintorix";
+  std::string error;
+  std::optional<app::CommandLine> line =
+      app::ParsePageParameters(argv0, kData, std::vector<std::string>(argv + std::min(argc, 1), argv + argc), error);
+  if (!line) {
+    platform::Log().warn("page parameters ignored: {}", error);
+    line = app::DefaultCommandLine(argv0, kData);
   }
   if (line && platform::build::kWebSameOrigin) {
     // The page's own server answers the telemetry and the consent lookup, unless a URL was built

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace platform::sdl {
@@ -38,6 +39,14 @@ SdlFonts::SdlFonts(const fs::path& assetsDir) {
     return;
   }
   _ttfStarted = true;
+  // Each size opens a face of its own: from these bytes, read once, rather than from the file,
+  // whose reads come a few bytes at a time (through the page's JavaScript file system).
+  const auto read = [](const fs::path& path) {
+    FileRead r = ReadRegularFile(path, kMaxFaceBytes);
+    return r.text ? std::move(*r.text) : std::string();
+  };
+  _regularData = read(_regular);
+  if (_bold != _regular) _boldData = read(_bold);
   _ok = Get(40, false) != nullptr;
 }
 
@@ -54,7 +63,10 @@ TTF_Font* SdlFonts::Get(float pixelSize, bool bold) const {
   auto key = std::make_pair(PixelSizeOf(pixelSize), bold);
   auto it = _fonts.find(key);
   if (it != _fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? _bold : _regular).c_str(), key.first);
+  const std::string& data = bold && _bold != _regular ? _boldData : _regularData;
+  TTF_Font* f = data.empty()
+                    ? TTF_OpenFont((bold ? _bold : _regular).c_str(), key.first)
+                    : TTF_OpenFontRW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1, key.first);
   if (!f) Log().warn("cannot open {} at {} px: {}", (bold ? _bold : _regular).string(), key.first, TTF_GetError());
   _fonts[key] = f;
   return f;

@@ -32,7 +32,9 @@ class SdlFonts final : public FontMetrics {
  private:
   bool _ok = false;
   bool _ttfStarted = false;
+  static constexpr size_t kMaxFaceBytes = 32u << 20;
   std::filesystem::path _regular, _bold;
+  std::string _regularData, _boldData;  // the faces' files, read once (empty: opened by path)
   mutable std::map<std::pair<int, bool>, TTF_Font*> _fonts;
   mutable std::unordered_map<std::string, float> _widths;  // "size|bold|text"
 };

@@ -15,8 +15,10 @@
 EM_JS(void, page_ground, (int rgb), {
   try {
     var colour = "#" + (rgb | 0x1000000).toString(16).slice(1);
-    localStorage.setItem("tintorix-ground", colour);
-    document.documentElement.style.setProperty("--ground", colour);
+    // Written only when it changed: a start draws the ground the page already shows.
+    var style = document.documentElement.style;
+    if (style.getPropertyValue("--ground") !== colour) style.setProperty("--ground", colour);
+    if (localStorage.getItem("tintorix-ground") !== colour) localStorage.setItem("tintorix-ground", colour);
   } catch (e) {
     // No storage in this page: the colour scheme's ground serves.
   }
@@ -106,8 +108,17 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
       h = w * 16 / 9;
     }
   }
-  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // The page's renderer is always SDL's OpenGL ES 2 one: a window made for it at once is not
+  // made again by the renderer, which would resize the canvas (and its WebGL drawing buffer)
+  // twice more before the first frame.
+  flags |= SDL_WINDOW_OPENGL;
+  // Nothing the renderer draws is depth-tested: a drawing buffer without a depth buffer is
+  // allocated much faster (the page's early context asks for the same, web/index.html).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
+  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!_window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
