@@ -42,8 +42,30 @@ function pathOf(url) {
   return path === '' ? 'index.html' : path;
 }
 
+// The files every install keeps (the page at its address, its script and WebAssembly, the
+// fonts) are read from this build's cache at the next visit without waiting for this worker to
+// start, where the browser can route requests itself. The page with test parameters in its
+// address, and every other file, still come through the fetch handler.
+function addStartRoutes(event) {
+  if (typeof event.addRoutes !== 'function' || typeof URLPattern !== 'function') return Promise.resolve();
+  const scope = new URL(self.registration.scope);
+  const paths = [''].concat(Object.keys(FILES).filter((path) => FILES[path][0] === 'start'));
+  try {
+    return Promise.resolve(event.addRoutes(paths.map((path) => ({
+      condition: {urlPattern: new URLPattern({protocol: scope.protocol.slice(0, -1), hostname: scope.hostname,
+        port: scope.port, pathname: scope.pathname + path, search: ''})},
+      source: {cacheName: CACHE},
+    })))).catch((e) => console.warn('no routes past the worker: ' + e));
+  } catch (e) {
+    console.warn('no routes past the worker: ' + e);
+    return Promise.resolve();
+  }
+}
+
 self.addEventListener('install', (event) => {
+  const routed = addStartRoutes(event);
   event.waitUntil((async () => {
+    await routed;
     const cache = await caches.open(CACHE);
     const start = Object.keys(FILES).filter((path) => FILES[path][0] === 'start');
     await Promise.all(start.map(async (path) => {
