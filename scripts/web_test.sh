@@ -8,35 +8,51 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/web-test}"
-scripts/web.sh
-scripts/web_engines.sh
+# Each step's wall and CPU time (this shell's children, browsers included), as it ends and at the
+# end, so that a slow step shows on any machine.
+summary=()
+cpu() { times | awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } print int(s) }'; }
+step() {  # name command...
+  local name=$1 start=$SECONDS before
+  shift
+  before=$(cpu)
+  "$@"
+  local line
+  line=$(printf '%-22s %4ds wall %5ds cpu' "$name" $((SECONDS - start)) $(($(cpu) - before)))
+  summary+=("$line")
+  echo "== $line"
+}
+report() { [ ${#summary[@]} -eq 0 ] || printf '== step times\n%s\n' "$(printf '  %s\n' "${summary[@]}")"; }
+trap report EXIT
+step page scripts/web.sh
+step engines scripts/web_engines.sh
 rm -rf "$out"
 # Debian's python3: python3-websocket is installed for it.
 read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
-/usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
+step web_e2e /usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
 # The player's files stored as the page is hidden or left (iOS never sends beforeunload).
-/usr/bin/python3 tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"
+step web_hiding /usr/bin/python3 tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"
 # An older WebKit (WPE 2.38, iOS 16's generation) plays the page; an engine too old for it is told
 # in plain words what to update.
-/usr/bin/python3 tests/web/web_older.py build/web "$out/older"
+step web_older /usr/bin/python3 tests/web/web_older.py build/web "$out/older"
 # The same page at other optimisation levels, played in chromium: a fault that one level's
 # inlining hides shows at another. TINTORIX_WEB_LEVELS="" leaves them out.
 read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-O3 -O0"}"
 for opt in "${levels[@]}"; do
-  TINTORIX_WEB_OPT="$opt" scripts/web.sh
-  /usr/bin/python3 tests/web/web_e2e.py "build/web$opt" "$out/web$opt" chromium
+  TINTORIX_WEB_OPT="$opt" step "page$opt" scripts/web.sh
+  step "web_e2e$opt" /usr/bin/python3 tests/web/web_e2e.py "build/web$opt" "$out/web$opt" chromium
 done
 # How the page starts: each file sent once, the packs whole after the background, no black canvas.
-/usr/bin/python3 tests/web/web_start.py build/web
+step web_start /usr/bin/python3 tests/web/web_start.py build/web
 # A phone's faults seen from outside: the page at rest, turned, and fed hostile automation lines.
-/usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
+step web_phone /usr/bin/python3 tests/web/web_phone.py build/web "$out/phone"
 # The maker's server: the native game and the page play against it, its dashboard shows them.
 cmake --preset dev -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" >/dev/null
-cmake --build --preset dev --target tintorix tintorix-server
-/usr/bin/python3 server/tests/e2e_test.py build/dev/tintorix build/dev/server/tintorix-server build/web "$out/server"
+step native cmake --build --preset dev --target tintorix tintorix-server
+step server_e2e /usr/bin/python3 server/tests/e2e_test.py build/dev/tintorix build/dev/server/tintorix-server build/web "$out/server"
 # The player's files through browsers killed at random moments.
-/usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
+step web_kill /usr/bin/python3 tests/web/web_kill.py build/web 6 "$out/kill"
 # A new build (a changed page, a new worker) deployed while a tab is open.
-/usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"
+step web_update /usr/bin/python3 tests/web/web_update.py build/web build/web-cmake/assets-web "$out/update"
 # One writer per browser profile (two windows), and the storage faults.
-/usr/bin/python3 tests/web/web_storage.py build/web "$out/storage" "${engines[@]}"
+step web_storage /usr/bin/python3 tests/web/web_storage.py build/web "$out/storage" "${engines[@]}"
