@@ -11,18 +11,27 @@ out="${1:-build/web-test}"
 # Each step's wall and CPU time (this shell's children, browsers included), as it ends and at the
 # end, so that a slow step shows on any machine.
 summary=()
-cpu() { times | awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } print int(s) }'; }
+times_file=$(mktemp)
+cpu_seconds=0
+read_cpu() {  # this shell's children's CPU seconds into cpu_seconds: `times` must run here, not in a subshell
+  times >"$times_file"
+  cpu_seconds=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } print int(s) }' "$times_file")
+}
 step() {  # name command...
-  local name=$1 start=$SECONDS before
+  local name=$1 start=$SECONDS before line
   shift
-  before=$(cpu)
+  read_cpu
+  before=$cpu_seconds
   "$@"
-  local line
-  line=$(printf '%-22s %4ds wall %5ds cpu' "$name" $((SECONDS - start)) $(($(cpu) - before)))
+  read_cpu
+  line=$(printf '%-22s %4ds wall %5ds cpu' "$name" $((SECONDS - start)) $((cpu_seconds - before)))
   summary+=("$line")
   echo "== $line"
 }
-report() { [ ${#summary[@]} -eq 0 ] || printf '== step times\n%s\n' "$(printf '  %s\n' "${summary[@]}")"; }
+report() {
+  rm -f "$times_file"
+  [ ${#summary[@]} -eq 0 ] || printf '== step times\n%s\n' "$(printf '  %s\n' "${summary[@]}")"
+}
 trap report EXIT
 step page scripts/web.sh
 step engines scripts/web_engines.sh
