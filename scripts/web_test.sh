@@ -16,6 +16,8 @@ read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
 /usr/bin/python3 tests/web/web_e2e.py build/web "$out" "${engines[@]}"
 # The player's files stored as the page is hidden or left (iOS never sends beforeunload).
 /usr/bin/python3 tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"
+# The offline copy made whole again by a visit online after the browser lost part of it.
+/usr/bin/python3 tests/web/web_offline.py build/web "$out/offline" "${engines[@]}"
 # An older WebKit (WPE 2.38, iOS 16's generation) plays the page; an engine too old for it is told
 # in plain words what to update.
 /usr/bin/python3 tests/web/web_older.py build/web "$out/older"
