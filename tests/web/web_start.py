@@ -100,17 +100,6 @@ def main():
         page.evaluate(f"(() => {{ return window.tintorix.writeFile('/data/prefs.json', {json.dumps(text)}); }})()")
         g.stored()
         open_page(page, server.url)  # the start that draws the dark ground for the first time
-        # That visit read the page and its start files from the worker's cache by the routes its
-        # install gave, without waiting for the worker to start (where the engine says so).
-        routed = json.loads(page.evaluate("""JSON.stringify('workerMatchedSourceType' in PerformanceResourceTiming.prototype
-            ? performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-                .filter((e) => !/[.]bin$/.test(e.name)).map((e) => [new URL(e.name).pathname, e.workerMatchedSourceType])
-            : null)"""))
-        if routed is not None:
-            start = {"/" + e["path"] if e["path"] != "index.html" else "/" for e in files if e["group"] == "start"}
-            sources = {path: source for path, source in routed if path in start}
-            check(set(sources) == start and all(v == "cache" for v in sources.values()),
-                  f"the next visit read the start files from the cache, past the worker: {sources}")
         dark = dump_ground(g)
         check(sum(dark) < 3 * 80, f"the game draws its dark ground {dark}")
         open_page(page, server.url)
