@@ -28,10 +28,19 @@ var tintorixPage = (function () {
   }
 
   // Runs `write` once the runtime's memory exists (the folder's writes go through it): now, or
-  // just before main() when the files came before the WebAssembly.
+  // just before main() when the files came before the WebAssembly. Writes run in the order they
+  // were asked for (the stored files before the copy put back over them), in one preRun hook of
+  // its own: the runtime runs its preRun hooks last first.
+  var waitingForMemory = null;
   function whenMemory(write) {
-    if (typeof HEAP8 !== 'undefined' && HEAP8) write();
-    else (Module.preRun = Module.preRun || []).push(write);
+    if (waitingForMemory) return waitingForMemory.push(write);
+    if (typeof HEAP8 !== 'undefined' && HEAP8) return write();
+    waitingForMemory = [write];
+    (Module.preRun = Module.preRun || []).push(function () {
+      var writes = waitingForMemory;
+      waitingForMemory = null;
+      writes.forEach(function (w) { w(); });
+    });
   }
 
   function placeFiles() {
