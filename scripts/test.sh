@@ -10,4 +10,6 @@ cmake --build --preset "$preset"
 # Two tests per core this machine has (TINTORIX_TEST_JOBS overrides): many end-to-end tests spend
 # their time waiting on a game or a server (on two cores, one per core kept them 40 % busy), and
 # every test waits on conditions, so a busy machine is slower, never red.
-ctest --preset "$preset" --parallel "${TINTORIX_TEST_JOBS:-$(($(nproc) * 2))}"
+jobs=$(($(nproc) * 2))
+[ "$jobs" -le 24 ] || jobs=24  # a big machine's memory, under the sanitizers
+ctest --preset "$preset" --parallel "${TINTORIX_TEST_JOBS:-$jobs}"
