@@ -4,7 +4,7 @@
 # and checks the files it finds again.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and the engines' logs; default build/web-test)
 #   TINTORIX_WEB_ENGINES="chromium firefox" limits the engines (default: all three).
-#   TINTORIX_WEB_LEVELS="-O3" the other optimisation levels played in chromium (default: -O3 -O0).
+#   TINTORIX_WEB_LEVELS="-Os" the other optimisation levels played in chromium (default: -Os -O0).
 #   TINTORIX_WEB_LANES=N how many tests run side by side (default: 2, and 3 from 8 cores on). A
 #   browser test waits on the page about half of its time, so two lanes keep even two cores busy;
 #   every test picks its own ports, displays, profiles and folders, and waits on conditions.
@@ -34,7 +34,7 @@ mkdir -p "$out"
 # Debian's python3: python3-websocket is installed for it.
 py=/usr/bin/python3
 read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
-read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-O3 -O0"}"
+read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-Os -O0"}"
 
 # The tests, each a job (a line of words: the function below and its arguments), the longest
 # first so that the lanes end together. Every engine's part of a test is a job of its own.
@@ -46,7 +46,7 @@ jobs+=(phone kills)
 for e in "${engines[@]}"; do jobs+=("e2e $e"); done
 jobs+=(server)
 for e in "${engines[@]}"; do jobs+=("update $e"); done
-jobs+=(older hiding starting)
+jobs+=(older hiding offline starting)
 
 # The whole scenario: consent, tutorial, every screen, reload and offline.
 e2e() { step "web_e2e $1" $py tests/web/web_e2e.py build/web "$out/e2e-$1" "$1"; }
@@ -76,6 +76,8 @@ update() { step "web_update $1" $py tests/web/web_update.py build/web build/web-
 older() { step web_older $py tests/web/web_older.py build/web "$out/older"; }
 # The player's files stored as the page is hidden or left (iOS never sends beforeunload).
 hiding() { step web_hiding $py tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"; }
+# The offline copy made whole again by a visit online after the browser lost part of it.
+offline() { step web_offline $py tests/web/web_offline.py build/web "$out/offline" "${engines[@]}"; }
 # How the page starts: each file sent once, the packs whole after the background, no black canvas.
 starting() { step web_start $py tests/web/web_start.py build/web; }
 
