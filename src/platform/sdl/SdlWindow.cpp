@@ -136,7 +136,6 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
     }
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   // A software renderer draws into the window's own pixels, not into a texture of another
   // renderer that is then uploaded whole: the screen is updated a rectangle at a time (a
   // player's SDL_FRAMEBUFFER_ACCELERATION wins).
@@ -152,6 +151,7 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
   // window's own pixels, which keep the last picture: a small change is drawn and sent to the
   // display alone, with no full-screen copy. The window is asked hidden first, so that making
   // it again without OpenGL does not blink. A player's SDL_RENDER_DRIVER is left alone.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if ((!chosen || !*chosen) && HasOwnPixels(driver)) {
     _window = makeWindow(kFlags | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (_window) {
