@@ -10,6 +10,7 @@
 #include "MainMenu/MainMenuController.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
 
 namespace MainMenu {
 
@@ -27,7 +28,7 @@ void LevelButtons::Awake() {
 void LevelButtons::OnEnable() { Refresh(); }
 
 void LevelButtons::Refresh() {
-  _tick = 0;
+  _sinceRefresh = 0;
   _levelTimer->UpdateTime();
   level = _levelTimer->GetCurrentLevel();
   if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
@@ -35,8 +36,9 @@ void LevelButtons::Refresh() {
 }
 
 void LevelButtons::Update() {
-  if (++_tick < kCountdownFrames) return;
-  _tick = 0;
+  _sinceRefresh += runtime().time().unscaledDeltaTime;
+  if (_sinceRefresh < kCountdownSeconds - 1e-4f) return;
+  _sinceRefresh = 0;
   _levelTimer->UpdateTime();
   if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
   const int32_t current = _levelTimer->GetCurrentLevel();
