@@ -82,6 +82,7 @@ class LevelButtons : public platform::Component {
   void Refresh();
 
   float _sinceRefresh = 0;
+  float _untilTick = 0;  // real seconds from the last refresh to the countdown's next second
   AnchorSlide _slide{AnchorSlide::Axis::X};
 };
 

@@ -51,8 +51,8 @@ FramePacing::Step FramePacing::BeginStep() {
   return step;
 }
 
-void FramePacing::EndStep(bool presented, double secondsUntilScheduled) {
-  if (_mode.mayRest) _idle.AfterStep(presented, secondsUntilScheduled, _stepFrames);
+void FramePacing::EndStep(bool presented, double secondsUntilScheduled, double secondsUntilPictureChanges) {
+  if (_mode.mayRest) _idle.AfterStep(presented, secondsUntilScheduled, _stepFrames, secondsUntilPictureChanges);
   if (_owed > 0) {
     _owed = std::max(0, _owed - _stepFrames);
     _nextFrame = _lastDelta = _clock.Now();  // the frame cap counts afresh after a rest

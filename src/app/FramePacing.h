@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <limits>
 #include <optional>
 
 #include "app/IdleStepper.h"
@@ -55,9 +56,10 @@ class FramePacing {
   // Input arrived while the host pumped events: the player is doing something.
   void InputArrived() { _idle.Wake(); }
   Step BeginStep();
-  // After the step: whether it showed a new picture, and the runtime's seconds until
-  // something is scheduled.
-  void EndStep(bool presented, double secondsUntilScheduled);
+  // After the step: whether it showed a new picture, the runtime's seconds until something is
+  // scheduled, and until the picture changes by itself.
+  void EndStep(bool presented, double secondsUntilScheduled,
+               double secondsUntilPictureChanges = std::numeric_limits<double>::infinity());
   // Sleeps to the frame cap unless the next frame rests or catches up; a frame that ran late
   // starts the next one at once.
   void WaitForNextFrame(int targetFrameRate);

@@ -179,7 +179,7 @@ void HostLoop::Step() {
   // A step after a rest stands for the frame periods slept through: runs of N frames and the
   // automation count those, so their pace stays the frame cap's.
   _frame += step.frames;
-  _pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
+  _pacing.EndStep(presented, _runtime.SecondsUntilScheduled(), _runtime.SecondsUntilPictureChanges());
   if (_automation) {
     _automation->RecordFrameWallTime(stepSeconds, _host.TakeNetworkSeconds(), presented, step.frames);
     _automation->AfterFrame(step.deltaSeconds, step.frames);

@@ -2,8 +2,9 @@
 //
 // A still screen does not need its host woken sixty times a second. Once nothing has moved for
 // half a second (no tween, nothing due next frame, no input, at most a lone change such as a
-// clock ticking), the host sleeps up to a tenth of a second, or until the next timed wait or an
-// event, and then runs one step as long as the frame periods it slept through. Nothing moves
+// clock ticking), the host sleeps up to a quarter of a second, or until the next timed wait, the
+// next change a clock on screen announced, or an event, and then runs one step as long as the
+// frame periods it slept through. Nothing moves
 // in a still picture, so one long step leaves the game where the short ones would; what counts
 // frames (the automation, a run of N frames) counts the periods the step stood for.
 #pragma once
@@ -17,15 +18,20 @@ namespace app {
 class IdleStepper {
  public:
   static constexpr int kCalmSteps = 30;         // steps without motion before resting
-  static constexpr double kLongestSleep = 0.1;  // seconds
+  // Seconds: what changes unannounced (a reply from the network, a notice's time running out)
+  // shows at most this late.
+  static constexpr double kLongestSleep = 0.25;
   static constexpr int kMostCatchUpSteps = 15;
 
   explicit IdleStepper(double period) : _period(period) {}
 
   // After every step: whether it put a new picture on screen, the runtime's seconds until
-  // something is scheduled, and the frame periods the step stood for.
-  void AfterStep(bool presented, double secondsUntilScheduled, int frames = 1) {
+  // something is scheduled, the frame periods the step stood for, and the seconds until the
+  // picture changes by itself (a clock's next second), which ends a rest but is no motion.
+  void AfterStep(bool presented, double secondsUntilScheduled, int frames = 1,
+                 double secondsUntilPictureChanges = std::numeric_limits<double>::infinity()) {
     _untilScheduled = secondsUntilScheduled;
+    _untilChange = secondsUntilPictureChanges;
     frames = std::max(1, frames);
     if (secondsUntilScheduled <= _period) {
       _calm = 0;
@@ -43,7 +49,7 @@ class IdleStepper {
 
   bool resting() const { return _calm >= kCalmSteps; }
   // How long a resting host may sleep before its next step.
-  double SleepSeconds() const { return std::clamp(_untilScheduled, 0.0, kLongestSleep); }
+  double SleepSeconds() const { return std::clamp(std::min(_untilScheduled, _untilChange), 0.0, kLongestSleep); }
   // The frame periods owed for `elapsed` seconds since the last step.
   int StepsFor(double elapsed) const {
     const double steps = std::round(elapsed / _period);
@@ -56,6 +62,7 @@ class IdleStepper {
   int _calm = 0;
   int _sincePresent = kCalmSteps;
   double _untilScheduled = std::numeric_limits<double>::infinity();
+  double _untilChange = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace app

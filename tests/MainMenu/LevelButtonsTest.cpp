@@ -2,6 +2,8 @@
 // while the menu is open, on the real menu scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Engine/Colors/Colors.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "MainMenu/MenuRun.h"
@@ -95,7 +97,8 @@ TEST_F(LevelButtonsTest, TheDailyChangeWhileTheMenuIsOpen) {
 }
 
 // The countdown follows the clock however long the steps are: at the frame cap, and in the long
-// steps of a resting window, each of which stands for the frames it slept through.
+// steps of a resting window, each of which stands for the frames it slept through. It says when
+// it shows its next second, so that a resting window wakes for it.
 TEST_F(LevelButtonsTest, TheCountdownFollowsTheClockWhateverTheStepLength) {
   for (const float step : {1.0f / 60, 0.1f, 0.25f}) {
     SCOPED_TRACE(step);
@@ -108,6 +111,9 @@ TEST_F(LevelButtonsTest, TheCountdownFollowsTheClockWhateverTheStepLength) {
       const std::string at = "2026-12-20T10:00:0" + std::to_string(second) + ".5";
       while (run->clock.NowLocal() < At(at.c_str())) run->runtime.Step(step);
       EXPECT_EQ(countdown, "Next puzzles in 19:59:" + std::to_string(60 - second)) << at;
+      const std::string next = "2026-12-20T10:00:" + std::string(second < 9 ? "0" : "") + std::to_string(second + 1);
+      const double left = std::chrono::duration<double>(At(next.c_str()) - run->clock.NowLocal()).count();
+      EXPECT_NEAR(run->runtime.SecondsUntilPictureChanges(), left, 1e-3) << at;
     }
   }
 }

@@ -1,6 +1,7 @@
 // FramePacingTest.cpp: the frame cap, step lengths and resting of the host's loop, on a hand-stepped clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -95,15 +96,16 @@ TEST(FramePacingTest, AStillWindowRestsThenStepsOnceForThePeriodsItSleptThrough)
 
   const Turn rest = RunTurn(p, clock, 0.001);
   EXPECT_TRUE(rest.rested);
-  EXPECT_EQ(rest.step.frames, 6) << "a tenth of a second slept is six frame periods";
-  EXPECT_NEAR(rest.step.deltaSeconds, 6 * kPeriod, 1e-6) << "in one step as long as the six";
+  EXPECT_EQ(rest.step.frames, 15) << "a quarter of a second slept is fifteen frame periods";
+  EXPECT_NEAR(rest.step.deltaSeconds, 15 * kPeriod, 1e-6) << "in one step as long as the fifteen";
   EXPECT_EQ(p.owedSteps(), 0);
   EXPECT_EQ(clock.sleeps.size(), sleepsBefore) << "no frame-cap sleep after it: it rests again at once";
   EXPECT_TRUE(RunTurn(p, clock, 0.001).rested);
 }
 
-// A still picture with a clock that ticks once a second (the menu's countdown) keeps resting
-// through each tick; two changes close together are motion, and the window steps every frame.
+// A still picture with a clock that ticks once a second (the menu's countdown, which announces its
+// next second) keeps resting through each tick, and is woken for each on time; two changes close
+// together are motion, and the window steps every frame.
 TEST(FramePacingTest, AOnceASecondChangeKeepsTheRestButTwoCloseTogetherEndIt) {
   struct Case {
     const char* name;
@@ -117,6 +119,7 @@ TEST(FramePacingTest, AOnceASecondChangeKeepsTheRestButTwoCloseTogetherEndIt) {
     const double start = clock.now;
     double nextChange = start + 1.0;
     int rested = 0, awake = 0;
+    double latest = 0;  // the longest a change waited for its step
     while (clock.now < start + 6) {
       if (const auto rest = p.RestSeconds(false)) {
         clock.now += *rest;
@@ -128,13 +131,17 @@ TEST(FramePacingTest, AOnceASecondChangeKeepsTheRestButTwoCloseTogetherEndIt) {
       p.BeginStep();
       clock.now += 0.001;
       const bool changed = clock.now >= nextChange;
-      if (changed) nextChange += c.changeEvery;
-      p.EndStep(changed, kNothing);
+      if (changed) {
+        latest = std::max(latest, clock.now - nextChange);
+        nextChange += c.changeEvery;
+      }
+      p.EndStep(changed, kNothing, nextChange - clock.now);
       p.WaitForNextFrame(60);
     }
     if (c.keepsResting) {
       EXPECT_EQ(awake, 0) << "every turn after the start rests";
-      EXPECT_GT(rested, 40);
+      EXPECT_GT(rested, 15);
+      EXPECT_LT(latest, kPeriod) << "each tick stepped as it falls due";
     } else {
       EXPECT_GT(awake, 200) << "a picture in motion steps at the frame cap";
     }
