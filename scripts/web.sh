@@ -22,6 +22,13 @@ esac
 suffix=""
 [ "$opt" != "$shipped" ] && suffix="$opt"
 page="$PWD/build/web$suffix"
+# CMake keeps the libraries it found: when web_deps.sh names other folders (a changed recipe), the
+# build folder's cache would still link the old ones, so it is configured afresh.
+cache_file="build/web-cmake$suffix/CMakeCache.txt"
+if [ -f "$cache_file" ] && ! grep -qxF "SDL2_DIR:PATH=${prefix%%;*}/lib/cmake/SDL2" "$cache_file"; then
+  echo "the WebAssembly libraries changed: configuring build/web-cmake$suffix afresh" >&2
+  rm -f "$cache_file"
+fi
 emcmake cmake -S . -B "build/web-cmake$suffix" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$opt" \
