@@ -29,7 +29,12 @@ if [ -f "$cache_file" ] && ! grep -qxF "SDL2_DIR:PATH=${prefix%%;*}/lib/cmake/SD
   echo "the WebAssembly libraries changed: configuring build/web-cmake$suffix afresh" >&2
   rm -f "$cache_file"
 fi
+# One translation unit per 16 sources (CMake's unity build): the headers and their templates are
+# compiled once per unit, which halves a page's build on a small machine. So names local to a .cpp
+# file are kept distinct within its library.
 emcmake cmake -S . -B "build/web-cmake$suffix" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="${TINTORIX_WERROR:-OFF}" \
   -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$opt" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTINTORIX_PAGE_DIR="$page" >/dev/null

@@ -20,7 +20,7 @@ using platform::GameObject;
 constexpr float kCaptionHeight = 52;
 constexpr float kChoiceGap = 0.025f;  // between two choices, a fraction of the row
 
-struct Row {
+struct SettingRow {
   const char* name;
   const char* caption;
   std::array<const char*, 3> choices;
@@ -28,7 +28,7 @@ struct Row {
   void (*set)(ViewSettings&, int32_t);
 };
 
-const Row kRows[] = {
+const SettingRow kRows[] = {
     {"Theme", "Theme", {"System", "Light", "Dark"},
      [](const ViewSettings& v) { return static_cast<int32_t>(v.theme()); },
      [](ViewSettings& v, int32_t i) { v.SetTheme(static_cast<Engine::Theme>(i)); }},
@@ -43,7 +43,7 @@ const Row kRows[] = {
      [](ViewSettings& v, int32_t i) { v.SetColorVision(static_cast<Engine::ColorVision>(i)); }},
 };
 
-void BuildRow(GameObject& body, const Game::StartObjects& start, const Row& row, float top, float inset, float height,
+void BuildRow(GameObject& body, const Game::StartObjects& start, const SettingRow& row, float top, float inset, float height,
               std::vector<platform::Text*>& choiceLabels) {
   GameObject& o = ui::Element(body, row.name, {0, 1}, {1, 1}, {0, -top}, {-2 * inset, kCaptionHeight + height});
   o.GetComponent<platform::RectTransform>()->pivot = {0.5f, 1};
@@ -72,7 +72,7 @@ void BuildRow(GameObject& body, const Game::StartObjects& start, const Row& row,
 float BuildViewSettingsRows(GameObject& body, const Game::StartObjects& start, float top, float gap, float inset,
                             float height) {
   std::vector<platform::Text*> choiceLabels;
-  for (const Row& row : kRows) {
+  for (const SettingRow& row : kRows) {
     BuildRow(body, start, row, top + gap, inset, height, choiceLabels);
     top += gap + kCaptionHeight + height;
   }

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace Game::Level::ColorMath {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double Rad(double deg) { return deg * kPi / 180.0; }
+constexpr double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 constexpr double Pow7(double x) {
   const double x2 = x * x;
   return x2 * x2 * x2 * x;
@@ -71,7 +71,7 @@ double DeltaE2000(const Lab& x, const Lab& y) {
   const double c1p = std::sqrt(a1 * a1 + x.b * x.b), c2p = std::sqrt(a2 * a2 + y.b * y.b);
   auto hue = [](double b, double a) {
     if (a == 0 && b == 0) return 0.0;
-    const double h = std::atan2(b, a) * 180.0 / kPi;
+    const double h = std::atan2(b, a) * 180.0 / std::numbers::pi;
     return h < 0 ? h + 360.0 : h;
   };
   const double h1 = hue(x.b, a1), h2 = hue(y.b, a2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -21,7 +22,6 @@ namespace Game::Level {
 using namespace ColorMath;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSamples = 24;          // path resolution for the arc-length spacing
 constexpr int kMaxAttempts = 100000;  // designs per level; never reached with sound rules
 constexpr int kStretches = 12;        // candidates cut from one design
@@ -62,13 +62,13 @@ struct Design {
 };
 
 OkLab ToOkLab(double l, double c, double hDeg) {
-  const double h = hDeg * kPi / 180;
+  const double h = hDeg * std::numbers::pi / 180;
   return {l, c * std::cos(h), c * std::sin(h)};
 }
 
 // The largest chroma of this lightness and hue that sRGB can show, to 1e-4.
 double MaxChroma(double l, double hDeg) {
-  const double h = hDeg * kPi / 180, cosH = std::cos(h), sinH = std::sin(h);
+  const double h = hDeg * std::numbers::pi / 180, cosH = std::cos(h), sinH = std::sin(h);
   double lo = 0, hi = 0.37;
   for (int i = 0; i < 12; ++i) {
     const double mid = (lo + hi) / 2;
@@ -93,7 +93,7 @@ int MuddyTiles(std::span<const Rgb8> colors) {
   int muddy = 0;
   for (const Rgb8& c : colors) {
     const OkLab ok = LinearToOkLab(ToLinear(c));
-    muddy += Muddy({ok.L, std::hypot(ok.a, ok.b), std::atan2(ok.b, ok.a) * 180 / kPi}, true);
+    muddy += Muddy({ok.L, std::hypot(ok.a, ok.b), std::atan2(ok.b, ok.a) * 180 / std::numbers::pi}, true);
   }
   return muddy;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <vector>
 
@@ -12,14 +13,13 @@ namespace Game::Level {
 using ColorMath::Lab;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 double Chroma(const Lab& c) { return std::hypot(c.a, c.b); }
 
 // OKLCh hue in degrees, 0..360.
 double OkHue(ColorMath::Rgb8 c) {
   const ColorMath::OkLab ok = ColorMath::LinearToOkLab(ColorMath::ToLinear(c));
-  const double h = std::atan2(ok.b, ok.a) * 180 / kPi;
+  const double h = std::atan2(ok.b, ok.a) * 180 / std::numbers::pi;
   return h < 0 ? h + 360 : h;
 }
 }  // namespace
