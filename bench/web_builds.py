@@ -2,7 +2,7 @@
 """web_builds.py: the same page built in several ways, side by side: size and frame time, each
 beside the bare SDL2 page measured the same way in the same run.
 
-  bench/web_builds.py BARE_DIR LABEL=PAGE_DIR... [--runs R]
+  bench/web_builds.py BARE_DIR LABEL=PAGE_DIR... [--runs R] [--engine chromium|firefox|webkit]
 
 Figures, per build:
   size        tintorix.wasm as built, and as a static host sends it (brotli, gzip)
@@ -12,19 +12,23 @@ Figures, per build:
               runs of the mean, and the 95th percentile. The loop rests (runs no frame) while
               nothing moves, so only frames with work count. The bare page's frame (a clear and
               a present) is the floor: what any SDL2 page pays a frame here.
-The first build named is the reference of the ratios. Headless chromium at 390x844 CSS px, pixel
-ratio 3; the pages served by the same local server code.
+The first build named is the reference of the ratios. Chromium (headless), Firefox or WebKitGTK
+(on a private Xvfb display, drawing with Mesa's llvmpipe) through tests/web/engines.py, at 390x844
+CSS px and pixel ratio 3 (WebKitGTK's window is no narrower than 447); the pages served by the
+same local server code. The engines differ in how they draw, so compare builds within one engine.
 """
 import argparse
+import shutil
 import statistics
 import sys
+import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "web"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-from cdp import Chromium  # noqa: E402
 from driver import consent_server, play_attempt  # noqa: E402
+from engines import ENGINES, start  # noqa: E402
 from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, find, in_game, in_menu  # noqa: E402
 
 # First in the page: every animation frame's callback timed.
@@ -40,13 +44,16 @@ TIMER = """(() => {
 CONSENT_YES = "MainMenu:Canvas/AdConsentDialog/Body/YesButton"
 
 
-def open_page(server, ready, query=""):
-    browser = Chromium()
-    page = browser.page
-    page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO, mobile=True)
-    page.call("Page.navigate", url=f"{server.url}?now={NOW}{query}")
-    page.wait_until(ready, "the first frame", seconds=120)
-    return browser, page
+def open_page(engine, server, ready, query=""):
+    engine.viewport(WIDTH, HEIGHT, RATIO)
+    engine.navigate(f"{server.url}?now={NOW}{query}")
+    engine.wait_until(ready, "the first frame", seconds=120)
+    return engine
+
+
+def served(engine, page_dir):
+    """The folder served with the frame timer first in the page (after what the driver needs)."""
+    return PageServer(page_dir, inject=(engine.page_script or "") + TIMER)
 
 
 def timed(page):
@@ -59,11 +66,18 @@ def collected(page):
     return statistics.fmean(frames), frames[int(0.95 * (len(frames) - 1))], len(frames)
 
 
-def game_frames(page_dir):
-    server = PageServer(page_dir, inject=TIMER)
+# Firefox rounds performance.now() to whole milliseconds for a page that is not cross-origin
+# isolated; the benchmark's profile asks for its full precision. (WebKitGTK keeps 1 ms: its
+# means are of rounded frames, its 95th percentile whole milliseconds.)
+OPTIONS = {"firefox": {"prefs": {"privacy.reduceTimerPrecision": False}}}
+
+
+def game_frames(name, out, page_dir):
+    engine = start(name, out, **OPTIONS.get(name, {}))
+    server = served(engine, page_dir)
     consent = consent_server("Y")
-    browser, page = open_page(server, "!!(window.tintorix && window.tintorix.firstFrameMs)", f"&consent-url={consent.url}")
     try:
+        page = open_page(engine, server, "!!(window.tintorix && window.tintorix.firstFrameMs)", f"&consent-url={consent.url}")
         g = PageGame(page)
         g.wait_for_server("the consent dialog", lambda d: d.has(CONSENT_YES))
         g.send("wait 2")
@@ -80,22 +94,23 @@ def game_frames(page_dir):
         g.send("wait 1")
         return collected(page)
     finally:
-        browser.close()
+        engine.close()
         server.stop()
         consent.close()
 
 
-def bare_frames(bare_dir):
-    server = PageServer(bare_dir, inject=TIMER)
-    browser, page = open_page(server, "!!window.bare")
+def bare_frames(name, out, bare_dir):
+    engine = start(name, out, **OPTIONS.get(name, {}))
+    server = served(engine, bare_dir)
     try:
+        page = open_page(engine, server, "!!window.bare")
         page.evaluate("new Promise(r => setTimeout(r, 500))")  # its first frames, as the game's are
         timed(page)
         page.evaluate("new Promise(r => { let n = 0; const f = () => ++n >= 300 ? r() : requestAnimationFrame(f);"
                       " requestAnimationFrame(f); })")
         return collected(page)
     finally:
-        browser.close()
+        engine.close()
         server.stop()
 
 
@@ -110,21 +125,23 @@ def main():
     ap.add_argument("bare", type=Path)
     ap.add_argument("builds", nargs="+", help="LABEL=PAGE_DIR")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--engine", choices=ENGINES, default="chromium")
     args = ap.parse_args()
+    out = Path(tempfile.mkdtemp(prefix="tintorix-web-builds-"))  # the engines' logs
     builds = [(b.split("=", 1)[0], Path(b.split("=", 1)[1]).resolve()) for b in args.builds]
     results = {}
     floor = []
     for run in range(args.runs):  # the builds in turn, so that a busy spell of the machine hits all alike
-        floor.append(bare_frames(args.bare))
+        floor.append(bare_frames(args.engine, out, args.bare))
         for label, page_dir in builds:
-            results.setdefault(label, []).append(game_frames(page_dir))
+            results.setdefault(label, []).append(game_frames(args.engine, out, page_dir))
         print(f"  run {run + 1} of {args.runs} done", flush=True)
     bare_mean = statistics.median(f[0] for f in floor)
     bare_p95 = statistics.median(f[1] for f in floor)
     ref_label = builds[0][0]
     ref_size = sizes(builds[0][1])
     ref_mean = statistics.median(r[0] for r in results[ref_label])
-    print(f"size of tintorix.wasm and frame time, median of {args.runs} runs; the bare SDL2 page's frame "
+    print(f"{args.engine}: size of tintorix.wasm and frame time, median of {args.runs} runs; the bare SDL2 page's frame "
           f"(the floor): mean {bare_mean:.3f} ms, 95th percentile {bare_p95:.3f} ms")
     print(f"  {'build':24} {'wasm':>10} {'brotli':>9} {'gzip':>9}  {'size':>6}  {'frame mean':>10} {'p95':>7}"
           f" {'frames':>6}  {'vs ' + ref_label:>10}  {'over floor':>10}")
@@ -141,6 +158,7 @@ def main():
         print(f"  {label:24} {' '.join(f'{r[0]:6.3f}' for r in results[label])}")
     print("  targets: the shipped build within 1.05x of the best size (brotli) and 1.10x of the best frame"
           " mean of the builds that play right; the tail-call build is shown for its cost only")
+    shutil.rmtree(out, ignore_errors=True)
 
 
 if __name__ == "__main__":

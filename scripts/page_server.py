@@ -63,6 +63,8 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             return None
         # The plain file decides everything (its type, 404, folders); only its body may be swapped.
         path = self.translate_path(self.path)
+        if self._cut_now():
+            return self._send_cut(path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         # Only the browser's own load of the page gets the script; the service worker's copy
@@ -89,6 +91,31 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return io.BytesIO(body)
+
+    def _cut_now(self):
+        """Whether this answer is one a test has the network cut short (counted down per path)."""
+        with self.server.lock:
+            rule = self.server.cut.get(self.path.split("?")[0])
+            if not rule or rule["times"] == 0:
+                return False
+            rule["times"] -= 1
+            return True
+
+    def _send_cut(self, path):
+        """Half the plain file, then the connection closed: announced with its whole length, the
+        browser sees the download fail; without one, the short body looks whole to it."""
+        rule = self.server.cut[self.path.split("?")[0]]
+        with open(path, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Last-Modified", self.date_time_string(int(os.stat(path).st_mtime)))
+        if rule["announced"]:
+            self.send_header("Content-Length", str(len(data)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        return io.BytesIO(data[:len(data) // 2])
 
     def _send_encoded(self, plain, encoded, coding):
         stat = os.stat(encoded)
@@ -140,6 +167,7 @@ class PageServer:
         self.httpd.daemon_threads = True
         self.httpd.inject = inject
         self.httpd.clear_site_data = clear_site_data  # a path answered with Clear-Site-Data: "storage"
+        self.httpd.cut = {}  # path -> {"times", "announced"}: answers cut short (cut())
         self.httpd.lock = threading.Lock()
         self.httpd.requests = []
         self.httpd.responses = []  # (path, status) of every answer
@@ -148,6 +176,12 @@ class PageServer:
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+
+    def cut(self, path, times=-1, announced=False):
+        """The next `times` answers for `path` (-1: every one, 0: none again) cut short at half the
+        file, as a dropped connection does: with the whole length announced, or without one."""
+        with self.httpd.lock:
+            self.httpd.cut[path] = {"times": times, "announced": announced}
 
     @property
     def requests(self):

@@ -46,7 +46,7 @@ jobs+=(phone kills)
 for e in "${engines[@]}"; do jobs+=("e2e $e"); done
 jobs+=(server)
 for e in "${engines[@]}"; do jobs+=("update $e"); done
-jobs+=(older hiding starting)
+jobs+=(older hiding offline starting)
 
 # The whole scenario: consent, tutorial, every screen, reload and offline.
 e2e() { step "web_e2e $1" $py tests/web/web_e2e.py build/web "$out/e2e-$1" "$1"; }
@@ -76,6 +76,8 @@ update() { step "web_update $1" $py tests/web/web_update.py build/web build/web-
 older() { step web_older $py tests/web/web_older.py build/web "$out/older"; }
 # The player's files stored as the page is hidden or left (iOS never sends beforeunload).
 hiding() { step web_hiding $py tests/web/web_hiding.py build/web "$out/hiding" "${engines[@]}"; }
+# The offline copy made whole again by a visit online after the browser lost part of it.
+offline() { step web_offline $py tests/web/web_offline.py build/web "$out/offline" "${engines[@]}"; }
 # How the page starts: each file sent once, the packs whole after the background, no black canvas.
 starting() { step web_start $py tests/web/web_start.py build/web; }
 

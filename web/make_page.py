@@ -184,7 +184,10 @@ def main():
     timer = (src / "src" / "Game" / "Level" / "LevelTimer.h").read_text()
     clock = [int(re.search(rf"\b{field}\s*=\s*(\d+)", timer).group(1))
              for field in ("firstDayYear", "firstDayMonth", "firstDayDay", "hourOfNextLevel")]
-    loader = {"fonts": fonts, "block": BLOCK_LEVELS, "packs": packs, "firstDay": clock[:3], "hour": clock[3]}
+    # The WebAssembly's size and digest: the page tells a download cut short from an engine too old for it.
+    wasm = (page / "tintorix.wasm").read_bytes()
+    loader = {"fonts": fonts, "block": BLOCK_LEVELS, "packs": packs, "firstDay": clock[:3], "hour": clock[3],
+              "wasm": [len(wasm), hashlib.sha256(wasm).hexdigest()[:32]]}
     html = (src / "web" / "index.html").read_text()
     html = html.replace("@VERSION@", args.version).replace("@PAGE@", json.dumps(loader, separators=(",", ":")))
     html = html.replace("@GROUND@", THEME).replace("@GROUND_DARK@", THEME_DARK)

@@ -42,7 +42,9 @@ var tintorixPage = (function () {
     Promise.all(fonts.concat(blocks)).then(function () {
       Module.removeRunDependency('tintorix-files');
     }, function (e) {
-      if (Module.onAbort) Module.onAbort('the game\'s files could not be loaded: ' + e);
+      // The connection, not the browser: the player is asked to check it and try again.
+      if (Module.cutOff) Module.cutOff('the game\'s files could not be loaded: ' + e);
+      else if (Module.onAbort) Module.onAbort('the game\'s files could not be loaded: ' + e);
     });
   }
 

@@ -16,6 +16,12 @@
 // under the page, a version change from another tab) is noticed: the page reopens the database,
 // stores again whatever is unsaved (everything, if the database was lost) until it holds, and
 // reports the trouble back to the game as a write error, which the game tells on screen.
+//
+// A page being hidden or left also keeps a copy of each file it has not stored yet in
+// localStorage, written at once (some engines, WebKit among them, end a transaction begun as the
+// page goes, committed or not, and a phone may end a hidden page without a word). The next start
+// puts those files back over what IndexedDB holds and stores them; the copy is dropped as soon as
+// everything in it is stored. It holds whole files only, so putting it back twice does no harm.
 /* global Module, FS */
 var tintorixStorage = (function () {
   'use strict';
@@ -27,6 +33,8 @@ var tintorixStorage = (function () {
   var PIECE = '\u0000';  // between a file's path and the number of an appended piece
   var FILE_MODE = 33188;  // a regular file, rw-r--r--
   var MOVED = 'the game is open in another tab';
+  var UNSTORED = 'tintorix.unstored';  // localStorage: the copy of the files not yet stored
+  var TAB = Math.random().toString(36).slice(2) + Date.now().toString(36);  // whose copy it is
 
   var state = {
     ok: false,          // this tab read the stored files and may write them
@@ -49,6 +57,8 @@ var tintorixStorage = (function () {
     lastStoreMs: 0,     // how long the last transaction took, from its request to its commit
     changeMs: {},       // path -> how long the game's last call telling its change took (inside its frame)
     lastStoreSyncMs: 0, // the synchronous part of the last transaction's start (a task of its own)
+    copied: '',         // the tab whose copy of unstored files this tab answers for ('' none)
+    recovered: [],      // the files this start took back from such a copy
   };
   var release = null;   // ends this tab's hold of the lock
   var channel = null;
@@ -142,6 +152,74 @@ var tintorixStorage = (function () {
 
   function readMemory(path) {
     try { return FS.readFile(path); } catch (e) { return null; }
+  }
+
+  // --- the copy of what is not stored yet (localStorage: synchronous, so it outlives the page)
+  function toText(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+  function fromText(text) {
+    var raw = atob(text), bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+  function unstoredPaths() {
+    return Object.keys(state.pending).concat(Object.keys(state.inflight || {}).filter(function (path) {
+      return !state.pending[path];
+    }));
+  }
+  // Writes the copy of every file not stored yet, whole as it is in memory (null: deleted), or
+  // drops the copy when everything is stored.
+  function keepCopy() {
+    if (!state.ok || state.moved || !state.owner) return;
+    var paths = unstoredPaths();
+    if (!paths.length) return dropCopy();
+    var files = {};
+    paths.forEach(function (path) {
+      var bytes = readMemory(path);
+      files[path] = bytes ? toText(bytes) : null;
+    });
+    try {
+      localStorage.setItem(UNSTORED, JSON.stringify({version: 1, tab: TAB, files: files}));
+      state.copied = TAB;
+    } catch (e) {
+      // No room (or no localStorage): an older copy must not outlive this one's failure.
+      warn('the player\'s unstored files could not be copied (' + describe(e) + ')');
+      dropCopy(true);
+    }
+  }
+  function dropCopy(always) {
+    if (!state.copied && !always) return;
+    try {
+      var copy = JSON.parse(localStorage.getItem(UNSTORED) || 'null');
+      if (always || !copy || copy.tab === state.copied || copy.tab === TAB) localStorage.removeItem(UNSTORED);
+    } catch (e) { /* no localStorage */ }
+    state.copied = '';
+  }
+  // At the start, after the stored files are read: a copy left by a page that went before its
+  // last changes were stored is put back in memory and stored; it is dropped once they are.
+  function recoverCopy() {
+    var copy = null;
+    try { copy = JSON.parse(localStorage.getItem(UNSTORED) || 'null'); } catch (e) { return; }
+    if (!copy || copy.version !== 1 || !copy.files) return;
+    Object.keys(copy.files).forEach(function (path) {
+      if (path.indexOf(DATA + '/') !== 0 || path.indexOf('/', DATA.length + 1) >= 0) return;
+      try {
+        if (copy.files[path] === null) {
+          if (FS.analyzePath(path).exists) FS.unlink(path);
+        } else {
+          FS.writeFile(path, fromText(copy.files[path]), {canOwn: true});
+        }
+      } catch (e) {
+        return warn('a copy of ' + path + ' could not be put back (' + describe(e) + ')');
+      }
+      state.recovered.push(path);
+      queue(path, true, null);
+    });
+    if (state.recovered.length) console.info('the last changes of a page that went before storing them are back: ' + state.recovered.join(', '));
+    state.copied = copy.tab || '';
   }
 
   // --- reading the stored files, once, before main()
@@ -303,6 +381,7 @@ var tintorixStorage = (function () {
       if (batch[DATA + '/results.txt']) askToKeep();
       if (Object.keys(state.pending).length) schedule(0);
       if (wasFailing) wake();
+      if (state.copied) keepCopy();  // what is stored now leaves the copy
       flushed();
     };
     // A full store, a refused write: the transaction ends with abort (its requests' errors end there too).
@@ -460,6 +539,8 @@ var tintorixStorage = (function () {
         warn('the player\'s stored files could not be read (' + state.readFailed + '); this tab plays without them and saves nothing');
       } else {
         state.ok = true;
+        recoverCopy();
+        if (!unstoredPaths().length) dropCopy();
       }
       Module.removeRunDependency('tintorix-storage');
     });
@@ -532,13 +613,15 @@ var tintorixStorage = (function () {
     if (loading) loading.style.display = '';
   }
 
-  // A tab being closed or hidden stores its last changes at once.
+  // A tab being closed or hidden stores its last changes at once, and keeps a copy of them until
+  // they are stored.
   function storeNow() {
     if (state.timer !== null) {
       clearTimeout(state.timer);
       state.timer = null;
       store(true);
     }
+    keepCopy();
   }
   addEventListener('pagehide', storeNow);
   document.addEventListener('visibilitychange', function () {

@@ -7,6 +7,9 @@
 // most) and checks each against its digest; only a file that does not match (an older build's
 // copy) is fetched again from the network. Level blocks and the home-screen icons are kept as
 // they pass through, each checked the same way.
+//
+// A cache found short of the files the game starts with (the browser evicted or lost them) is
+// made whole again at the next visit that reaches the server, so offline play comes back.
 'use strict';
 const CACHE = '@CACHE@';
 const FILES = @FILES@;  // path -> [group, the first 128 bits of its SHA-256]
@@ -42,16 +45,35 @@ function pathOf(url) {
   return path === '' ? 'index.html' : path;
 }
 
+const START = Object.keys(FILES).filter((path) => FILES[path][0] === 'start');
+
+async function keep(cache, path, response) {
+  await cache.put(path, response.clone());
+  // The page is asked for as "./" too: the same file, kept once more, not fetched again.
+  if (path === 'index.html') await cache.put('./', response);
+}
+
+// The files the game starts with, those missing from the cache fetched and kept.
+async function fillStart(cache, onlyMissing) {
+  await Promise.all(START.map(async (path) => {
+    if (onlyMissing && (await cache.match(path)) && (path !== 'index.html' || (await cache.match('./')))) return;
+    await keep(cache, path, await fetchChecked(path));
+  }));
+}
+
+let refilling = null;  // one refill at a time
+function refill() {
+  if (!refilling) {
+    refilling = (async () => {
+      await fillStart(await caches.open(CACHE), true);
+    })().catch(() => { /* offline: the next visit tries again */ }).finally(() => { refilling = null; });
+  }
+  return refilling;
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
-    const start = Object.keys(FILES).filter((path) => FILES[path][0] === 'start');
-    await Promise.all(start.map(async (path) => {
-      const response = await fetchChecked(path);
-      await cache.put(path, response.clone());
-      // The page is asked for as "./" too: the same file, kept once more, not fetched again.
-      if (path === 'index.html') await cache.put('./', response);
-    }));
+    await fillStart(await caches.open(CACHE), false);
     // The page registers this worker only once its own files are loaded, so taking over at
     // once never mixes two builds' files in one page.
     await self.skipWaiting();
@@ -78,7 +100,9 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const path = pathOf(request.url);
-  if (path === null) return;
+  // Only the build's files are the worker's: anything else (the game's requests to its servers)
+  // goes to the network as if there were no worker, and fails there plainly when offline.
+  if (path === null || !FILES[path]) return;
   // The cache first (test parameters in the address do not make another page), else the
   // network; a file of this build that passes through is kept.
   event.respondWith((async () => {
@@ -86,9 +110,12 @@ self.addEventListener('fetch', (event) => {
     const hit = await cache.match(request, {ignoreSearch: true});
     if (hit) return hit;
     const response = await fetch(request);
-    if (FILES[path] && response.ok) {
+    if (request.mode === 'navigate' && path === 'index.html') {
+      // The page itself is not in the cache, yet the server answers: the cache lost it.
+      event.waitUntil(refill());
+    } else if (response.ok) {
       const copy = await checked(path, response.clone());
-      if (copy) await cache.put(path, copy);
+      if (copy) await keep(cache, path, copy);
     }
     return response;
   })());

@@ -372,12 +372,12 @@ FIREFOX_PREFS = {
 class FirefoxEngine(Engine):
     name = "firefox"
 
-    def __init__(self, out_dir, profile=None, dark=False, reduced_motion=False):
+    def __init__(self, out_dir, profile=None, dark=False, reduced_motion=False, prefs=None):
         super().__init__()
         self.keep_profile = profile is not None
         self.profile = Path(profile) if profile else Path(tempfile.mkdtemp(prefix="tintorix-firefox-"))
         self.profile.mkdir(parents=True, exist_ok=True)
-        prefs = dict(FIREFOX_PREFS)
+        prefs = dict(FIREFOX_PREFS, **(prefs or {}))  # a caller's own (a benchmark's clock)
         # The look the player chose in the system: Firefox reads it from these.
         prefs["layout.css.prefers-color-scheme.content-override"] = 0 if dark else 1
         prefs["ui.prefersReducedMotion"] = 1 if reduced_motion else 0

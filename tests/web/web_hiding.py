@@ -10,7 +10,11 @@ own store timer is held (a store that waits is never run by the clock), a player
 changed, and then:
 - the page is hidden (another tab in front; in WebKitGTK its window minimised): the change is in
   IndexedDB while the page is still hidden;
-- the page is left (reloaded): the next visit reads the change back (not in WebKit: LOST_ON_LEAVING).
+- the page is left (reloaded): the next visit reads the change back. WebKitGTK ends a transaction
+  begun as the page goes, committed or not: there the change comes back from the copy the page
+  keeps in localStorage, which the next start stores.
+Each time, the copy of unstored files is dropped once they are stored: a copy left behind would be
+put back over a newer change at a later start.
 """
 import json
 import sys
@@ -28,10 +32,7 @@ from page_server import PageServer  # noqa: E402
 from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, open_page  # noqa: E402
 
 PROBE = "/data/hiding-probe.txt"
-# WebKitGTK 2.50 ends an IndexedDB transaction begun at pagehide with the page, committed or not
-# (and a page it keeps in its back/forward cache has the transaction suspended): what the page
-# holds back when it is left is lost there. Hiding comes first on a phone and stores it.
-LOST_ON_LEAVING = {"webkit"}
+COPY = "localStorage.getItem('tintorix.unstored')"
 
 # The page's store timer (storage.js's `store`) held: it is counted, never run, so only what the
 # page does on hiding or leaving can store the change.
@@ -116,6 +117,7 @@ def scenario(engine, page_dir, out):
         check(engine.evaluate("document.visibilityState") == "hidden", f"{engine.name}: the page is hidden")
         wait_stored(engine, PROBE, "hidden", "hidden, the page stores its held-back change")
         check(True, f"{engine.name}: the change held back is in IndexedDB while the page is hidden")
+        engine.wait_until(f"{COPY} === null", "the copy of the stored change to be dropped")
         engine.show()
         engine.viewport(WIDTH, HEIGHT, RATIO)
         engine.wait_until("document.visibilityState === 'visible'", "the page to be shown again")
@@ -127,11 +129,12 @@ def scenario(engine, page_dir, out):
         reload(engine)
         engine.wait_until("window.tintorix.storage.ok", "the stored files to be read")
         text = g.read(PROBE)
-        if engine.name in LOST_ON_LEAVING:
-            print(f"known: {engine.name} ends a store begun at pagehide with the page: the change is "
-                  + ("lost" if text != b"left" else "kept now: take it out of LOST_ON_LEAVING"))
-        else:
-            check(text == b"left", f"{engine.name}: the change held back as the page was left is read back: {text!r}")
+        recovered = engine.evaluate("window.tintorix.storage.recovered")
+        check(text == b"left", f"{engine.name}: the change held back as the page was left is read back: {text!r}"
+              f" (taken back from the page's copy: {recovered})")
+        wait_stored(engine, PROBE, "left", "the next start stores what it took back")
+        engine.wait_until(f"{COPY} === null", "the copy to be dropped once stored")
+        check(True, f"{engine.name}: the change is in IndexedDB and no copy is left")
         engine.screenshot(out / "after.png")
         errors = game_errors(engine)
         check(not errors, f"{engine.name}: no console error, no uncaught exception: {errors[:5]}")

@@ -10,6 +10,10 @@
   no WebAssembly at all, no WebAssembly exceptions, and an engine that refuses to compile the
   game (an instruction it does not know, as Safari before 18.2 refused the tail calls). Each page
   tells the player in plain words what to update, and the first two download no game.
+- The game's WebAssembly cut short by the network (a table, in Chromium): that is not an old
+  engine. Cut once, the page fetches it again past the browser's cache and plays; cut every time,
+  the page asks the player to check the connection and try again, and once the network is mended
+  a real tap on "Try again" plays (the cut copy the browser's cache kept is not served for ever).
 Screenshots go to OUTDIR.
 """
 import sys
@@ -25,6 +29,14 @@ from web_e2e import (CONSENT, HEIGHT, LEVEL, NOW, RATIO, WIDTH, PageGame, PageSe
                      in_menu, open_level, open_page)
 
 PLAIN = "Tintorix needs a newer browser. Please update this browser to its latest version"
+CUT_OFF = "Tintorix could not be downloaded completely. Please check your connection, then try again."
+
+# name, how many answers are cut (-1: every one), whether the whole length is announced
+CUT = [
+    ("cut once, the short body looking whole", 1, False),
+    ("cut every time, the short body looking whole", -1, False),
+    ("cut every time, the connection dropped before the announced length", -1, True),
+]
 
 # name, the script that takes the feature away, whether the game's WebAssembly may be fetched
 TOO_OLD = [
@@ -99,12 +111,54 @@ def too_old(page_dir, out):
         engine.close()
 
 
+def message(engine):
+    """The page's message, or None while it shows none."""
+    return engine.evaluate("(() => { const f = document.getElementById('failed');"
+                           " return getComputedStyle(f).display === 'none' ? null : f.textContent; })()")
+
+
+def cut_download(page_dir, out):
+    engine = start("chromium", out / "cut")
+    try:
+        engine.viewport(WIDTH, HEIGHT, RATIO)
+        for i, (what, times, announced) in enumerate(CUT):
+            server = PageServer(page_dir)
+            server.cut("/tintorix.wasm", times, announced)
+            try:
+                url = f"{server.url}?now={NOW}"
+                if times == 1:
+                    open_page(engine, url)
+                    check(message(engine) is None, f"{what}: the game starts with no message")
+                    asked = [p for p in server.requests if p.startswith("/tintorix.wasm")]
+                    check(len(asked) == 2, f"{what}: the cut file is fetched once more: {asked}")
+                    continue
+                engine.navigate(url)
+                engine.wait_until("getComputedStyle(document.getElementById('failed')).display !== 'none'",
+                                  f"{what}: the page's message", seconds=120)
+                shown = message(engine)
+                check(shown == CUT_OFF + "Try again",
+                      f"{what}: the page asks to check the connection, not to update the browser: {shown!r}")
+                engine.screenshot(out / f"cut-{i}.png")
+                server.cut("/tintorix.wasm", 0)  # the network mended
+                box = engine.evaluate("(() => { const r = document.querySelector('#failed button').getBoundingClientRect();"
+                                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                engine.tap(box[0], box[1])
+                engine.wait_until("!!(window.tintorix && window.tintorix.firstFrameMs)",
+                                  f"{what}: after a tap on Try again, the game's first frame", seconds=180)
+                check(message(engine) is None, f"{what}: once the network is mended, Try again plays")
+            finally:
+                server.stop()
+    finally:
+        engine.close()
+
+
 def main():
     page_dir = Path(sys.argv[1]).resolve()
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(tempfile.mkdtemp(prefix="tintorix-older-"))
     out.mkdir(parents=True, exist_ok=True)
     older_engine(page_dir, out)
     too_old(page_dir, out)
+    cut_download(page_dir, out)
     print(f"screenshots in {out}")
 
 
