@@ -13,7 +13,7 @@ prefix=$(scripts/web_deps.sh | tail -1)
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # The shipped level, chosen by measurement (README, "The browser build"): the others build the same
 # page beside it, for the tests that keep every level correct.
-shipped=-Os
+shipped=-O2
 opt="${TINTORIX_WEB_OPT:-$shipped}"
 case "$opt" in
   -O0 | -O1 | -O2 | -O3 | -Os | -Oz) ;;

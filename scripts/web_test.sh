@@ -4,7 +4,7 @@
 # and checks the files it finds again.
 # Usage: scripts/web_test.sh [OUTDIR]   (screenshots and the engines' logs; default build/web-test)
 #   TINTORIX_WEB_ENGINES="chromium firefox" limits the engines (default: all three).
-#   TINTORIX_WEB_LEVELS="-O3" the other optimisation levels played in chromium (default: -O3 -O0).
+#   TINTORIX_WEB_LEVELS="-Os" the other optimisation levels played in chromium (default: -Os -O0).
 #   TINTORIX_WEB_LANES=N how many tests run side by side (default: 2, and 3 from 8 cores on). A
 #   browser test waits on the page about half of its time, so two lanes keep even two cores busy;
 #   every test picks its own ports, displays, profiles and folders, and waits on conditions.
@@ -34,7 +34,7 @@ mkdir -p "$out"
 # Debian's python3: python3-websocket is installed for it.
 py=/usr/bin/python3
 read -r -a engines <<<"${TINTORIX_WEB_ENGINES:-chromium firefox webkit}"
-read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-O3 -O0"}"
+read -r -a levels <<<"${TINTORIX_WEB_LEVELS-"-Os -O0"}"
 
 # The tests, each a job (a line of words: the function below and its arguments), the longest
 # first so that the lanes end together. Every engine's part of a test is a job of its own.
