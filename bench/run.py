@@ -251,13 +251,15 @@ class BusyLoop:
         self.p.wait()
 
 
-def bare_cpu(bare, seconds, work, pin=None):
+def bare_cpu(bare, seconds, work, pin=None, surface=False):
     """CPU per frame and peak memory of the bare loop over the same window of paced frames: the
-    loop counts its own frames and CPU time after its first second."""
+    loop counts its own frames and CPU time after its first second. `surface`: it fills and
+    updates the window's own pixels instead of presenting through OpenGL."""
     frames = int(seconds * FPS)
     time_file = work / "bare.time"
     r = subprocess.run(pinned([TIME, "-v", "-o", str(time_file), bare, "--window", WINDOW, "--frames",
-                               str(frames + FPS)], pin), capture_output=True, text=True, env=env_for(True))
+                               str(frames + FPS)] + (["--surface"] if surface else []), pin),
+                       capture_output=True, text=True, env=env_for(True))
     m = re.search(r"measured (\d+) frames, ([\d.]+) s of CPU", r.stderr)
     if r.returncode != 0 or not m:
         raise RuntimeError(f"the bare loop ended with {r.returncode}:\n{r.stderr}")
@@ -265,8 +267,10 @@ def bare_cpu(bare, seconds, work, pin=None):
 
 
 def menu_idle(exe, seconds, work, pin=None, tag="menu"):
-    """CPU per frame of the menu at rest, and the frames it presented out of those it ran while at
-    rest (the dump before the window resets the game's count; the one after reads it)."""
+    """CPU per frame of the menu at rest, the frames it presented out of those it ran while at
+    rest (the dump before the window resets the game's count; the one after reads it), and the
+    renderer it drew with. A step after a rest stands for the frame periods slept through, and
+    the game's count of those is the divisor (a run of N frames can end a few periods past N)."""
     g = Game(exe, work / tag, work / f"{tag}.time", windowed=True, pin=pin)
     g.send("wait 1")
     g.tap_if_shown("AdConsentDialog/Body/NoButton")  # first start asks for ad consent
@@ -278,10 +282,13 @@ def menu_idle(exe, seconds, work, pin=None, tag="menu"):
     frames = int(seconds * FPS)
     cpu = g.cpu_per_frame(frames)
     timing = g.dump().get("timing", {})
+    if timing.get("frames"):
+        cpu = cpu * frames / timing["frames"]
     g.send("quit")
     g.finish()
     presented = (timing["presented"], timing["frames"]) if "presented" in timing else None
-    return cpu, scenes, presented
+    m = re.search(r"renderer (\S+)", g.stderr())
+    return cpu, scenes, presented, m.group(1) if m else "?"
 
 
 def session(exe, seconds, work, windowed):
@@ -334,18 +341,25 @@ def main():
                                f"+{extra * 1000:.1f} ms ({h[0] * 1000:.1f} ms with none)"))
 
         bare_frame, bare_kb = bare_cpu(bare, a.seconds, work)
-        idle, scenes, presented = menu_idle(exe, a.seconds, work)
+        bare_surface, _ = bare_cpu(bare, a.seconds, work, surface=True)
+        idle, scenes, presented, renderer = menu_idle(exe, a.seconds, work)
         name = "menu" if "MainMenu" in scenes else "start scene (no menu in this build)"
-        rows.append((f"CPU per frame, {name} idle", idle / bare_frame,
-                     f"{idle * 1e3:.2f} ms vs {bare_frame * 1e3:.2f} ms"))
+        # The floor is the bare loop presenting through OpenGL, the cheapest way SDL keeps a
+        # window shown here; the same loop filling the window's own pixels (as the game draws
+        # where OpenGL is software) is printed beside it.
+        rows.append((f"CPU per frame, {name} idle (renderer {renderer})", idle / bare_frame,
+                     f"{idle * 1e3:.3f} ms vs {bare_frame * 1e3:.3f} ms; {idle / bare_surface:.2f}x the bare "
+                     f"loop on the window's own pixels ({bare_surface * 1e3:.3f} ms)"))
         checks.append(("CPU per idle frame <= 1.5 x bare loop", idle <= 1.5 * bare_frame, f"{idle / bare_frame:.2f} x"))
         # Loaded: each program held to one CPU with a busy loop spinning beside it.
         cpu = max(os.sched_getaffinity(0))
         with BusyLoop(cpu):
             bare_loaded, _ = bare_cpu(bare, a.seconds, work, pin=cpu)
-            loaded, _, _ = menu_idle(exe, a.seconds, work, pin=cpu, tag="menu-loaded")
+            bare_surface_loaded, _ = bare_cpu(bare, a.seconds, work, pin=cpu, surface=True)
+            loaded, _, _, _ = menu_idle(exe, a.seconds, work, pin=cpu, tag="menu-loaded")
         rows.append((f"CPU per frame, {name} idle, loaded (a busy loop on its CPU)", loaded / bare_loaded,
-                     f"{loaded * 1e3:.2f} ms vs {bare_loaded * 1e3:.2f} ms"))
+                     f"{loaded * 1e3:.3f} ms vs {bare_loaded * 1e3:.3f} ms; {loaded / bare_surface_loaded:.2f}x "
+                     f"the bare loop on the window's own pixels ({bare_surface_loaded * 1e3:.3f} ms)"))
         checks.append(("CPU per idle frame, loaded <= 1.2 x bare loop", loaded <= 1.2 * bare_loaded,
                        f"{loaded / bare_loaded:.2f} x"))
         if presented:

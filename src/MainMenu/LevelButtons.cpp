@@ -1,6 +1,7 @@
 // LevelButtons.cpp: today's level, the buttons' states, the countdown and the group's slides.
 #include "MainMenu/LevelButtons.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Game/Level/LevelTimer.h"
@@ -10,6 +11,7 @@
 #include "MainMenu/MainMenuController.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
 
 namespace MainMenu {
 
@@ -27,18 +29,27 @@ void LevelButtons::Awake() {
 void LevelButtons::OnEnable() { Refresh(); }
 
 void LevelButtons::Refresh() {
-  _tick = 0;
+  _sinceRefresh = 0;
   _levelTimer->UpdateTime();
   level = _levelTimer->GetCurrentLevel();
   if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
+  _untilTick = _levelTimer->SecondsToNextTick();
   UpdateButtons();
 }
 
 void LevelButtons::Update() {
-  if (++_tick < kCountdownFrames) return;
-  _tick = 0;
+  _sinceRefresh += runtime().time().unscaledDeltaTime;
+  // The countdown shows whole seconds: it is read again at the next one (a resting window wakes
+  // for it), and at least every tenth of a second, should the device's clock be set.
+  if (_sinceRefresh < std::min(kCountdownSeconds, _untilTick) - 1e-4f) {
+    runtime().PictureChangesIn(_untilTick - _sinceRefresh);
+    return;
+  }
+  _sinceRefresh = 0;
   _levelTimer->UpdateTime();
   if (nextPuzzlesText) nextPuzzlesText->text = nextPuzzlesCaption + _levelTimer->GetTimeToNextLevel();
+  _untilTick = _levelTimer->SecondsToNextTick();
+  runtime().PictureChangesIn(_untilTick);
   const int32_t current = _levelTimer->GetCurrentLevel();
   if (current != level) {
     level = current;

@@ -28,7 +28,9 @@ class MainMenuController;
 class LevelButtons : public platform::Component {
  public:
   static constexpr float kSlideDuration = 0.5f;
-  static constexpr int32_t kCountdownFrames = 10;  // the countdown is refreshed every tenth frame
+  // The countdown is refreshed this often (real seconds): by time, not frames, since a resting
+  // window's step stands for several frames.
+  static constexpr float kCountdownSeconds = 0.1f;
   static constexpr size_t kExplainDays = 3;  // days of results during which the buttons explain their figures
 
   explicit LevelButtons(const Game::StartObjects& start);
@@ -79,7 +81,8 @@ class LevelButtons : public platform::Component {
   // as the group is shown, before it is first drawn, so that no frame shows the layout's stand-ins.
   void Refresh();
 
-  int32_t _tick = 0;
+  float _sinceRefresh = 0;
+  float _untilTick = 0;  // real seconds from the last refresh to the countdown's next second
   AnchorSlide _slide{AnchorSlide::Axis::X};
 };
 

@@ -486,8 +486,8 @@ void Automation::Submit(std::string_view line) {
   }
 }
 
-void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented) {
-  ++_timing.frames;
+void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented, int frames) {
+  _timing.frames += std::max(1, frames);
   _timing.presented += presented ? 1 : 0;
   if (stepSeconds * 1000 > _timing.longestStepMs) {
     _timing.longestStepMs = stepSeconds * 1000;
@@ -496,10 +496,11 @@ void Automation::RecordFrameWallTime(double stepSeconds, double networkSeconds, 
   _timing.longestNetworkMs = std::max(_timing.longestNetworkMs, networkSeconds * 1000);
 }
 
-void Automation::AfterFrame(float dt) {
+void Automation::AfterFrame(float dt, int frames) {
   if (!busy()) return;
   if (_framesLeft > 0) {
-    if (--_framesLeft == 0) Answer("ok");
+    _framesLeft = std::max<int64_t>(0, _framesLeft - std::max(1, frames));
+    if (_framesLeft == 0) Answer("ok");
     return;
   }
   _secondsLeft -= dt;

@@ -66,11 +66,12 @@ class Automation {
   void Submit(std::string_view line);
   // True while a timed command still waits for frames.
   bool busy() const { return _framesLeft > 0 || _secondsLeft > 0; }
-  // Called after every frame with its delta.
-  void AfterFrame(float deltaSeconds);
-  // The wall time of the frame just run and whether a window showed it; a dump reports the
+  // Called after every step with its delta and the frame periods it stood for (more than one
+  // for a window's step after a rest).
+  void AfterFrame(float deltaSeconds, int frames = 1);
+  // The wall time of the step just run and whether a window showed it; a dump reports the
   // longest and the count shown since the previous dump.
-  void RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented = false);
+  void RecordFrameWallTime(double stepSeconds, double networkSeconds, bool presented = false, int frames = 1);
 
  private:
   static constexpr size_t kMaxAnswerChars = 300;  // of an error's reason

@@ -34,25 +34,28 @@ void FramePacing::Rested() { _owed = _idle.StepsFor(_clock.Now() - _lastStep); }
 
 FramePacing::Step FramePacing::BeginStep() {
   Step step;
-  step.draw = _owed <= 1;
   const double now = _clock.Now();
   if (_mode.fixedSteps) {
     step.deltaSeconds = kFixedStep;
   } else if (_owed > 0) {
-    step.deltaSeconds = static_cast<float>(_idle.period());
+    // The periods slept through in one step: a resting picture has nothing in motion, and the
+    // steps of a still menu would cost as much as all the rest of its resting.
+    step.frames = _owed;
+    step.deltaSeconds = static_cast<float>(_idle.period() * _owed);
   } else {
     step.deltaSeconds = std::clamp(static_cast<float>(now - _lastDelta), 0.0f, kLongestStep);
     _lastDelta = now;
   }
   _lastStep = now;
+  _stepFrames = step.frames;
   return step;
 }
 
-void FramePacing::EndStep(bool presented, double secondsUntilScheduled) {
-  if (_mode.mayRest) _idle.AfterStep(presented, secondsUntilScheduled);
+void FramePacing::EndStep(bool presented, double secondsUntilScheduled, double secondsUntilPictureChanges) {
+  if (_mode.mayRest) _idle.AfterStep(presented, secondsUntilScheduled, _stepFrames, secondsUntilPictureChanges);
   if (_owed > 0) {
-    --_owed;
-    _nextFrame = _lastDelta = _clock.Now();  // counting starts afresh after steps run back to back
+    _owed = std::max(0, _owed - _stepFrames);
+    _nextFrame = _lastDelta = _clock.Now();  // the frame cap counts afresh after a rest
   }
 }
 

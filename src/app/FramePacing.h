@@ -2,12 +2,13 @@
 //
 // Three kinds of run: headless (fixed 1/60 s steps as fast as the CPU allows), headless paced
 // to the wall clock, and a window (steps of the wall time since the last, up to the frame
-// cap). A window whose picture stands still rests as IdleStepper says: it sleeps, then runs
-// the steps it slept through back to back and draws only the last. No clock is read here but
-// the one passed in, so a test steps it by hand.
+// cap). A window whose picture stands still rests as IdleStepper says: it sleeps, then runs one
+// step as long as the frame periods it slept through. No clock is read here but the one passed
+// in, so a test steps it by hand.
 #pragma once
 
 #include <chrono>
+#include <limits>
 #include <optional>
 
 #include "app/IdleStepper.h"
@@ -43,7 +44,7 @@ class FramePacing {
   };
   struct Step {
     float deltaSeconds = kFixedStep;
-    bool draw = true;  // steps run to catch up after a sleep draw nothing but the last
+    int frames = 1;  // the frame periods this step stands for: more than one after a rest
   };
 
   FramePacing(Mode mode, int targetFrameRate, PacingClock& clock);
@@ -55,11 +56,10 @@ class FramePacing {
   // Input arrived while the host pumped events: the player is doing something.
   void InputArrived() { _idle.Wake(); }
   Step BeginStep();
-  // After the step: whether it showed a new picture, and the runtime's seconds until
-  // something is scheduled.
-  void EndStep(bool presented, double secondsUntilScheduled);
-  // An automation command was answered: the time still owed counts from the last step.
-  void ForgetOwedSteps() { _owed = 0; }
+  // After the step: whether it showed a new picture, the runtime's seconds until something is
+  // scheduled, and until the picture changes by itself.
+  void EndStep(bool presented, double secondsUntilScheduled,
+               double secondsUntilPictureChanges = std::numeric_limits<double>::infinity());
   // Sleeps to the frame cap unless the next frame rests or catches up; a frame that ran late
   // starts the next one at once.
   void WaitForNextFrame(int targetFrameRate);
@@ -71,7 +71,8 @@ class FramePacing {
   Mode _mode;
   PacingClock& _clock;
   IdleStepper _idle;
-  int _owed = 0;        // steps still to run for the time slept through
+  int _owed = 0;        // frame periods slept through, still to be stepped
+  int _stepFrames = 1;  // the frame periods of the step under way
   double _lastStep;     // when the last step began
   double _nextFrame;    // the frame cap's next deadline
   double _lastDelta;    // where the last wall-clock delta was measured from

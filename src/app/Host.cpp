@@ -167,7 +167,6 @@ void HostLoop::Step() {
   _platform.PumpEvents();
   if (_runtime.input().HasQueuedEvents()) _pacing.InputArrived();
   const FramePacing::Step step = _pacing.BeginStep();
-  _platform.SetDrawing(step.draw);
   const auto stepStart = SteadyClock::now();
   const uint64_t presentedBefore = _platform.presented();
   _runtime.Step(step.deltaSeconds);
@@ -177,19 +176,14 @@ void HostLoop::Step() {
   if (_frame == 0)
     platform::Log().info("first frame after {:.1f} ms",
                          std::chrono::duration<double, std::milli>(SteadyClock::now() - _options.startedAt).count());
-  ++_frame;
-  _pacing.EndStep(presented, _runtime.SecondsUntilScheduled());
+  // A step after a rest stands for the frame periods slept through: runs of N frames and the
+  // automation count those, so their pace stays the frame cap's.
+  _frame += step.frames;
+  _pacing.EndStep(presented, _runtime.SecondsUntilScheduled(), _runtime.SecondsUntilPictureChanges());
   if (_automation) {
-    const bool wasBusy = _automation->busy();
-    _automation->RecordFrameWallTime(stepSeconds, _host.TakeNetworkSeconds(), presented);
-    _automation->AfterFrame(step.deltaSeconds);
-    // A timed command that ends on this step is answered at once; the time still owed is
-    // counted from here. Only then: a page always listens for commands, and forgetting the
-    // steps owed after every rest would leave each wake-up one undrawn step (a frozen
-    // countdown, a black canvas after a resize, a slow manual clock).
-    if (wasBusy && !_automation->busy()) _pacing.ForgetOwedSteps();
+    _automation->RecordFrameWallTime(stepSeconds, _host.TakeNetworkSeconds(), presented, step.frames);
+    _automation->AfterFrame(step.deltaSeconds, step.frames);
   }
-  _platform.SetDrawing(true);
 }
 
 void HostLoop::WaitForNextFrame() { _pacing.WaitForNextFrame(_runtime.time().targetFrameRate); }

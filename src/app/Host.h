@@ -137,7 +137,7 @@ class HostLoop {
   void Step();
   // Sleeps to the frame cap, unless the next frame rests or catches up.
   void WaitForNextFrame();
-  // Steps are still owed for a rest: they run back to back, only the last one drawn.
+  // Frame periods slept through are still to be stepped.
   bool catchingUp() const;
   int64_t frames() const { return _frame; }
 

@@ -64,8 +64,6 @@ class Platform {
   virtual void WaitForEvents(double seconds) { (void)seconds; }
   // Feeds pending input into the runtime; a closed window asks the runtime to quit.
   virtual void PumpEvents() {}
-  // Steps run while drawing is off show nothing (catching up after a sleep).
-  virtual void SetDrawing(bool drawing) { (void)drawing; }
   // Frames put on screen so far.
   virtual uint64_t presented() const { return 0; }
   // The run is over: a last word for the log.

@@ -39,7 +39,6 @@ class WebPlatform final : public Platform {
   // The page rests by pausing its animation frames; the host's own sleep is not used here.
   bool canRest() const override { return true; }
   void PumpEvents() override;
-  void SetDrawing(bool drawing) override { _window->SetDrawing(drawing); }
   uint64_t presented() const override { return _window ? _window->presented() : 0; }
   void Close() override;
 

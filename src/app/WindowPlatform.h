@@ -33,7 +33,6 @@ class WindowPlatform final : public Platform {
   bool canRest() const override { return _window && _window->canRest(); }
   void WaitForEvents(double seconds) override { _window->WaitForEvents(seconds); }
   void PumpEvents() override;
-  void SetDrawing(bool drawing) override { _window->SetDrawing(drawing); }
   uint64_t presented() const override { return _window ? _window->presented() : 0; }
   void Close() override;
 

@@ -297,6 +297,7 @@ double Runtime::SecondsUntilScheduled() const {
 
 void Runtime::Step(float deltaSeconds) {
   _time.frameCount++;
+  _pictureChangesIn = std::numeric_limits<double>::infinity();
   _time.unscaledDeltaTime = deltaSeconds;
   _time.unscaledTime += deltaSeconds;
   // Real time goes on through a stall or a suspension, which capped steps under-count.

@@ -16,7 +16,9 @@
 //   9. render, through the backend's frame sink
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,6 +147,12 @@ class Runtime {
   // nearest timed wait otherwise; infinity when nothing is scheduled. Conditions that
   // sequences wait on are polled only when the host steps.
   double SecondsUntilScheduled() const;
+  // A picture that changes by itself at a moment known in advance (a clock that shows whole
+  // seconds) without being in motion: its component says in every frame how many real seconds
+  // off the change is, and a resting host wakes for it. The soonest said in the last frame;
+  // infinity when none was.
+  void PictureChangesIn(double seconds) { _pictureChangesIn = std::min(_pictureChangesIn, std::max(0.0, seconds)); }
+  double SecondsUntilPictureChanges() const { return _pictureChangesIn; }
   void RequestQuit() { _quit = true; }
 
   // --- facilities, each under its own type (Services.h): the host sets them once.
@@ -193,6 +201,7 @@ class Runtime {
   void CompactComponents();
 
   Time _time;
+  double _pictureChangesIn = std::numeric_limits<double>::infinity();
   Input _input;
   Tweens _tweens;
   SequenceScheduler _sequences;

@@ -2,6 +2,8 @@
 // while the menu is open, on the real menu scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Engine/Colors/Colors.h"
 #include "Game/Level/LevelTypeMethods.h"
 #include "MainMenu/MenuRun.h"
@@ -87,11 +89,33 @@ TEST_F(LevelButtonsTest, TheDailyChangeWhileTheMenuIsOpen) {
     ++frames;
   }
   EXPECT_EQ(group.level, 21);
-  EXPECT_LE(frames, 11) << "the clock is read every tenth frame";
+  EXPECT_LE(frames, 7) << "the clock is read every tenth of a second";
   ExpectState(run->button(LevelType::Time15), Colors().unfinished, Image::Icon::Play, "");
   EXPECT_EQ(group.nextPuzzlesText->text, "Next puzzles in 24:00:00") << "counts down to tomorrow's puzzles now";
   run->StepSeconds(1);
   EXPECT_EQ(group.nextPuzzlesText->text, "Next puzzles in 23:59:59");
+}
+
+// The countdown follows the clock however long the steps are: at the frame cap, and in the long
+// steps of a resting window, each of which stands for the frames it slept through. It says when
+// it shows its next second, so that a resting window wakes for it.
+TEST_F(LevelButtonsTest, TheCountdownFollowsTheClockWhateverTheStepLength) {
+  for (const float step : {1.0f / 60, 0.1f, 0.25f}) {
+    SCOPED_TRACE(step);
+    auto run = NewRun("2026-12-20T10:00:00");
+    run->Open();
+    run->StepSeconds(2);
+    auto& countdown = run->levelButtons().nextPuzzlesText->text;
+    for (int second = 3; second <= 9; ++second) {
+      // Midway through each second, the countdown reads it (ceiling of the seconds left).
+      const std::string at = "2026-12-20T10:00:0" + std::to_string(second) + ".5";
+      while (run->clock.NowLocal() < At(at.c_str())) run->runtime.Step(step);
+      EXPECT_EQ(countdown, "Next puzzles in 19:59:" + std::to_string(60 - second)) << at;
+      const std::string next = "2026-12-20T10:00:" + std::string(second < 9 ? "0" : "") + std::to_string(second + 1);
+      const double left = std::chrono::duration<double>(At(next.c_str()) - run->clock.NowLocal()).count();
+      EXPECT_NEAR(run->runtime.SecondsUntilPictureChanges(), left, 1e-3) << at;
+    }
+  }
 }
 
 // No frame ever draws a stand-in of the layout: the countdown reads the real time from the group's

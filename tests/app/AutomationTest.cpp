@@ -190,6 +190,19 @@ TEST_F(AutomationTest, DumpListsActiveObjectsWithRectangleColourAndText) {
   EXPECT_EQ(Run("dump")[0].find("Canvas/Button"), std::string::npos);
 }
 
+// A window's step after a rest stands for the frame periods slept through: "frames N" counts
+// periods, so it lasts as long as at the frame cap, and ends on the step that reaches N.
+TEST_F(AutomationTest, FramesCountThePeriodsALongStepStoodFor) {
+  out.str("");
+  automation.Submit("frames 10");
+  automation.AfterFrame(6.0f / 60, 6);
+  EXPECT_TRUE(automation.busy()) << "six of ten";
+  EXPECT_EQ(out.str(), "");
+  automation.AfterFrame(6.0f / 60, 6);
+  EXPECT_FALSE(automation.busy());
+  EXPECT_EQ(out.str(), "ok\n");
+}
+
 TEST_F(AutomationTest, DumpReportsTheLongestFrameSinceThePreviousDump) {
   auto timing = [&] { return nlohmann::json::parse(Run("dump")[0])["timing"]; };
   EXPECT_EQ(timing()["frames"], 0);
@@ -200,8 +213,10 @@ TEST_F(AutomationTest, DumpReportsTheLongestFrameSinceThePreviousDump) {
   automation.RecordFrameWallTime(0.025, 0.0001, true);
   runtime.Step(1.0f / 60);
   automation.RecordFrameWallTime(0.002, 0.0);
+  runtime.Step(6.0f / 60);
+  automation.RecordFrameWallTime(0.001, 0.0, false, 6);  // a window's step after a rest
   auto t = timing();
-  EXPECT_EQ(t["frames"], 3);
+  EXPECT_EQ(t["frames"], 9) << "the step after a rest counts the six periods it stood for";
   EXPECT_EQ(t["presented"], 1);
   EXPECT_DOUBLE_EQ(t["longestStepMs"].get<double>(), 25.0);
   EXPECT_EQ(t["longestStepFrame"], longFrame);

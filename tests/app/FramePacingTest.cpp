@@ -1,6 +1,7 @@
 // FramePacingTest.cpp: the frame cap, step lengths and resting of the host's loop, on a hand-stepped clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST(FramePacingTest, HeadlessRunsFixedStepsWithoutEverSleeping) {
   for (int i = 0; i < 100; ++i) {
     const Turn t = RunTurn(p, clock, 0.5);  // however long a step takes
     EXPECT_FLOAT_EQ(t.step.deltaSeconds, FramePacing::kFixedStep);
-    EXPECT_TRUE(t.step.draw);
+    EXPECT_EQ(t.step.frames, 1);
     EXPECT_FALSE(t.rested);
   }
   EXPECT_TRUE(clock.sleeps.empty());
@@ -80,12 +81,14 @@ TEST(FramePacingTest, AWindowStepsByTheWallClockAndALateFrameDoesNotBurst) {
   EXPECT_NEAR(next.step.deltaSeconds, kPeriod, 1e-6) << "then the cap holds again, with no catching up";
 }
 
-TEST(FramePacingTest, AStillWindowRestsThenRunsTheStepsItSleptThroughDrawingOnlyTheLast) {
+TEST(FramePacingTest, AStillWindowRestsThenStepsOnceForThePeriodsItSleptThrough) {
   ManualClock clock;
   FramePacing p({.paced = true, .fixedSteps = false, .mayRest = true}, 60, clock);
   int turns = 0;
   while (!p.resting()) {
-    EXPECT_FALSE(RunTurn(p, clock, 0.001).rested);
+    const Turn t = RunTurn(p, clock, 0.001);
+    EXPECT_FALSE(t.rested);
+    EXPECT_EQ(t.step.frames, 1);
     ASSERT_LT(++turns, 100);
   }
   EXPECT_EQ(turns, app::IdleStepper::kCalmSteps);
@@ -93,18 +96,56 @@ TEST(FramePacingTest, AStillWindowRestsThenRunsTheStepsItSleptThroughDrawingOnly
 
   const Turn rest = RunTurn(p, clock, 0.001);
   EXPECT_TRUE(rest.rested);
-  EXPECT_FALSE(rest.step.draw) << "the first of the owed steps";
-  EXPECT_FLOAT_EQ(rest.step.deltaSeconds, static_cast<float>(kPeriod));
-  const int owed = p.owedSteps();
-  EXPECT_EQ(owed + 1, 6) << "a tenth of a second slept is six steps";
-  for (int i = 0; i < owed; ++i) {
-    const Turn t = RunTurn(p, clock, 0.001);
-    EXPECT_FALSE(t.rested);
-    EXPECT_FLOAT_EQ(t.step.deltaSeconds, static_cast<float>(kPeriod));
-    EXPECT_EQ(t.step.draw, i == owed - 1) << "step " << i;
-  }
-  EXPECT_EQ(clock.sleeps.size(), sleepsBefore) << "owed steps run back to back, and then it rests again";
+  EXPECT_EQ(rest.step.frames, 15) << "a quarter of a second slept is fifteen frame periods";
+  EXPECT_NEAR(rest.step.deltaSeconds, 15 * kPeriod, 1e-6) << "in one step as long as the fifteen";
+  EXPECT_EQ(p.owedSteps(), 0);
+  EXPECT_EQ(clock.sleeps.size(), sleepsBefore) << "no frame-cap sleep after it: it rests again at once";
   EXPECT_TRUE(RunTurn(p, clock, 0.001).rested);
+}
+
+// A still picture with a clock that ticks once a second (the menu's countdown, which announces its
+// next second) keeps resting through each tick, and is woken for each on time; two changes close
+// together are motion, and the window steps every frame.
+TEST(FramePacingTest, AOnceASecondChangeKeepsTheRestButTwoCloseTogetherEndIt) {
+  struct Case {
+    const char* name;
+    double changeEvery;  // seconds between changes on screen
+    bool keepsResting;
+  };
+  for (const Case& c : {Case{"a tick a second", 1.0, true}, Case{"a change every 0.2 s", 0.2, false}}) {
+    SCOPED_TRACE(c.name);
+    ManualClock clock;
+    FramePacing p({.paced = true, .fixedSteps = false, .mayRest = true}, 60, clock);
+    const double start = clock.now;
+    double nextChange = start + 1.0;
+    int rested = 0, awake = 0;
+    double latest = 0;  // the longest a change waited for its step
+    while (clock.now < start + 6) {
+      if (const auto rest = p.RestSeconds(false)) {
+        clock.now += *rest;
+        p.Rested();
+        ++rested;
+      } else if (clock.now > start + 1.5) {
+        ++awake;
+      }
+      p.BeginStep();
+      clock.now += 0.001;
+      const bool changed = clock.now >= nextChange;
+      if (changed) {
+        latest = std::max(latest, clock.now - nextChange);
+        nextChange += c.changeEvery;
+      }
+      p.EndStep(changed, kNothing, nextChange - clock.now);
+      p.WaitForNextFrame(60);
+    }
+    if (c.keepsResting) {
+      EXPECT_EQ(awake, 0) << "every turn after the start rests";
+      EXPECT_GT(rested, 15);
+      EXPECT_LT(latest, kPeriod) << "each tick stepped as it falls due";
+    } else {
+      EXPECT_GT(awake, 200) << "a picture in motion steps at the frame cap";
+    }
+  }
 }
 
 TEST(FramePacingTest, InputAndADueWaitShortenOrEndARest) {
@@ -118,11 +159,14 @@ TEST(FramePacingTest, InputAndADueWaitShortenOrEndARest) {
 
   for (int i = 0; i < app::IdleStepper::kCalmSteps; ++i) RunTurn(p, clock, 0.001);
   ASSERT_TRUE(p.RestSeconds(false));
-  clock.now += 0.1;
+  clock.now += 0.034;  // an event ended the sleep early
   p.Rested();
-  ASSERT_GT(p.owedSteps(), 0);
-  p.ForgetOwedSteps();  // an automation command was answered
-  EXPECT_TRUE(p.BeginStep().draw);
+  const FramePacing::Step step = p.BeginStep();
+  EXPECT_EQ(step.frames, 2) << "only the periods actually slept through";
+  EXPECT_NEAR(step.deltaSeconds, 2 * kPeriod, 1e-6);
+  p.InputArrived();
+  p.EndStep(true, kNothing);
+  EXPECT_FALSE(p.RestSeconds(false)) << "the player is doing something";
 }
 
 }  // namespace

@@ -50,6 +50,16 @@ TEST(IdleStepperTest, WhatEndsARest) {
       {"something due within a frame (a tween, a frame wait, input)", [](app::IdleStepper& s) { s.AfterStep(false, 0); },
        false},
       {"input", [](app::IdleStepper& s) { s.Wake(); }, false},
+      {"a clock's next second, due within a frame", [](app::IdleStepper& s) { s.AfterStep(false, kNothing, 1, 0.01); },
+       true},
+      {"a rest's long step", [](app::IdleStepper& s) { s.AfterStep(false, kNothing, 15); }, true},
+      {"a change right after a rest's long step",
+       [](app::IdleStepper& s) {
+         s.AfterStep(true, kNothing);
+         s.AfterStep(false, kNothing, 15);
+         s.AfterStep(true, kNothing, 6);
+       },
+       false},
   };
   for (const Case& c : cases) {
     app::IdleStepper s(kPeriod);
@@ -67,7 +77,11 @@ TEST(IdleStepperTest, SleepsUntilTheNextTimedWaitAndOwesTheStepsItSleptThrough) 
   EXPECT_DOUBLE_EQ(s.SleepSeconds(), 0.04) << "woken for the timer, not later";
   Calm(s, 5);
   EXPECT_DOUBLE_EQ(s.SleepSeconds(), app::IdleStepper::kLongestSleep);
-  // Steps keep their length: the time slept through is owed in whole steps.
+  s.AfterStep(false, 5, 1, 0.3);
+  EXPECT_DOUBLE_EQ(s.SleepSeconds(), app::IdleStepper::kLongestSleep) << "a clock's next second further off";
+  s.AfterStep(false, 5, 1, 0.07);
+  EXPECT_DOUBLE_EQ(s.SleepSeconds(), 0.07) << "woken for a clock's next second";
+  // The time slept through is owed in whole frame periods.
   EXPECT_EQ(s.StepsFor(0.1), 6);
   EXPECT_EQ(s.StepsFor(0.04), 2);
   EXPECT_EQ(s.StepsFor(0.001), 1) << "an early wake (input) still steps once";

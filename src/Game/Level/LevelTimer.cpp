@@ -30,6 +30,13 @@ void LevelTimer::Skip() {
   if (s >= 10) _skipSec += s - 10;
 }
 
+float LevelTimer::SecondsToNextTick() {
+  // The countdown shows the seconds left rounded up: it changes as they pass a whole second.
+  int64_t us = duration_cast<microseconds>(Now().time_since_epoch()).count() % 1'000'000;
+  if (us < 0) us += 1'000'000;
+  return static_cast<float>(us > 0 ? 1'000'000 - us : 1'000'000) / 1e6f;
+}
+
 int32_t LevelTimer::GetSecondsToNextLevel() { return SecondsToNextLevelAt(Now(), hourOfNextLevel); }
 
 platform::LocalTime LevelTimer::Now() {

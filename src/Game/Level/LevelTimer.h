@@ -37,6 +37,8 @@ class LevelTimer : public platform::Component {
   // std::out_of_range when the hour is outside 0..23.
   static int32_t SecondsToNextLevelAt(platform::LocalTime now, int32_t hourOfNextLevel);
   static std::string FormatCountdown(int32_t seconds);  // "hh:mm:ss"
+  // Seconds (0..1] from the time last read until the countdown shows its next second.
+  float SecondsToNextTick();
 
  protected:
   void Awake() override;

@@ -2,11 +2,16 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/Log.h"
+
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -79,6 +84,30 @@ std::optional<Key> PadKeyOf(uint8_t button) {
   }
 }
 
+// The video drivers whose windows keep pixels of their own, which SDL's software renderer draws
+// into and which go to the display a rectangle at a time.
+bool HasOwnPixels(const std::string& driver) { return driver == "x11" || driver == "offscreen" || driver == "dummy"; }
+
+#ifndef __EMSCRIPTEN__
+// The rasteriser's name when OpenGL on this window draws in software; nullopt for a GPU, or
+// when there is no OpenGL at all.
+std::optional<std::string> SoftwareOpenGl(SDL_Window* window) {
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return std::nullopt;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* renderer = getString ? getString(GL_RENDERER) : nullptr;
+  std::string name = renderer ? reinterpret_cast<const char*>(renderer) : "";
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_DeleteContext(context);
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(software) != std::string::npos) return name;
+  return std::nullopt;
+}
+#endif
+
 }  // namespace
 
 bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
@@ -106,27 +135,58 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
       h = w * 16 / 9;
     }
   }
-  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  // A software renderer draws into the window's own pixels, not into a texture of another
+  // renderer that is then uploaded whole: the screen is updated a rectangle at a time (a
+  // player's SDL_FRAMEBUFFER_ACCELERATION wins).
+  if (HasOwnPixels(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  bool softwareGl = false;
+  const auto makeWindow = [&](Uint32 flags) {
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  };
+#ifndef __EMSCRIPTEN__
+  // Where OpenGL itself draws in software (Mesa's llvmpipe on a machine without a GPU driver),
+  // SDL's software renderer draws the same pictures for a fraction of the CPU, straight into the
+  // window's own pixels, which keep the last picture: a small change is drawn and sent to the
+  // display alone, with no full-screen copy. The window is asked hidden first, so that making
+  // it again without OpenGL does not blink. A player's SDL_RENDER_DRIVER is left alone.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((!chosen || !*chosen) && HasOwnPixels(driver)) {
+    _window = makeWindow(kFlags | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (_window) {
+      if (const auto rasteriser = SoftwareOpenGl(_window)) {
+        Log().info("OpenGL draws in software here ({}): drawing into the window's own pixels instead", *rasteriser);
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        softwareGl = true;
+      }
+    }
+  }
+#endif
+  // Shown once its renderer is made.
+  if (!_window) _window = makeWindow(kFlags | SDL_WINDOW_HIDDEN);
   if (!_window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-  if (!_renderer) {
-    Log().info("no accelerated renderer ({}); using the software one", SDL_GetError());
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!softwareGl) {
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_renderer) Log().info("no accelerated renderer ({}); using the software one", SDL_GetError());
   }
+  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
   if (!_renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(_window);
   // The drivers whose event wait blocks on the display connection; others poll every millisecond.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   _waitsForEvents = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
   _canRest = _waitsForEvents || driver == "offscreen" || driver == "dummy";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) _rendererName = info.name;
+  // SDL's software renderer on a window draws into the window's own pixels.
+  _ownPixels = _rendererName == "software" && HasOwnPixels(driver);
   _painter = std::make_unique<SdlPainter>(_renderer, _fonts);
   _safeArea = o.safeArea;
   float ddpi = 0;
@@ -294,7 +354,7 @@ void SdlWindow::DropPicture() {
 }
 
 void SdlWindow::RenderFrame(Runtime& runtime) {
-  if (!_renderer || !_drawing) return;
+  if (!_renderer) return;
   DrawList& list = _list;
   BuildDrawList(runtime, CurrentFontMetrics(), list);
   AddNotice(list);
@@ -326,6 +386,28 @@ void SdlWindow::RenderFrame(Runtime& runtime) {
   // picture over it would cost a phone's GPU as much as the frame.
   area.reset();
 #endif
+  if (_ownPixels) {
+    // The window's pixels still hold the last picture: a change is drawn there alone and only
+    // its rectangle goes to the display.
+    if (area && _pixelsValid) {
+      if (area->width > 0 && area->height > 0) {
+        Execute(list, *_painter, *area);
+        SDL_RenderFlush(_renderer);
+        const SDL_Rect r{static_cast<int>(area->x), static_cast<int>(area->y), static_cast<int>(area->width),
+                         static_cast<int>(area->height)};
+        SDL_UpdateWindowSurfaceRects(_window, &r, 1);
+      }
+      ++_drawnInPart;
+    } else {
+      Execute(list, *_painter);
+      SDL_RenderFlush(_renderer);
+      SDL_UpdateWindowSurface(_window);
+    }
+    _pixelsValid = true;
+    std::swap(_shown, _list);
+    ++_presented;
+    return;
+  }
   // A small change (the countdown ticking, a clock in a puzzle) is drawn into the kept picture
   // alone, which is then shown whole: in software OpenGL, one copy costs far less than drawing
   // the whole screen again. A change that covers much of the screen (a slide, a panel opening)

@@ -38,8 +38,6 @@ class SdlWindow final : public FrameSink {
   // Feeds pending window events into the runtime's input; a closed window requests quit.
   void PumpEvents();
   void RenderFrame(Runtime& runtime) override;
-  // Steps run while drawing is off build and show nothing (a host catching up after a sleep).
-  void SetDrawing(bool drawing) { _drawing = drawing; }
   // Sleeps up to `seconds`, less when the window gets an event.
   void WaitForEvents(double seconds);
   // Whether sleeping between frames keeps input prompt: the video driver can wait for events,
@@ -56,6 +54,7 @@ class SdlWindow final : public FrameSink {
   // Presented frames that redrew only the part that changed.
   uint64_t drawnInPart() const { return _drawnInPart; }
   const char* rendererName() const { return _rendererName.c_str(); }
+  SDL_Window* sdlWindow() const { return _window; }
 
  private:
   void UpdateScreen();
@@ -77,11 +76,14 @@ class SdlWindow final : public FrameSink {
   int _keptWidth = 0, _keptHeight = 0;
   bool _keptValid = false;
   bool _canKeep = true;
+  // Drawn by SDL's software renderer into the window's own pixels, which keep the last picture
+  // between frames (no texture needed).
+  bool _ownPixels = false;
+  bool _pixelsValid = false;
   std::optional<Rect> _safeArea;
   std::string _rendererName;
   bool _videoStarted = false;
   bool _dirty = true;   // something outside the draw list changed (resize, expose)
-  bool _drawing = true;
   bool _waitsForEvents = false;
   bool _canRest = false;
   uint64_t _lastHash = 0;

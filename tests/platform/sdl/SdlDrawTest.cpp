@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/DrawList.h"
@@ -231,35 +232,62 @@ TEST_F(SdlDrawTest, LinksAreDrawnWhereTheHitTestFindsThem) {
 }
 
 // A window presents a frame only when its draw list changed; a text that changes to another
-// of the same length (the countdown ticking) is such a change.
+// of the same length (the countdown ticking) is such a change. Drawn by the software renderer
+// into the window's own pixels, each small change is drawn alone over the last picture, and
+// what the window then holds is what drawing the frame whole gives.
 TEST_F(SdlDrawTest, AWindowPresentsATextChangedToTheSameLength) {
   auto& label = Element("Countdown", {10, 10, 200, 40}).AddComponent<Text>();
   label.text = "00:00:01";
   label.fontSize = 24;
+  // A translucent veil over the text's lower half: what overlaps a change is drawn again.
+  Element("Veil", {0, 35, 300, 30}).AddComponent<Image>().color = {0.2f, 0.3f, 0.9f, 0.4f};
+  // Batched as a renderer SDL chose itself is (one named by SDL_RENDER_DRIVER draws at once).
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   sdl::SdlWindow window(runtime, fonts);
   sdl::WindowOptions options;
   options.width = 300;
   options.height = 400;
   std::string error;
-  ASSERT_TRUE(window.Open(options, error)) << error;
+  const bool opened = window.Open(options, error);
+  SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+  ASSERT_TRUE(opened) << error;
+  ASSERT_STREQ(window.rendererName(), "software") << "the tests choose SDL's software renderer";
+  SDL_Surface* screen = SDL_GetWindowSurface(window.sdlWindow());
+  ASSERT_NE(screen, nullptr) << SDL_GetError();
+  ASSERT_EQ(screen->format->BytesPerPixel, 4);
+  const auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < screen->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+      out.insert(out.end(), row, row + screen->w);
+    }
+    return out;
+  };
   runtime.SetFrameSink(&window);
   Step();
   const uint64_t first = window.presented();
+  const auto firstPicture = pixels();
   Step();
   EXPECT_EQ(window.presented(), first) << "an unchanged frame is not presented again";
   label.text = "00:00:02";
   Step();
   EXPECT_EQ(window.presented(), first + 1);
-  label.text = "00:00:03";
+  label.text = "0:00:03";  // shorter: the old text's last digit must go
   Step();
   EXPECT_EQ(window.presented(), first + 2);
-  EXPECT_EQ(window.drawnInPart(), 1u) << "the second small change redraws only its part of the kept picture";
+  EXPECT_EQ(window.drawnInPart(), 2u) << "each small change redraws only its part of the window's pixels";
+  const auto inPart = pixels();
+  EXPECT_TRUE(inPart != firstPicture) << "the changes reached the window";
   // A window whose size or insets change is drawn whole again.
-  window.SetSafeArea(Rect{0, 0, 300, 380});
-  label.text = "00:00:04";
+  window.SetSafeArea(Rect{0, 0, 300, 400});
   Step();
   EXPECT_EQ(window.presented(), first + 3);
-  EXPECT_EQ(window.drawnInPart(), 1u);
+  EXPECT_EQ(window.drawnInPart(), 2u);
+  const auto whole = pixels();
+  ASSERT_EQ(whole.size(), inPart.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != inPart[i];
+  EXPECT_EQ(differing, 0u) << "drawn in part, the window shows what a whole redraw shows";
   runtime.SetFrameSink(nullptr);
 }
 
