@@ -22,6 +22,13 @@ esac
 suffix=""
 [ "$opt" != "$shipped" ] && suffix="$opt"
 page="$PWD/build/web$suffix"
+# CMake keeps the libraries it found: when web_deps.sh names other folders (a changed recipe), the
+# build folder's cache would still link the old ones, so it is configured afresh.
+cache_file="build/web-cmake$suffix/CMakeCache.txt"
+if [ -f "$cache_file" ] && ! grep -qxF "SDL2_DIR:PATH=${prefix%%;*}/lib/cmake/SDL2" "$cache_file"; then
+  echo "the WebAssembly libraries changed: configuring build/web-cmake$suffix afresh" >&2
+  rm -f "$cache_file"
+fi
 # One translation unit per 16 sources (CMake's unity build): the headers and their templates are
 # compiled once per unit, which halves a page's build on a small machine. So names local to a .cpp
 # file are kept distinct within its library.

@@ -171,10 +171,33 @@ if [ ! -f "$prefix/.complete" ]; then
   # (and the clipboard and URL opening of its misc part); FreeType for TrueType fonts without the
   # compressed-font and colour-glyph helpers. SDL and FreeType build side by side (their
   # configure steps are mostly serial); SDL2_ttf, which needs both, after them.
+  # The page draws through WebGL with 32-bit textures and SDL_ttf's blended text, so SDL's YUV
+  # conversions, run-length surfaces and its specialised software blits are left out: the software
+  # renderer (the page's screenshots) and any pixel conversion then take SDL's general blit, which
+  # handles every non-palette format alike, only slower.
+  lean="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_A=0"
+  lean+=" -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_BLIT_AUTO=0"
   build sdl2 "$sdl_dir" "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF \
-    -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF &
+    -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF -DCMAKE_C_FLAGS="$lean" &
   sdl_job=$!
+  # FreeType with the TrueType driver and the anti-aliasing renderer only: the page's fonts are
+  # hinted TrueType (their own instructions, so the auto-hinter never runs), drawn in grey levels.
+  # No other font formats, no compressed or Mac resource-fork fonts, no variation, colour, SVG
+  # or glyph-name tables.
+  cat >"$ft_dir/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+  for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+      FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK \
+      FT_CONFIG_OPTION_SVG TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+      TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF; do
+    grep -q "^#define $option\b" "$ft_dir/include/freetype/config/ftoption.h" \
+      || { echo "FreeType's ftoption.h has no '#define $option' to turn off" >&2; exit 1; }
+    sed -i "s|^#define $option\b.*|/* & */|" "$ft_dir/include/freetype/config/ftoption.h"
+  done
   build freetype "$ft_dir" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON &
   ft_job=$!
@@ -188,8 +211,8 @@ if [ ! -f "$prefix/.complete" ]; then
 fi
 # zlib: the history code's compression (the same library as the desktop's). Its own configure (its
 # CMake file wants the Windows resources Debian's source leaves out); its names prefixed with z_,
-# and z_errmsg (which that leaves alone) renamed: FreeType links a copy of inflate under the
-# plain names.
+# and z_errmsg (which that leaves alone) renamed: a FreeType built with its gzip support links a
+# copy of inflate under the plain names.
 if [ ! -f "$zprefix/.complete" ]; then
   zsrc=$(unpack "$z_src" "$z_ver")
   echo "== building zlib for WebAssembly" >&2

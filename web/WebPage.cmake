@@ -6,7 +6,8 @@ find_program(DEBIAN_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
 
 # The page's assets: the level packs as they are, DejaVu Sans cut down to the characters the
 # game draws (Latin, punctuation, arrows, simple shapes), hints kept so that it draws as on the
-# desktop. They are page files of their own (web/make_page.py cuts the packs into blocks), fetched
+# desktop; without the OpenType layout and math tables, which the page's SDL_ttf (built without a
+# shaper) never reads. They are page files of their own (web/make_page.py cuts the packs into blocks), fetched
 # by the page beside the WebAssembly and written under /assets before main() starts.
 set(FONT_CHARACTERS "U+0020-007E,U+00A0-017F,U+2010-205E,U+20AC,U+2190-21FF,U+2212,U+25A0-25FF,U+2713,U+2717")
 set(DEJAVU /usr/share/fonts/truetype/dejavu)
@@ -15,6 +16,7 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${WEB_ASSETS}/fonts/${face}.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_ASSETS}/fonts
     COMMAND ${DEBIAN_PYTHON} -m fontTools.subset ${DEJAVU}/${face}.ttf --unicodes=${FONT_CHARACTERS}
+            --drop-tables+=GPOS,GSUB,GDEF,MATH
             --output-file=${WEB_ASSETS}/fonts/${face}.ttf
     DEPENDS ${DEJAVU}/${face}.ttf VERBATIM)
   list(APPEND WEB_ASSET_FILES ${WEB_ASSETS}/fonts/${face}.ttf)

@@ -116,8 +116,14 @@ self.addEventListener('fetch', (event) => {
       // The page itself is not in the cache, yet the server answers: the cache lost it.
       event.waitUntil(refill());
     } else if (response.ok) {
-      const copy = await checked(path, response.clone());
-      if (copy) await keep(cache, path, copy);
+      // A copy that cannot be kept (the origin over its storage quota) costs only the offline
+      // copy of that file: the page still gets its answer.
+      try {
+        const copy = await checked(path, response.clone());
+        if (copy) await keep(cache, path, copy);
+      } catch (error) {
+        console.warn('tintorix: ' + path + ' is not kept for offline play: ' + error);
+      }
     }
     return response;
   })());

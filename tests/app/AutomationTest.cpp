@@ -155,6 +155,8 @@ TEST(CommandSourceTest, AScriptLineBeyondTheLimitIsAClearError) {
   ASSERT_TRUE(first);
   EXPECT_LE(first->size(), app::CommandSource::kMaxLineBytes + 1);
   EXPECT_EQ(source.Next(true), "quit");
+  // The reader thread reads on to the stream's end: the stream may go only once it has let go.
+  EXPECT_EQ(source.Next(true), std::nullopt);
 }
 
 TEST_F(AutomationTest, TapsReachButtonsByPointAndByPath) {

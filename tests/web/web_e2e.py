@@ -188,6 +188,21 @@ def check_canvas_fills_page(engine, g, png):
         check(black < len(pixels) / 2, f"{engine.name}: no black strip at {where} ({black} of {len(pixels)} black)")
 
 
+def check_own_screenshot(engine, g, png, out):
+    """The game's own screenshot (its software drawing of the same picture, written to the page's
+    files) shows what the engine shows: every pixel within a few levels, apart from the
+    anti-aliased edges the two drawings round differently."""
+    g.send("screenshot /tmp/own.png")
+    data = g.read("/tmp/own.png")
+    check(data is not None, f"{engine.name}: the game's screenshot is in the page's files")
+    (out / "own.png").write_bytes(data)
+    own, shown = Image.open(out / "own.png").convert("RGB"), Image.open(png).convert("RGB")
+    check(own.size == shown.size, f"{engine.name}: the game's screenshot is the canvas's size: {own.size}, {shown.size}")
+    far = sum(1 for a, b in zip(own.getdata(), shown.getdata()) if max(abs(x - y) for x, y in zip(a, b)) > 24)
+    check(far < own.size[0] * own.size[1] // 100,
+          f"{engine.name}: the game's screenshot matches the engine's ({far} pixels differ by more than 24 levels)")
+
+
 def scenario(engine, page_dir, out, stats):
     server = PageServer(page_dir, inject=engine.page_script)
     telemetry, consent = telemetry_server(), consent_server("Y")
@@ -213,6 +228,7 @@ def scenario(engine, page_dir, out, stats):
         g.send("wait 2")
         engine.screenshot(out / "menu.png")
         check_canvas_fills_page(engine, g, out / "menu.png")
+        check_own_screenshot(engine, g, out / "menu.png", out)
 
         # --- the tutorial opened by a real tap, won at the second attempt
         d = open_level(g, "Tutorial8", real_tap=True)
