@@ -406,9 +406,14 @@ def main():
     print(f"screenshots in {out}")
 
 
-if __name__ == "__main__":
+def run_test(main):
+    """A browser test's entry: a failure (a check, an engine, the page) is printed and exits 1."""
     try:
         main()
     except (Failure, EngineError, RuntimeError) as e:
         print("FAILED:", e)
         sys.exit(1)
+
+
+if __name__ == "__main__":
+    run_test(main)

@@ -29,7 +29,7 @@ sys.path.insert(0, str(HERE.parent.parent / "scripts"))
 from driver import Failure, check  # noqa: E402
 from engines import ENGINES, EngineError, start  # noqa: E402
 from page_server import PageServer  # noqa: E402
-from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, open_page  # noqa: E402
+from web_e2e import run_test, HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, open_page  # noqa: E402
 
 PROBE = "/data/hiding-probe.txt"
 COPY = "localStorage.getItem('tintorix.unstored')"
@@ -155,8 +155,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, EngineError, RuntimeError) as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_test(main)

@@ -19,9 +19,9 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.path.insert(0, str(HERE.parent.parent / "scripts"))
 from driver import Failure, check  # noqa: E402
-from engines import ENGINES, EngineError, start  # noqa: E402
+from engines import ENGINES, start  # noqa: E402
 from page_server import PageServer  # noqa: E402
-from web_e2e import HEIGHT, NOW, RATIO, WIDTH, game_errors, open_page  # noqa: E402
+from web_e2e import run_test, HEIGHT, NOW, RATIO, WIDTH, game_errors, open_page  # noqa: E402
 
 # The files the game starts with, as the worker keeps them (the page under both of its names).
 START = ["./", "index.html", "tintorix.js", "tintorix.wasm"]
@@ -91,8 +91,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, EngineError, RuntimeError) as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_test(main)

@@ -23,9 +23,9 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
-from driver import Failure, check, consent_server, play_attempt  # noqa: E402
-from engines import EngineError, start  # noqa: E402
-from web_e2e import (CONSENT, HEIGHT, LEVEL, NOW, RATIO, WIDTH, PageGame, PageServer, game_errors,  # noqa: E402
+from driver import check, consent_server, play_attempt  # noqa: E402
+from engines import start  # noqa: E402
+from web_e2e import (run_test, CONSENT, HEIGHT, LEVEL, NOW, RATIO, WIDTH, PageGame, PageServer, game_errors,  # noqa: E402
                      in_menu, open_level, open_page)
 
 PLAIN = "Tintorix needs a newer browser. Please update this browser to its latest version"
@@ -164,8 +164,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, EngineError, RuntimeError) as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_test(main)

@@ -23,8 +23,8 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 from driver import Failure, check, wait_offer  # noqa: E402
-from engines import ENGINES, EngineError, start  # noqa: E402
-from web_e2e import HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu, open_page  # noqa: E402
+from engines import ENGINES, start  # noqa: E402
+from web_e2e import run_test, HEIGHT, NOW, RATIO, WIDTH, PageGame, PageServer, in_game, in_menu, open_page  # noqa: E402
 
 BUTTONS = {"n12": "Normal12", "n15": "Normal15", "n18": "Normal18", "t12": "Time12", "t15": "Time15",
            "t18": "Time18", "tut8": "Tutorial8"}
@@ -411,8 +411,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, EngineError, RuntimeError) as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_test(main)

@@ -26,10 +26,10 @@ ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.path.insert(0, str(ROOT / "scripts"))
-from engines import ENGINES, EngineError, start  # noqa: E402
+from engines import ENGINES, start  # noqa: E402
 from page_server import PageServer  # noqa: E402
-from driver import Failure, check, wait_offer  # noqa: E402
-from web_e2e import (HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, in_game, in_menu, open_level,  # noqa: E402
+from driver import check, wait_offer  # noqa: E402
+from web_e2e import (run_test, HEIGHT, NOW, RATIO, WIDTH, PageGame, game_errors, in_game, in_menu, open_level,  # noqa: E402
                      open_page)
 
 CONSENT_TITLE = "MainMenu:Canvas/AdConsentDialog/Body/Title"
@@ -150,8 +150,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except (Failure, EngineError, RuntimeError) as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_test(main)
